@@ -1,0 +1,161 @@
+// The renderer's shader sources. They keep to what GLSL ES 3.00 offers (no uniform locations,
+// explicit precision, in/out, texture()), so a phone build only swaps the version line.
+#pragma once
+
+namespace engine::render::shaders {
+
+#ifdef GW_GLES
+inline constexpr const char* kVersion = "#version 300 es\n";
+#else
+inline constexpr const char* kVersion = "#version 330 core\n";
+#endif
+
+inline constexpr const char* kMeshVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColour;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec4 vLight;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColour = aColour;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec4 vLight;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColour;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+layout(location = 0) out vec4 oColour;
+
+float shadowFactor(vec3 n) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = 1.0 - abs(dot(n, uLightDirection));
+    float bias = 0.0008 + 0.0025 * slope;
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    return lit / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    float shadow = 1.0;
+    if (uShadowOn > 0.5 && diffuse > 0.0) shadow = mix(1.0, shadowFactor(n), uShadowStrength);
+    vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse * shadow);
+    if (uFogOn > 0.5) {
+        float d = distance(vWorld, uCameraPosition);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        colour = mix(colour, uFogColour, f);
+    }
+    oColour = vec4(colour, vColour.a);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+precision highp float;
+void main() {}
+)";
+
+// The sky: one triangle over the viewport; each pixel takes the colour of its view direction.
+inline constexpr const char* kSkyVertex = R"(
+precision highp float;
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+layout(location = 0) out vec4 oColour;
+void main() {
+    vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float up = dir.y;
+    vec3 c = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(up, 0.0, 1.0), 0.6))
+                       : mix(uSkyHorizon, uSkyGround, clamp(-up * 4.0, 0.0, 1.0));
+    oColour = vec4(c, 1.0);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColour;
+void main() {
+    oColour = texture(uTexture, vUv) * vColour;
+}
+)";
+
+} // namespace engine::render::shaders
