@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifdef GW_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 namespace engine::audio {
 
 struct Mixer::Clip {
@@ -26,6 +30,9 @@ struct Mixer::Source {
 };
 
 namespace {
+#ifdef GW_HAVE_ALSA
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 // OpenAL's space is right-handed; ours has z forward with x right, so z changes sign.
 ALfloat alz(float z) { return -z; }
 } // namespace
@@ -49,6 +56,9 @@ bool Mixer::open(bool silent) {
     if (!silent) {
         // The library's own chatter would drown the one line the player needs.
         setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef GW_HAVE_ALSA
+        snd_lib_error_set_handler(quietAlsa);
+#endif
         ALCdevice* d = alcOpenDevice(nullptr);
         if (d) {
             ALCcontext* c = alcCreateContext(d, nullptr);
