@@ -1,0 +1,42 @@
+// Opening a web address with the desktop's handler (browser or store app), without waiting.
+//
+// Only https: addresses that the game's configuration lists are opened; anything else is
+// refused with a warning. The address travels as one argument of the handler's argument
+// vector (posix_spawn, no shell), so no character in it can become a command.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace engine::ads {
+
+class WebOpener {
+public:
+    explicit WebOpener(std::function<void(const std::string&)> warn, std::string handler = "xdg-open")
+        : warn_(std::move(warn)), handler_(std::move(handler)) {}
+
+    void setAllowed(std::vector<std::string> addresses) { allowed_ = std::move(addresses); }
+    const std::vector<std::string>& allowed() const { return allowed_; }
+
+    // Starts the handler on the address; false (with a warning) when the address is refused or
+    // the handler cannot be started.
+    bool open(const std::string& address);
+    // Collects handlers that have finished, so that none lingers as a zombie process.
+    void reap();
+    // Waits for every started handler (tests, shutdown).
+    void waitAll();
+
+private:
+    std::function<void(const std::string&)> warn_;
+    std::string handler_;
+    std::vector<std::string> allowed_;
+    std::vector<pid_t> children_;
+};
+
+// Whether an address may be handed to the system: https: and free of control characters.
+bool isSafeHttpsAddress(const std::string& address);
+
+} // namespace engine::ads
