@@ -15,8 +15,8 @@ enum class AxisFeed { Keys, PointerX, PointerY, Wheel };
 struct AxisBinding {
     std::string_view name;
     AxisFeed feed;
-    std::array<Key, 2> negative;  // keys that push toward -1
-    std::array<Key, 2> positive;  // keys that push toward +1
+    std::array<Key, 2> negative; // keys that push toward -1
+    std::array<Key, 2> positive; // keys that push toward +1
 };
 
 constexpr std::array<AxisBinding, 5> kAxes{{
@@ -30,7 +30,7 @@ constexpr std::array<AxisBinding, 5> kAxes{{
 struct ButtonBinding {
     std::string_view name;
     Key key;
-    int mouseButton;  // -1 for none
+    int mouseButton; // -1 for none
 };
 
 constexpr std::array<ButtonBinding, 4> kButtons{{
@@ -42,13 +42,15 @@ constexpr std::array<ButtonBinding, 4> kButtons{{
 
 constexpr auto kAxisNames = [] {
     std::array<std::string_view, kAxes.size()> names{};
-    for (std::size_t i = 0; i < kAxes.size(); ++i) names[i] = kAxes[i].name;
+    for (std::size_t i = 0; i < kAxes.size(); ++i)
+        names[i] = kAxes[i].name;
     return names;
 }();
 
 constexpr auto kButtonNames = [] {
     std::array<std::string_view, kButtons.size()> names{};
-    for (std::size_t i = 0; i < kButtons.size(); ++i) names[i] = kButtons[i].name;
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+        names[i] = kButtons[i].name;
     return names;
 }();
 
@@ -64,9 +66,13 @@ int buttonIndex(std::string_view name) {
     return -1;
 }
 
-std::size_t keyIndex(Key k) { return static_cast<std::size_t>(k); }
+std::size_t keyIndex(Key k) {
+    return static_cast<std::size_t>(k);
+}
 
-bool validKey(Key k) { return k > Key::None && k < Key::Count; }
+bool validKey(Key k) {
+    return k > Key::None && k < Key::Count;
+}
 
 float moveToward(float from, float to, float step) {
     if (std::fabs(to - from) <= step) return to;
@@ -75,8 +81,18 @@ float moveToward(float from, float to, float step) {
 
 } // namespace
 
-InputEvent InputEvent::keyDown(Key k) { InputEvent e; e.kind = Kind::KeyDown; e.key = k; return e; }
-InputEvent InputEvent::keyUp(Key k) { InputEvent e; e.kind = Kind::KeyUp; e.key = k; return e; }
+InputEvent InputEvent::keyDown(Key k) {
+    InputEvent e;
+    e.kind = Kind::KeyDown;
+    e.key = k;
+    return e;
+}
+InputEvent InputEvent::keyUp(Key k) {
+    InputEvent e;
+    e.kind = Kind::KeyUp;
+    e.key = k;
+    return e;
+}
 
 InputEvent InputEvent::buttonDown(std::string_view button) {
     InputEvent e;
@@ -101,9 +117,24 @@ InputEvent InputEvent::axisHold(std::string_view axis, float value, int source) 
     return e;
 }
 
-InputEvent InputEvent::mouseDown(int button) { InputEvent e; e.kind = Kind::MouseDown; e.index = button; return e; }
-InputEvent InputEvent::mouseUp(int button) { InputEvent e; e.kind = Kind::MouseUp; e.index = button; return e; }
-InputEvent InputEvent::wheel(float steps) { InputEvent e; e.kind = Kind::Wheel; e.value = steps; return e; }
+InputEvent InputEvent::mouseDown(int button) {
+    InputEvent e;
+    e.kind = Kind::MouseDown;
+    e.index = button;
+    return e;
+}
+InputEvent InputEvent::mouseUp(int button) {
+    InputEvent e;
+    e.kind = Kind::MouseUp;
+    e.index = button;
+    return e;
+}
+InputEvent InputEvent::wheel(float steps) {
+    InputEvent e;
+    e.kind = Kind::Wheel;
+    e.value = steps;
+    return e;
+}
 
 InputEvent InputEvent::pointerDown(int id, host::Vec2 position) {
     InputEvent e;
@@ -136,18 +167,33 @@ InputEvent InputEvent::screenSize(int width, int height) {
 std::ostream& operator<<(std::ostream& out, const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-    case K::KeyDown: return out << "key down " << host::keyName(e.key);
-    case K::KeyUp: return out << "key up " << host::keyName(e.key);
-    case K::ButtonDown: return out << "button down " << e.name;
-    case K::ButtonUp: return out << "button up " << e.name;
-    case K::AxisHold: return out << "axis " << e.name << ' ' << e.value << " (source " << e.index << ')';
-    case K::MouseDown: return out << "mouse down " << e.index;
-    case K::MouseUp: return out << "mouse up " << e.index;
-    case K::Wheel: return out << "wheel " << e.value;
-    case K::PointerDown: out << "pointer down "; break;
-    case K::PointerMove: out << "pointer move "; break;
-    case K::PointerUp: out << "pointer up "; break;
-    case K::ScreenSize: return out << "screen " << e.width << ' ' << e.height;
+    case K::KeyDown:
+        return out << "key down " << host::keyName(e.key);
+    case K::KeyUp:
+        return out << "key up " << host::keyName(e.key);
+    case K::ButtonDown:
+        return out << "button down " << e.name;
+    case K::ButtonUp:
+        return out << "button up " << e.name;
+    case K::AxisHold:
+        return out << "axis " << e.name << ' ' << e.value << " (source " << e.index << ')';
+    case K::MouseDown:
+        return out << "mouse down " << e.index;
+    case K::MouseUp:
+        return out << "mouse up " << e.index;
+    case K::Wheel:
+        return out << "wheel " << e.value;
+    case K::PointerDown:
+        out << "pointer down ";
+        break;
+    case K::PointerMove:
+        out << "pointer move ";
+        break;
+    case K::PointerUp:
+        out << "pointer up ";
+        break;
+    case K::ScreenSize:
+        return out << "screen " << e.width << ' ' << e.height;
     }
     return out << e.position.x << ' ' << e.position.y << " (id " << e.index << ')';
 }
@@ -161,17 +207,27 @@ float strongestAxisValue(std::span<const float> values) {
 
 Input::Input() : buttons_(kButtons.size()), axes_(kAxes.size()) {}
 
-std::span<const std::string_view> Input::axisNames() { return kAxisNames; }
-std::span<const std::string_view> Input::buttonNames() { return kButtonNames; }
-bool Input::isAxisName(std::string_view name) { return axisIndex(name) >= 0; }
-bool Input::isButtonName(std::string_view name) { return buttonIndex(name) >= 0; }
+std::span<const std::string_view> Input::axisNames() {
+    return kAxisNames;
+}
+std::span<const std::string_view> Input::buttonNames() {
+    return kButtonNames;
+}
+bool Input::isAxisName(std::string_view name) {
+    return axisIndex(name) >= 0;
+}
+bool Input::isButtonName(std::string_view name) {
+    return buttonIndex(name) >= 0;
+}
 
 bool Input::isBoundedAxis(std::string_view name) {
     int i = axisIndex(name);
     return i >= 0 && kAxes[static_cast<std::size_t>(i)].feed == AxisFeed::Keys;
 }
 
-void Input::push(InputEvent event) { queue_.push_back(std::move(event)); }
+void Input::push(InputEvent event) {
+    queue_.push_back(std::move(event));
+}
 
 void Input::beginFrame(float dt) {
     ++frame_;
@@ -180,8 +236,10 @@ void Input::beginFrame(float dt) {
     keysUp_.reset();
     mouseDown_.reset();
     mouseUp_.reset();
-    for (ButtonState& b : buttons_) b.wentDown = b.wentUp = false;
-    for (AxisState& a : axes_) a.wheel = 0;
+    for (ButtonState& b : buttons_)
+        b.wentDown = b.wentUp = false;
+    for (AxisState& a : axes_)
+        a.wheel = 0;
 
     std::erase_if(pointers_, [](const Pointer& p) { return !p.pressed; });
     for (Pointer& p : pointers_) {
@@ -192,9 +250,10 @@ void Input::beginFrame(float dt) {
     mouseMoved_ = false;
 
     // Events pushed by an observer land in the next frame, not in this one.
-    std::vector<InputEvent> events = std::move(queue_);
-    queue_.clear();
-    for (InputEvent& e : events) apply(e);
+    applying_.swap(queue_);
+    for (InputEvent& e : applying_)
+        apply(e);
+    applying_.clear();
 
     updatePrimary();
     updateAxes(dt);
@@ -212,7 +271,7 @@ void Input::apply(InputEvent& e) {
         if (!validKey(e.key)) return;
         std::size_t i = keyIndex(e.key);
         bool down = e.kind == K::KeyDown;
-        if (keys_[i] == down) return;  // a repeat or a stray release
+        if (keys_[i] == down) return; // a repeat or a stray release
         keys_[i] = down;
         (down ? keysDown_ : keysUp_)[i] = true;
         updateButtons();
@@ -236,8 +295,7 @@ void Input::apply(InputEvent& e) {
         if (a < 0 || !std::isfinite(e.value)) return;
         if (isBoundedAxis(e.name)) e.value = std::clamp(e.value, -1.0f, 1.0f);
         auto& holds = axes_[static_cast<std::size_t>(a)].holds;
-        auto it = std::find_if(holds.begin(), holds.end(),
-                               [&](const auto& h) { return h.first == e.index; });
+        auto it = std::find_if(holds.begin(), holds.end(), [&](const auto& h) { return h.first == e.index; });
         if (e.value == 0) {
             if (it == holds.end()) return;
             holds.erase(it);
@@ -257,8 +315,8 @@ void Input::apply(InputEvent& e) {
         if (e.index == 0) {
             // The primary button is pointer 0: it presses where the mouse is.
             if (mouse_[0] == down) return;
-            InputEvent as = down ? InputEvent::pointerDown(0, mousePosition_)
-                                 : InputEvent::pointerUp(0, mousePosition_);
+            InputEvent as =
+                down ? InputEvent::pointerDown(0, mousePosition_) : InputEvent::pointerUp(0, mousePosition_);
             apply(as);
             return;
         }
@@ -399,7 +457,10 @@ void Input::updatePrimary() {
     const Pointer* finger = nullptr;
     if (!mouse_[0]) {
         for (const Pointer& p : pointers_)
-            if (p.id != 0) { finger = &p; break; }
+            if (p.id != 0) {
+                finger = &p;
+                break;
+            }
     }
     if (finger) {
         primaryPosition_ = finger->position;
@@ -423,9 +484,15 @@ void Input::updateAxes(float dt) {
             own = (any(bind.positive) ? 1.0f : 0.0f) - (any(bind.negative) ? 1.0f : 0.0f);
             break;
         }
-        case AxisFeed::PointerX: own = primaryDelta_.x * kPointerAxisPerPixel; break;
-        case AxisFeed::PointerY: own = primaryDelta_.y * kPointerAxisPerPixel; break;
-        case AxisFeed::Wheel: own = s.wheel; break;
+        case AxisFeed::PointerX:
+            own = primaryDelta_.x * kPointerAxisPerPixel;
+            break;
+        case AxisFeed::PointerY:
+            own = primaryDelta_.y * kPointerAxisPerPixel;
+            break;
+        case AxisFeed::Wheel:
+            own = s.wheel;
+            break;
         }
         // The same rule as strongestAxisValue, over the axis's own feed first, then the holds.
         s.raw = own;
@@ -471,9 +538,15 @@ bool Input::buttonUp(std::string_view name) const {
     return i >= 0 && buttons_[static_cast<std::size_t>(i)].wentUp;
 }
 
-bool Input::key(Key k) const { return validKey(k) && keys_[keyIndex(k)]; }
-bool Input::keyDown(Key k) const { return validKey(k) && keysDown_[keyIndex(k)]; }
-bool Input::keyUp(Key k) const { return validKey(k) && keysUp_[keyIndex(k)]; }
+bool Input::key(Key k) const {
+    return validKey(k) && keys_[keyIndex(k)];
+}
+bool Input::keyDown(Key k) const {
+    return validKey(k) && keysDown_[keyIndex(k)];
+}
+bool Input::keyUp(Key k) const {
+    return validKey(k) && keysUp_[keyIndex(k)];
+}
 
 bool Input::mouseButton(int index) const {
     return index >= 0 && index < kMouseButtons && mouse_[static_cast<std::size_t>(index)];

@@ -25,13 +25,18 @@ namespace engine {
 // use keep their defaults, so two events compare equal when they mean the same.
 struct InputEvent {
     enum class Kind : std::uint8_t {
-        KeyDown, KeyUp,            // key
-        ButtonDown, ButtonUp,      // name: "Fire1", "Fire2", "Fire3", "Jump"
-        AxisHold,                  // name, value, index = the source holding it; 0 releases
-        MouseDown, MouseUp,        // index = mouse button (0 primary, 1 secondary, 2 middle)
-        Wheel,                     // value = wheel steps this event, positive away from the user
-        PointerDown, PointerMove, PointerUp,  // index = pointer id, position in screen pixels
-        ScreenSize,                // width, height in pixels
+        KeyDown,
+        KeyUp, // key
+        ButtonDown,
+        ButtonUp, // name: "Fire1", "Fire2", "Fire3", "Jump"
+        AxisHold, // name, value, index = the source holding it; 0 releases
+        MouseDown,
+        MouseUp, // index = mouse button (0 primary, 1 secondary, 2 middle)
+        Wheel,   // value = wheel steps this event, positive away from the user
+        PointerDown,
+        PointerMove,
+        PointerUp,  // index = pointer id, position in screen pixels
+        ScreenSize, // width, height in pixels
     };
 
     Kind kind = Kind::KeyDown;
@@ -66,15 +71,15 @@ std::ostream& operator<<(std::ostream& out, const InputEvent& event);
 // for as long as it touches).
 struct Pointer {
     int id = 0;
-    host::Vec2 position;     // screen pixels, origin at the bottom-left corner
-    host::Vec2 delta;        // movement in this frame (from where it went down, if it did now)
-    bool pressed = false;    // false only in the frame it went up
+    host::Vec2 position;  // screen pixels, origin at the bottom-left corner
+    host::Vec2 delta;     // movement in this frame (from where it went down, if it did now)
+    bool pressed = false; // false only in the frame it went up
     bool wentDown = false;
     bool wentUp = false;
 };
 
 class Input {
-public:
+  public:
     // Smoothed axes ("Horizontal", "Vertical") move toward their target at kSensitivity units per
     // second and fall back to 0 at kGravity units per second: a full press or release takes 1/3 s.
     static constexpr float kSensitivity = 3.0f;
@@ -105,6 +110,8 @@ public:
 
     // The current frame's number: 0 after the first beginFrame(), -1 before it.
     int frame() const { return frame_; }
+    // The number the next beginFrame() gives its frame: the one to deliver scripted events for.
+    int nextFrame() const { return frame_ + 1; }
 
     // A fresh source id for a device that holds axis values (a game controller, touch pedals).
     // Sources feed an axis together: the value of largest magnitude wins, the keys counting as one.
@@ -145,12 +152,12 @@ public:
     // Where the mouse was last reported, pressed or not.
     host::Vec2 mousePosition() const { return mousePosition_; }
 
-private:
+  private:
     struct AxisState {
-        std::vector<std::pair<int, float>> holds;  // source, value; in the order first held
+        std::vector<std::pair<int, float>> holds; // source, value; in the order first held
         float raw = 0;
         float smoothed = 0;
-        float wheel = 0;  // this frame's wheel steps (scroll axis only)
+        float wheel = 0; // this frame's wheel steps (scroll axis only)
     };
     struct ButtonState {
         bool held = false;     // by button events
@@ -173,6 +180,7 @@ private:
     static constexpr std::size_t kKeys = static_cast<std::size_t>(host::Key::Count);
 
     std::vector<InputEvent> queue_;
+    std::vector<InputEvent> applying_; // kept between frames for its capacity
     EventObserver observer_;
     int frame_ = -1;
     int nextAxisSource_ = kScriptAxisSource + 1;

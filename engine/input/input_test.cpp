@@ -15,16 +15,18 @@ using E = InputEvent;
 constexpr float kDt = 1.0f / 60.0f;
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     Input in;
 
     // Runs one frame with these events.
     void frame(std::vector<InputEvent> events = {}) {
-        for (auto& e : events) in.push(std::move(e));
+        for (auto& e : events)
+            in.push(std::move(e));
         in.beginFrame(kDt);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
 };
 
@@ -41,10 +43,10 @@ TEST_F(inputAxes, HeldKeyReachesOneAfterAThirdOfASecondWhileRawIsImmediate) {
     EXPECT_FLOAT_EQ(in.axisRaw("Horizontal"), 1.0f);
     EXPECT_NEAR(in.axis("Horizontal"), Input::kSensitivity * kDt, 1e-6f);
 
-    frames(18);  // 19 frames held: not there yet
+    frames(18); // 19 frames held: not there yet
     EXPECT_LT(in.axis("Horizontal"), 1.0f);
     EXPECT_GT(in.axis("Horizontal"), 0.9f);
-    frames(2);   // 21 frames: 1/3 s and at most one frame more
+    frames(2); // 21 frames: 1/3 s and at most one frame more
     EXPECT_EQ(in.axis("Horizontal"), 1.0f);
     frames(5);
     EXPECT_EQ(in.axis("Horizontal"), 1.0f) << "never overshoots";
@@ -58,7 +60,7 @@ TEST_F(inputAxes, ReleasedAxisFallsBackAtGravity) {
     frame({E::keyUp(Key::W)});
     EXPECT_EQ(in.axisRaw("Vertical"), 0.0f);
     EXPECT_NEAR(in.axis("Vertical"), 1.0f - Input::kGravity * kDt, 1e-5f);
-    frames(9);  // 10 frames at 3 per second
+    frames(9); // 10 frames at 3 per second
     EXPECT_NEAR(in.axis("Vertical"), 0.5f, 1e-4f);
     frames(11);
     EXPECT_EQ(in.axis("Vertical"), 0.0f);
@@ -100,9 +102,9 @@ TEST_F(inputAxes, SeveralSourcesFeedOneAxisAndTheStrongestWins) {
         {{E::axisHold("Horizontal", -0.7f, pedals)}, -0.7f},
         {{E::keyDown(Key::Right)}, 1.0f},
         {{E::keyUp(Key::Right)}, -0.7f},
-        {{E::axisHold("Horizontal", 0.0f, pedals)}, 0.3f},  // 0 lets go of that source only
+        {{E::axisHold("Horizontal", 0.0f, pedals)}, 0.3f}, // 0 lets go of that source only
         {{E::axisHold("Horizontal", 0.9f, stick)}, 0.9f},
-        {{E::axisHold("Horizontal", 4.0f, pedals)}, 1.0f},  // key axes stay within [-1, 1]
+        {{E::axisHold("Horizontal", 4.0f, pedals)}, 1.0f}, // key axes stay within [-1, 1]
         {{E::axisHold("Horizontal", 0.0f, stick), E::axisHold("Horizontal", 0.0f, pedals)}, 0.0f},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -176,9 +178,10 @@ TEST_F(inputFlags, WentDownAndWentUpLastExactlyOneFrame) {
                           std::function<bool(const Input&)>([k](const Input& i) { return i.keyUp(k); })};
     };
     auto mouse = [](int m) {
-        return std::tuple{std::function<bool(const Input&)>([m](const Input& i) { return i.mouseButton(m); }),
-                          std::function<bool(const Input&)>([m](const Input& i) { return i.mouseButtonDown(m); }),
-                          std::function<bool(const Input&)>([m](const Input& i) { return i.mouseButtonUp(m); })};
+        return std::tuple{
+            std::function<bool(const Input&)>([m](const Input& i) { return i.mouseButton(m); }),
+            std::function<bool(const Input&)>([m](const Input& i) { return i.mouseButtonDown(m); }),
+            std::function<bool(const Input&)>([m](const Input& i) { return i.mouseButtonUp(m); })};
     };
     auto make = [](const char* what, InputEvent d, InputEvent u, auto q) {
         auto [h, dn, up] = q;
@@ -189,7 +192,8 @@ TEST_F(inputFlags, WentDownAndWentUpLastExactlyOneFrame) {
         make("button event Fire2", E::buttonDown("Fire2"), E::buttonUp("Fire2"), named("Fire2")),
         make("Fire1 by the primary mouse button", E::mouseDown(0), E::mouseUp(0), named("Fire1")),
         make("Fire1 by pointer 0", E::pointerDown(0, {5, 5}), E::pointerUp(0, {5, 5}), named("Fire1")),
-        make("Fire1 by Left Control", E::keyDown(Key::LeftControl), E::keyUp(Key::LeftControl), named("Fire1")),
+        make("Fire1 by Left Control", E::keyDown(Key::LeftControl), E::keyUp(Key::LeftControl),
+             named("Fire1")),
         make("Fire3 by Left Shift", E::keyDown(Key::LeftShift), E::keyUp(Key::LeftShift), named("Fire3")),
         make("Fire3 by the middle mouse button", E::mouseDown(2), E::mouseUp(2), named("Fire3")),
         make("Jump by Space", E::keyDown(Key::Space), E::keyUp(Key::Space), named("Jump")),

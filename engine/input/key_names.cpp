@@ -8,6 +8,7 @@ namespace host {
 namespace {
 
 // In the order of host::Key, so a key's name is found by its value.
+// clang-format off
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames{
     "None",
     "Escape", "Space", "Return", "Backspace", "Tab",
@@ -18,6 +19,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKe
     "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
 };
+// clang-format on
 static_assert(kKeyNames.back() == "F12", "a key was added to host::Key without a name");
 
 } // namespace

@@ -16,16 +16,18 @@ constexpr std::string_view kEventWords = "key, axis, button, pointer, mouse, scr
 
 struct Word {
     std::string_view text;
-    std::size_t begin = 0;  // offset in the line
+    std::size_t begin = 0; // offset in the line
 };
 
 std::vector<Word> splitWords(std::string_view line) {
     std::vector<Word> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
         if (i > start) words.push_back({line.substr(start, i - start), start});
     }
     return words;
@@ -47,7 +49,9 @@ std::string formatFloat(float v) {
     return ec == std::errc{} ? std::string(buf, end) : std::string("0");
 }
 
-std::string inQuotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string inQuotes(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
 
 } // namespace
 
@@ -119,15 +123,24 @@ struct InputScriptParser {
             return;
         }
         std::string_view event = words.size() > 1 ? words[1].text : std::string_view{};
-        if (event == "key") parseKey(frame);
-        else if (event == "button") parseButton(frame);
-        else if (event == "axis") parseAxis(frame);
-        else if (event == "pointer") parsePointer(frame);
-        else if (event == "mouse") parseMouse(frame);
-        else if (event == "screen") parseScreen(frame);
-        else if (event == "tap") parseTap(frame);
-        else if (event == "hold") parseHold(frame);
-        else fail("an event (" + std::string(kEventWords) + ") after the frame number", foundAt(1));
+        if (event == "key")
+            parseKey(frame);
+        else if (event == "button")
+            parseButton(frame);
+        else if (event == "axis")
+            parseAxis(frame);
+        else if (event == "pointer")
+            parsePointer(frame);
+        else if (event == "mouse")
+            parseMouse(frame);
+        else if (event == "screen")
+            parseScreen(frame);
+        else if (event == "tap")
+            parseTap(frame);
+        else if (event == "hold")
+            parseHold(frame);
+        else
+            fail("an event (" + std::string(kEventWords) + ") after the frame number", foundAt(1));
     }
 
     void parseKey(int frame) {
@@ -152,8 +165,8 @@ struct InputScriptParser {
             return;
         }
         if (!expectEnd(4)) return;
-        add(frame, dir == "down" ? InputEvent::buttonDown(words[3].text)
-                                 : InputEvent::buttonUp(words[3].text));
+        add(frame,
+            dir == "down" ? InputEvent::buttonDown(words[3].text) : InputEvent::buttonUp(words[3].text));
     }
 
     static std::string join(std::span<const Word> ws) {
@@ -166,7 +179,8 @@ struct InputScriptParser {
     }
 
     void parseAxis(int frame) {
-        const std::string names = "an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse ScrollWheel)";
+        const std::string names =
+            "an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse ScrollWheel)";
         if (words.size() <= 2) {
             fail("an axis name and a value after 'axis'", "the end of the line");
             return;
@@ -305,8 +319,8 @@ InputScriptResult loadInputScript(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         InputScriptResult result;
-        result.errors.push_back(file.string() + ": cannot open the input script (" +
-                                std::strerror(errno) + ")");
+        result.errors.push_back(file.string() + ": cannot open the input script (" + std::strerror(errno) +
+                                ")");
         return result;
     }
     std::ostringstream text;
@@ -327,7 +341,8 @@ std::span<const UiAction> InputScript::uiActionsAt(int frame) const {
 }
 
 void InputScript::deliver(int frame, Input& input) const {
-    for (const InputEvent& e : eventsAt(frame)) input.push(e);
+    for (const InputEvent& e : eventsAt(frame))
+        input.push(e);
 }
 
 int InputScript::lastFrame() const {
@@ -341,10 +356,11 @@ int InputScript::lastFrame() const {
 
 InputRecorder::InputRecorder(std::ostream& out) : out_(&out) {}
 
-InputRecorder::~InputRecorder() { finish(); }
+InputRecorder::~InputRecorder() {
+    finish();
+}
 
-std::unique_ptr<InputRecorder> InputRecorder::create(const std::filesystem::path& file,
-                                                     std::string& error) {
+std::unique_ptr<InputRecorder> InputRecorder::create(const std::filesystem::path& file, std::string& error) {
     auto stream = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
     if (!*stream) {
         error = file.string() + ": cannot create the input recording (" + std::strerror(errno) + ")";
@@ -359,7 +375,9 @@ void InputRecorder::attach(Input& input) {
     input.setObserver([this](int frame, const InputEvent& e) { record(frame, e); });
 }
 
-bool InputRecorder::ok() const { return static_cast<bool>(*out_); }
+bool InputRecorder::ok() const {
+    return static_cast<bool>(*out_);
+}
 
 void InputRecorder::writeLine(int frame, std::string_view text) {
     *out_ << frame << ' ' << text << '\n';
@@ -408,7 +426,7 @@ void InputRecorder::record(int frame, const InputEvent& e) {
     case K::PointerDown:
     case K::PointerMove:
     case K::PointerUp: {
-        std::string text = e.kind == K::PointerDown ? "pointer down "
+        std::string text = e.kind == K::PointerDown   ? "pointer down "
                            : e.kind == K::PointerMove ? "pointer move "
                                                       : "pointer up ";
         text += formatFloat(e.position.x) + ' ' + formatFloat(e.position.y);
@@ -424,8 +442,7 @@ void InputRecorder::record(int frame, const InputEvent& e) {
         return;
     case K::AxisHold: {
         auto& holds = axes_[e.name].holds;
-        auto it = std::find_if(holds.begin(), holds.end(),
-                               [&](const auto& h) { return h.first == e.index; });
+        auto it = std::find_if(holds.begin(), holds.end(), [&](const auto& h) { return h.first == e.index; });
         if (e.value == 0) {
             if (it != holds.end()) holds.erase(it);
         } else if (it == holds.end()) {

@@ -35,25 +35,26 @@ struct UiAction {
     enum class Kind : std::uint8_t { Tap, Hold };
     Kind kind = Kind::Tap;
     std::string path;
-    int frames = 0;  // Hold only: how many frames it stays pressed
+    int frames = 0; // Hold only: how many frames it stays pressed
 
     bool operator==(const UiAction&) const = default;
 };
 
 class InputScript {
-public:
+  public:
     // The events of frame `frame`, in the order of their lines; empty for a frame without any.
     std::span<const InputEvent> eventsAt(int frame) const;
     std::span<const UiAction> uiActionsAt(int frame) const;
 
-    // Push frame `frame`'s events into the input, for its next beginFrame().
+    // Push frame `frame`'s events into the input, for its next beginFrame(): call it with
+    // input.nextFrame() just before that.
     void deliver(int frame, Input& input) const;
 
     // The last frame with an event or a UI action; -1 for an empty script.
     int lastFrame() const;
     bool empty() const { return events_.empty() && ui_.empty(); }
 
-private:
+  private:
     friend struct InputScriptParser;
     std::map<int, std::vector<InputEvent>> events_;
     std::map<int, std::vector<UiAction>> ui_;
@@ -76,15 +77,14 @@ InputScriptResult loadInputScript(const std::filesystem::path& file);
 // and the screen size are written as they happen; each axis is written once per frame, as the
 // single value that stands for all its sources (and for the wheel turns of that frame).
 class InputRecorder {
-public:
+  public:
     explicit InputRecorder(std::ostream& out);
     ~InputRecorder();
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     // A recorder writing to a new file; null with `error` set when it cannot be created.
-    static std::unique_ptr<InputRecorder> create(const std::filesystem::path& file,
-                                                 std::string& error);
+    static std::unique_ptr<InputRecorder> create(const std::filesystem::path& file, std::string& error);
 
     // Records every event the input applies from now on (replaces the input's observer).
     void attach(Input& input);
@@ -98,9 +98,9 @@ public:
     // False once a write has failed.
     bool ok() const;
 
-private:
+  private:
     struct AxisTrack {
-        std::vector<std::pair<int, float>> holds;  // source, value; in the order first held
+        std::vector<std::pair<int, float>> holds; // source, value; in the order first held
         float wheel = 0;
         float written = 0;
     };
@@ -111,7 +111,7 @@ private:
 
     std::unique_ptr<std::ostream> owned_;
     std::ostream* out_;
-    int frame_ = -1;  // the frame whose axes are not written yet
+    int frame_ = -1; // the frame whose axes are not written yet
     std::map<std::string, AxisTrack, std::less<>> axes_;
 };
 

@@ -34,28 +34,27 @@ std::vector<UiAction> uiAt(const InputScript& s, int frame) {
 }
 
 TEST(inputScript, GoodScriptGivesEachFrameItsEventsInLineOrder) {
-    const char* text =
-        "# drive right, look around, then press the menu button\n"
-        "\n"
-        "0 key down Right\n"
-        "   0 axis Vertical -0.5   # half brake\n"
-        "10 axis Mouse ScrollWheel 1\n"
-        "11 axis Mouse   ScrollWheel 0\n"
-        "5 button down Fire3\n"
-        "5\tpointer down 100.5 200\n"
-        "5 pointer move 120 210 2\n"
-        "0 key up Right\n"
-        "7 mouse down 1\n"
-        "7 screen 960 540\n"
-        "30 tap Canvas/Level Panel/level2\n"
-        "30 hold Canvas/Pedals/gaz 45\r\n"
-        "40 pointer up 0 0 0\n";
+    const char* text = "# drive right, look around, then press the menu button\n"
+                       "\n"
+                       "0 key down Right\n"
+                       "   0 axis Vertical -0.5   # half brake\n"
+                       "10 axis Mouse ScrollWheel 1\n"
+                       "11 axis Mouse   ScrollWheel 0\n"
+                       "5 button down Fire3\n"
+                       "5\tpointer down 100.5 200\n"
+                       "5 pointer move 120 210 2\n"
+                       "0 key up Right\n"
+                       "7 mouse down 1\n"
+                       "7 screen 960 540\n"
+                       "30 tap Canvas/Level Panel/level2\n"
+                       "30 hold Canvas/Pedals/gaz 45\r\n"
+                       "40 pointer up 0 0 0\n";
     InputScriptResult r = parseInputScript(text, "drive.input");
     ASSERT_TRUE(r.ok()) << r.errors.front();
     const InputScript& s = r.script;
 
-    EXPECT_EQ(at(s, 0), (std::vector{E::keyDown(Key::Right), E::axisHold("Vertical", -0.5f),
-                                     E::keyUp(Key::Right)}));
+    EXPECT_EQ(at(s, 0),
+              (std::vector{E::keyDown(Key::Right), E::axisHold("Vertical", -0.5f), E::keyUp(Key::Right)}));
     EXPECT_EQ(at(s, 5), (std::vector{E::buttonDown("Fire3"), E::pointerDown(0, {100.5f, 200}),
                                      E::pointerMove(2, {120, 210})}));
     EXPECT_EQ(at(s, 7), (std::vector{E::mouseDown(1), E::screenSize(960, 540)}));
@@ -77,42 +76,59 @@ TEST(inputScript, EveryBadLineIsReportedWithWhatWasExpectedAndFound) {
     const std::vector<Case> cases{
         {"x key down A", "expected a frame number (0 or more) at the start of the line, found 'x'"},
         {"-3 key down A", "expected a frame number (0 or more) at the start of the line, found '-3'"},
-        {"99999999999 key down A", "expected a frame number (0 or more) at the start of the line, found '99999999999'"},
-        {"4", "expected an event (key, axis, button, pointer, mouse, screen, tap or hold) after the frame number, found the end of the line"},
-        {"4 press A", "expected an event (key, axis, button, pointer, mouse, screen, tap or hold) after the frame number, found 'press'"},
+        {"99999999999 key down A",
+         "expected a frame number (0 or more) at the start of the line, found '99999999999'"},
+        {"4", "expected an event (key, axis, button, pointer, mouse, screen, tap or hold) after the frame "
+              "number, found the end of the line"},
+        {"4 press A", "expected an event (key, axis, button, pointer, mouse, screen, tap or hold) after the "
+                      "frame number, found 'press'"},
         {"7 key dwn Escape", "expected 'down' or 'up' after 'key', found 'dwn'"},
         {"7 key", "expected 'down' or 'up' after 'key', found the end of the line"},
-        {"7 key down", "expected a key name (such as Escape, Space, Return, Left, A, Num1, F1, LeftShift) after 'key down', found the end of the line"},
-        {"7 key up esc", "expected a key name (such as Escape, Space, Return, Left, A, Num1, F1, LeftShift) after 'key up', found 'esc'"},
+        {"7 key down", "expected a key name (such as Escape, Space, Return, Left, A, Num1, F1, LeftShift) "
+                       "after 'key down', found the end of the line"},
+        {"7 key up esc", "expected a key name (such as Escape, Space, Return, Left, A, Num1, F1, LeftShift) "
+                         "after 'key up', found 'esc'"},
         {"7 key down A  now please", "expected the end of the line after 'key down A', found 'now please'"},
         {"2 button press Fire1", "expected 'down' or 'up' after 'button', found 'press'"},
-        {"2 button down Fire4", "expected a button name (Fire1, Fire2, Fire3 or Jump) after 'button down', found 'Fire4'"},
+        {"2 button down Fire4",
+         "expected a button name (Fire1, Fire2, Fire3 or Jump) after 'button down', found 'Fire4'"},
         {"2 button up Fire1 Fire2", "expected the end of the line after 'button up Fire1', found 'Fire2'"},
         {"3 axis", "expected an axis name and a value after 'axis', found the end of the line"},
         {"3 axis Horizontal", "expected a value after 'axis Horizontal', found the end of the line"},
-        {"3 axis Mouse ScrollWheel", "expected a value after 'axis Mouse ScrollWheel', found the end of the line"},
-        {"3 axis 0.5", "expected an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse ScrollWheel) after 'axis', found '0.5'"},
-        {"3 axis Horizntal 1", "expected an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse ScrollWheel) after 'axis', found 'Horizntal'"},
-        {"3 axis Mouse  Z 1", "expected an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse ScrollWheel) after 'axis', found 'Mouse  Z'"},
+        {"3 axis Mouse ScrollWheel",
+         "expected a value after 'axis Mouse ScrollWheel', found the end of the line"},
+        {"3 axis 0.5", "expected an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse ScrollWheel) "
+                       "after 'axis', found '0.5'"},
+        {"3 axis Horizntal 1", "expected an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse "
+                               "ScrollWheel) after 'axis', found 'Horizntal'"},
+        {"3 axis Mouse  Z 1", "expected an axis name (Horizontal, Vertical, Mouse X, Mouse Y or Mouse "
+                              "ScrollWheel) after 'axis', found 'Mouse  Z'"},
         {"3 axis Vertical full", "expected a number as the value of axis 'Vertical', found 'full'"},
         {"3 axis Vertical nan", "expected a number as the value of axis 'Vertical', found 'nan'"},
         {"3 axis Horizontal 1.5", "expected a value from -1 to 1 for axis 'Horizontal', found '1.5'"},
         {"5 pointer drag 1 2", "expected 'down', 'move' or 'up' after 'pointer', found 'drag'"},
-        {"5 pointer down", "expected the x position in pixels after 'pointer down', found the end of the line"},
+        {"5 pointer down",
+         "expected the x position in pixels after 'pointer down', found the end of the line"},
         {"5 pointer down left 2", "expected the x position in pixels after 'pointer down', found 'left'"},
-        {"5 pointer move 10", "expected the y position in pixels after 'pointer move 10', found the end of the line"},
-        {"5 pointer up 10 20 -1", "expected a pointer id (0 for the mouse, 1 or more for a finger) after 'pointer up 10 20', found '-1'"},
+        {"5 pointer move 10",
+         "expected the y position in pixels after 'pointer move 10', found the end of the line"},
+        {"5 pointer up 10 20 -1", "expected a pointer id (0 for the mouse, 1 or more for a finger) after "
+                                  "'pointer up 10 20', found '-1'"},
         {"5 pointer up 10 20 1 2", "expected the end of the line after 'pointer up 10 20 1', found '2'"},
         {"6 mouse down 8", "expected a mouse button from 0 to 7 after 'mouse down', found '8'"},
         {"6 mouse click 1", "expected 'down' or 'up' after 'mouse', found 'click'"},
         {"8 screen 0 720", "expected the screen width in pixels (1 or more) after 'screen', found '0'"},
-        {"8 screen 1280", "expected the screen height in pixels (1 or more) after 'screen 1280', found the end of the line"},
+        {"8 screen 1280",
+         "expected the screen height in pixels (1 or more) after 'screen 1280', found the end of the line"},
         {"9 tap", "expected an object path after 'tap', found the end of the line"},
         {"9 tap   # nothing but a comment", "expected an object path after 'tap', found the end of the line"},
         {"9 hold", "expected an object path and a number of frames after 'hold', found the end of the line"},
-        {"9 hold Canvas/gaz", "expected a number of frames after 'hold Canvas/gaz', found the end of the line"},
-        {"9 hold Canvas/big button 0", "expected a number of frames (1 or more) at the end of 'hold Canvas/big button', found '0'"},
-        {"9 hold Canvas/gaz long", "expected a number of frames (1 or more) at the end of 'hold Canvas/gaz', found 'long'"},
+        {"9 hold Canvas/gaz",
+         "expected a number of frames after 'hold Canvas/gaz', found the end of the line"},
+        {"9 hold Canvas/big button 0",
+         "expected a number of frames (1 or more) at the end of 'hold Canvas/big button', found '0'"},
+        {"9 hold Canvas/gaz long",
+         "expected a number of frames (1 or more) at the end of 'hold Canvas/gaz', found 'long'"},
     };
 
     // Each bad line sits between good ones, so the line numbers and the good lines are checked too.
@@ -133,23 +149,28 @@ TEST(inputScript, EveryBadLineIsReportedWithWhatWasExpectedAndFound) {
 }
 
 TEST(inputScript, DrivesAnInputFrameByFrame) {
-    InputScriptResult r = parseInputScript(
-        "0 key down Right\n"
-        "20 key up Right\n"
-        "3 pointer down 50 60\n"
-        "4 pointer up 50 60\n"
-        "4 tap Canvas/okey\n",
-        "run.input");
+    InputScriptResult r = parseInputScript("0 key down Right\n"
+                                           "20 key up Right\n"
+                                           "3 pointer down 50 60\n"
+                                           "4 pointer up 50 60\n"
+                                           "4 tap Canvas/okey\n",
+                                           "run.input");
     ASSERT_TRUE(r.ok());
     Input in;
     std::vector<std::string> taps;
     for (int f = 0; f <= 21; ++f) {
-        r.script.deliver(f, in);
-        for (const UiAction& a : r.script.uiActionsAt(f)) taps.push_back(std::to_string(f) + " " + a.path);
+        ASSERT_EQ(in.nextFrame(), f);
+        r.script.deliver(in.nextFrame(), in);
+        for (const UiAction& a : r.script.uiActionsAt(f))
+            taps.push_back(std::to_string(f) + " " + a.path);
         in.beginFrame(kDt);
         ASSERT_EQ(in.frame(), f);
-        if (f == 3) { EXPECT_TRUE(in.buttonDown("Fire1")); }
-        if (f == 4) { EXPECT_TRUE(in.mouseButtonUp(0)); }
+        if (f == 3) {
+            EXPECT_TRUE(in.buttonDown("Fire1"));
+        }
+        if (f == 4) {
+            EXPECT_TRUE(in.mouseButtonUp(0));
+        }
         if (f == 20) {
             EXPECT_EQ(in.axisRaw("Horizontal"), 0.0f);
             EXPECT_GT(in.axis("Horizontal"), 0.9f);
@@ -191,16 +212,18 @@ std::string snapshot(const Input& in) {
             s << ' ' << host::keyName(key) << in.key(key) << in.keyDown(key) << in.keyUp(key);
     }
     s << "\nbuttons";
-    for (std::string_view b : Input::buttonNames()) s << ' ' << in.button(b) << in.buttonDown(b) << in.buttonUp(b);
+    for (std::string_view b : Input::buttonNames())
+        s << ' ' << in.button(b) << in.buttonDown(b) << in.buttonUp(b);
     s << "\naxes";
-    for (std::string_view a : Input::axisNames()) s << ' ' << in.axis(a) << '/' << in.axisRaw(a);
+    for (std::string_view a : Input::axisNames())
+        s << ' ' << in.axis(a) << '/' << in.axisRaw(a);
     s << "\nmouse";
     for (int m = 0; m < Input::kMouseButtons; ++m)
         s << ' ' << in.mouseButton(m) << in.mouseButtonDown(m) << in.mouseButtonUp(m);
     s << "\npointers";
     for (const Pointer& p : in.pointers())
-        s << ' ' << p.id << '@' << p.position.x << ',' << p.position.y << '+' << p.delta.x << ','
-          << p.delta.y << p.pressed << p.wentDown << p.wentUp;
+        s << ' ' << p.id << '@' << p.position.x << ',' << p.position.y << '+' << p.delta.x << ',' << p.delta.y
+          << p.pressed << p.wentDown << p.wentUp;
     s << "\nprimary " << in.pointerPosition().x << ',' << in.pointerPosition().y << " screen "
       << in.screenWidth() << 'x' << in.screenHeight() << '\n';
     return s.str();
@@ -217,7 +240,8 @@ std::vector<std::vector<InputEvent>> deviceRun(int stick, int pedals) {
     run[6] = {E::pointerMove(0, {330, 170}), E::keyDown(Key::LeftShift)};
     run[7] = {E::mouseUp(0), E::keyUp(Key::LeftShift), E::mouseUp(2)};
     run[8] = {E::pointerDown(1, {100, 100}), E::pointerDown(2, {900, 100})};
-    run[9] = {E::pointerMove(2, {880, 130}), E::axisHold("Horizontal", 0, pedals), E::axisHold("Mouse Y", 2, stick)};
+    run[9] = {E::pointerMove(2, {880, 130}), E::axisHold("Horizontal", 0, pedals),
+              E::axisHold("Mouse Y", 2, stick)};
     run[10] = {E::pointerUp(1, {101, 102}), E::buttonDown("Jump"), E::buttonUp("Jump"), E::keyUp(Key::Up)};
     run[12] = {E::pointerUp(2, {880, 131}), E::axisHold("Mouse Y", 0, stick), E::keyDown(Key::Escape),
                E::keyUp(Key::Escape)};
@@ -236,7 +260,8 @@ TEST(inputRecorder, ReplayOfARecordingGivesTheSameFrames) {
         recorder.attach(in);
         auto run = deviceRun(in.newAxisSource(), in.newAxisSource());
         for (auto& events : run) {
-            for (auto& e : events) in.push(e);
+            for (auto& e : events)
+                in.push(e);
             in.beginFrame(kDt);
             live.push_back(snapshot(in));
         }
@@ -271,7 +296,8 @@ TEST(inputRecorder, RecordedEventsParseBackAsTheSameEvents) {
     std::ostringstream out;
     {
         InputRecorder recorder(out);
-        for (const auto& [frame, e] : events) recorder.record(frame, e);
+        for (const auto& [frame, e] : events)
+            recorder.record(frame, e);
         recorder.recordUiAction(9, {UiAction::Kind::Tap, "Canvas/yes", 0});
         recorder.recordUiAction(11, {UiAction::Kind::Hold, "Canvas/Pedals/fren", 12});
     }
@@ -280,7 +306,8 @@ TEST(inputRecorder, RecordedEventsParseBackAsTheSameEvents) {
 
     std::vector<std::pair<int, InputEvent>> parsed;
     for (int f = 0; f <= r.script.lastFrame(); ++f)
-        for (const InputEvent& e : r.script.eventsAt(f)) parsed.emplace_back(f, e);
+        for (const InputEvent& e : r.script.eventsAt(f))
+            parsed.emplace_back(f, e);
     EXPECT_EQ(parsed, events) << out.str();
     EXPECT_EQ(uiAt(r.script, 9), (std::vector<UiAction>{{UiAction::Kind::Tap, "Canvas/yes", 0}}));
     EXPECT_EQ(uiAt(r.script, 11), (std::vector<UiAction>{{UiAction::Kind::Hold, "Canvas/Pedals/fren", 12}}));
@@ -294,17 +321,17 @@ TEST(inputRecorder, WheelTurnIsHeldForOneFrameAndLetGoTheNext) {
         recorder.record(3, E::wheel(1));
         recorder.record(8, E::keyDown(Key::Space));
     }
-    EXPECT_EQ(out.str(),
-              "3 axis Mouse ScrollWheel 2\n"
-              "4 axis Mouse ScrollWheel 0\n"
-              "8 key down Space\n");
+    EXPECT_EQ(out.str(), "3 axis Mouse ScrollWheel 2\n"
+                         "4 axis Mouse ScrollWheel 0\n"
+                         "8 key down Space\n");
 }
 
 TEST(inputRecorder, NamesAFileItCannotCreate) {
     std::string error;
     auto recorder = InputRecorder::create("/nonexistent-dir/run.input", error);
     EXPECT_EQ(recorder, nullptr);
-    EXPECT_EQ(error, "/nonexistent-dir/run.input: cannot create the input recording (No such file or directory)");
+    EXPECT_EQ(error,
+              "/nonexistent-dir/run.input: cannot create the input recording (No such file or directory)");
 }
 
 } // namespace
