@@ -13,11 +13,10 @@ namespace fs = std::filesystem;
 
 // A store in a fresh temporary folder, with the keys a full game holds.
 class StoreFolder {
-public:
+  public:
     StoreFolder() {
         std::string pattern = (fs::temp_directory_path() / "gw-store-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
+        if (mkdtemp(pattern.data())) dir_ = pattern;
     }
     ~StoreFolder() {
         std::error_code ec;
@@ -31,7 +30,7 @@ public:
         return store;
     }
 
-private:
+  private:
     fs::path dir_;
 };
 

@@ -62,7 +62,9 @@ void ProgressStore::CloseDb::operator()(sqlite3* db) const noexcept {
     sqlite3_close_v2(db);
 }
 
-void ProgressStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+void ProgressStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const noexcept {
+    sqlite3_finalize(stmt);
+}
 
 fs::path ProgressStore::defaultDataDir() {
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
@@ -77,7 +79,9 @@ fs::path ProgressStore::defaultDataDir() {
 
 ProgressStore::ProgressStore(LogSink sink) : log_(std::move(sink)) {}
 
-ProgressStore ProgressStore::inMemory(LogSink sink) { return ProgressStore(std::move(sink)); }
+ProgressStore ProgressStore::inMemory(LogSink sink) {
+    return ProgressStore(std::move(sink));
+}
 
 ProgressStore::ProgressStore(ProgressStore&&) noexcept = default;
 ProgressStore& ProgressStore::operator=(ProgressStore&&) noexcept = default;
@@ -99,8 +103,9 @@ ProgressStore::ProgressStore(const fs::path& dir, LogSink sink) : log_(std::move
     if (result == OpenResult::Corrupt) {
         const std::string damaged = why;
         if (!moveAside(why)) {
-            log(LogLevel::Warning, "progress store: " + file_.string() + " is not a usable progress database (" +
-                                       damaged + ") and could not be moved aside (" + why + ")" + notKept);
+            log(LogLevel::Warning, "progress store: " + file_.string() +
+                                       " is not a usable progress database (" + damaged +
+                                       ") and could not be moved aside (" + why + ")" + notKept);
             file_.clear();
             return;
         }
@@ -114,17 +119,17 @@ ProgressStore::ProgressStore(const fs::path& dir, LogSink sink) : log_(std::move
 
 ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     sqlite3* raw = nullptr;
-    const int openRc = sqlite3_open_v2(file_.c_str(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                           SQLITE_OPEN_EXRESCODE,
-                                       nullptr);
+    const int openRc = sqlite3_open_v2(
+        file_.c_str(), &raw,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     std::unique_ptr<sqlite3, CloseDb> db(raw);
     auto failed = [&](int rc) {
         why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            why += "; another copy of the game may have it open";
         return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
     };
-    if (openRc != SQLITE_OK)
-        return failed(openRc);
+    if (openRc != SQLITE_OK) return failed(openRc);
     // SQLite falls back to reading only when the file is write-protected; the game would then
     // lose every write, so treat it as unusable.
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
@@ -141,11 +146,9 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
         sqlite3_stmt* raw_stmt = nullptr;
         int rc = sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr);
         std::unique_ptr<sqlite3_stmt, FinalizeStmt> stmt(raw_stmt);
-        if (rc != SQLITE_OK)
-            return rc;
+        if (rc != SQLITE_OK) return rc;
         rc = sqlite3_step(stmt.get());
-        if (rc != SQLITE_ROW)
-            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
         const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
         out = text ? reinterpret_cast<const char*>(text) : "";
         rc = sqlite3_step(stmt.get());
@@ -157,21 +160,19 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     // instead of two caches drifting apart. Exclusive mode must be set before WAL is entered so
     // that the WAL index lives in memory rather than in a -shm file.
     int rc = sqlite3_exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return failed(rc);
+    if (rc != SQLITE_OK) return failed(rc);
 
     // Everything that can condemn the file is checked before anything is written to it, so a
     // file moved aside keeps the bytes it was found with.
     std::string check;
-    if ((rc = single("PRAGMA quick_check(1)", check)) != SQLITE_OK)
-        return failed(rc);
+    if ((rc = single("PRAGMA quick_check(1)", check)) != SQLITE_OK) return failed(rc);
     if (check != "ok") {
         why = "failed its consistency check: " + check;
         return OpenResult::Corrupt;
     }
     std::string ours, objects;
-    if ((rc = single("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'progress'", ours)) !=
-            SQLITE_OK ||
+    if ((rc = single("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'progress'",
+                     ours)) != SQLITE_OK ||
         (rc = single("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
         return failed(rc);
     const bool fresh = ours == "0";
@@ -183,26 +184,25 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     // key that is not unique fails here.
     std::unique_ptr<sqlite3_stmt, FinalizeStmt> upsert, clear, load;
     auto prepareAll = [&] {
-        for (auto [sql, out] : {std::pair{kUpsert, &upsert}, std::pair{kClear, &clear}, std::pair{kLoad, &load}}) {
+        for (auto [sql, out] :
+             {std::pair{kUpsert, &upsert}, std::pair{kClear, &clear}, std::pair{kLoad, &load}}) {
             sqlite3_stmt* raw_stmt = nullptr;
-            const int prc = sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
+            const int prc =
+                sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
             out->reset(raw_stmt);
-            if (prc != SQLITE_OK)
-                return prc;
+            if (prc != SQLITE_OK) return prc;
         }
         return SQLITE_OK;
     };
     if (!fresh && (rc = prepareAll()) != SQLITE_OK) {
         const OpenResult r = failed(rc);
-        if ((rc & 0xff) != SQLITE_ERROR)
-            return r;
+        if ((rc & 0xff) != SQLITE_ERROR) return r;
         why = "unexpected layout of the progress table: " + why;
         return OpenResult::Corrupt;
     }
 
     std::string mode;
-    if ((rc = single("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
-        return failed(rc);
+    if ((rc = single("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failed(rc);
     if (mode != "wal") {
         why = "cannot switch the file to write-ahead logging (journal mode stays " + mode + ")";
         return OpenResult::Unusable;
@@ -226,7 +226,8 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     decltype(values_) loaded;
     while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0)));
+        std::string key(keyText ? keyText : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0)));
         const sqlite3_int64 value = sqlite3_column_int64(load.get(), 1);
         if (sqlite3_column_type(load.get(), 1) != SQLITE_INTEGER ||
             value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
@@ -236,11 +237,9 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
         }
         loaded.insert_or_assign(std::move(key), Entry{static_cast<int32_t>(value), true});
     }
-    if (rc != SQLITE_DONE)
-        return failed(rc);
+    if (rc != SQLITE_DONE) return failed(rc);
     load.reset();
-    if ((rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failed(rc);
+    if ((rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
 
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     values_ = std::move(loaded);
@@ -267,16 +266,17 @@ bool ProgressStore::moveAside(std::string& why) {
     // into the fresh file, so failing to move it means not using the folder.
     for (const char* side : {"-wal", "-shm"}) {
         const fs::path from = withSuffix(file_, side);
-        if (!present(from))
-            continue;
+        if (!present(from)) continue;
         fs::rename(from, withSuffix(aside, side), ec);
         if (ec) {
-            why = "moved the database to " + aside.string() + " but not " + from.string() + ": " + ec.message();
+            why =
+                "moved the database to " + aside.string() + " but not " + from.string() + ": " + ec.message();
             return false;
         }
     }
-    log(LogLevel::Warning, "progress store: " + file_.string() + " is not a usable progress database (" + why +
-                               "); moved it to " + aside.string() + " and starting with empty progress");
+    log(LogLevel::Warning, "progress store: " + file_.string() + " is not a usable progress database (" +
+                               why + "); moved it to " + aside.string() +
+                               " and starting with empty progress");
     return true;
 }
 
@@ -290,13 +290,11 @@ void ProgressStore::write(std::string_view key, int32_t value) {
     bool failedBefore = false;
     if (it == values_.end()) {
         // Absent already reads as 0.
-        if (value == 0)
-            return;
+        if (value == 0) return;
         it = values_.emplace(std::string(key), Entry{value, false}).first;
     } else {
         Entry& entry = it->second;
-        if (entry.value == value && entry.stored)
-            return;
+        if (entry.value == value && entry.stored) return;
         failedBefore = !entry.stored;
         entry.value = value;
     }
@@ -308,8 +306,8 @@ void ProgressStore::write(std::string_view key, int32_t value) {
     const bool stored = storeValue(key, value, why);
     // A level rewrites its flags every frame; one line per key until it is saved is enough.
     if (!stored && !failedBefore)
-        log(LogLevel::Error, "progress store: could not save '" + std::string(key) + "' = " +
-                                 std::to_string(value) + " to " + file_.string() + " (" + why +
+        log(LogLevel::Error, "progress store: could not save '" + std::string(key) +
+                                 "' = " + std::to_string(value) + " to " + file_.string() + " (" + why +
                                  "); it holds for this run only");
     it->second.stored = stored;
 }
@@ -322,34 +320,28 @@ bool ProgressStore::storeValue(std::string_view key, int32_t value, std::string&
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc == SQLITE_DONE)
-        return true;
+    if (rc == SQLITE_DONE) return true;
     why = sqlite3_errmsg(db_.get());
     // A statement in autocommit mode rolls itself back; after some I/O errors the transaction
     // stays open, and the next write must not join it.
-    if (!sqlite3_get_autocommit(db_.get()))
-        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 
 void ProgressStore::deleteAll() {
     values_.clear();
-    if (!db_)
-        return;
+    if (!db_) return;
     const int rc = sqlite3_step(clear_.get());
     sqlite3_reset(clear_.get());
-    if (rc == SQLITE_DONE)
-        return;
+    if (rc == SQLITE_DONE) return;
     const std::string why = sqlite3_errmsg(db_.get());
-    if (!sqlite3_get_autocommit(db_.get()))
-        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_.get())) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     log(LogLevel::Error, "progress store: could not clear " + file_.string() + " (" + why +
                              "); the old values may return on the next run");
 }
 
 void ProgressStore::log(LogLevel level, std::string_view text) const {
-    if (log_)
-        log_(level, text);
+    if (log_) log_(level, text);
 }
 
 } // namespace engine

@@ -32,7 +32,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class ProgressStore {
-public:
+  public:
     // Where the store lives unless the command line says otherwise: $XDG_DATA_HOME/groundwork,
     // else $HOME/.local/share/groundwork, else the current folder.
     static std::filesystem::path defaultDataDir();
@@ -62,7 +62,7 @@ public:
     // The database file, empty for an in-memory store.
     const std::filesystem::path& file() const noexcept { return file_; }
 
-private:
+  private:
     explicit ProgressStore(LogSink sink);
 
     struct Entry {

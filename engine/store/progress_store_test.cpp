@@ -33,9 +33,10 @@ struct Line {
     std::string text;
 };
 
-// A fresh folder per test, and the log lines the stores of the test wrote.
-class ProgressStoreTest : public ::testing::Test {
-protected:
+// A fresh folder per test, and the log lines the stores of the test wrote. Named after the
+// module so that `ctest -R store` picks these tests out.
+class storeProgress : public ::testing::Test {
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "gw-store-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -49,7 +50,9 @@ protected:
     }
 
     engine::LogSink sink() {
-        return [this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); };
+        return [this](LogLevel level, std::string_view text) {
+            lines_.push_back({level, std::string(text)});
+        };
     }
     ProgressStore open() { return ProgressStore(dir_, sink()); }
     fs::path db() const { return dir_ / "progress.db"; }
@@ -57,8 +60,7 @@ protected:
     std::vector<Line> linesAt(LogLevel level) const {
         std::vector<Line> out;
         for (const Line& l : lines_)
-            if (l.level == level)
-                out.push_back(l);
+            if (l.level == level) out.push_back(l);
         return out;
     }
     // Files whose name starts with the store file's name, other than the store's own three.
@@ -67,8 +69,7 @@ protected:
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(dir)) {
             const std::string name = e.path().filename().string();
-            if (name.rfind("progress.db.corrupt-", 0) == 0)
-                out.push_back(e.path());
+            if (name.rfind("progress.db.corrupt-", 0) == 0) out.push_back(e.path());
         }
         std::sort(out.begin(), out.end());
         return out;
@@ -88,7 +89,7 @@ void spew(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-TEST_F(ProgressStoreTest, AbsentKeysReadZeroAndValuesComeBackAfterReopening) {
+TEST_F(storeProgress, AbsentKeysReadZeroAndValuesComeBackAfterReopening) {
     {
         ProgressStore store = open();
         ASSERT_TRUE(store.persistent());
@@ -111,7 +112,7 @@ TEST_F(ProgressStoreTest, AbsentKeysReadZeroAndValuesComeBackAfterReopening) {
     EXPECT_TRUE(lines_.empty()) << lines_.front().text;
 }
 
-TEST_F(ProgressStoreTest, ExtremeAndNegativeValuesAndOddKeysSurviveExactly) {
+TEST_F(storeProgress, ExtremeAndNegativeValuesAndOddKeysSurviveExactly) {
     const std::map<std::string, int32_t> cases = {
         {"min", std::numeric_limits<int32_t>::min()},
         {"max", std::numeric_limits<int32_t>::max()},
@@ -121,7 +122,9 @@ TEST_F(ProgressStoreTest, ExtremeAndNegativeValuesAndOddKeysSurviveExactly) {
         {std::string("nul\0inside", 10), 8},
         {"level1on", 1},
         {std::string(300, 'k'), 9},
-        {"t\xC3\xBCrk\xC3\xA7" "e", 10},
+        {"t\xC3\xBCrk\xC3\xA7"
+         "e",
+         10},
     };
     {
         ProgressStore store = open();
@@ -134,7 +137,7 @@ TEST_F(ProgressStoreTest, ExtremeAndNegativeValuesAndOddKeysSurviveExactly) {
     EXPECT_EQ(again.read("nul"), 0) << "a key is its whole text, bytes after a NUL included";
 }
 
-TEST_F(ProgressStoreTest, DeleteAllClearsTheFileAndTheStoreKeepsWorking) {
+TEST_F(storeProgress, DeleteAllClearsTheFileAndTheStoreKeepsWorking) {
     {
         ProgressStore store = open();
         store.write("level2", 1);
@@ -150,7 +153,7 @@ TEST_F(ProgressStoreTest, DeleteAllClearsTheFileAndTheStoreKeepsWorking) {
     EXPECT_EQ(again.read("red count whatever"), 6);
 }
 
-TEST_F(ProgressStoreTest, WritingZeroOverAValueStoresTheZero) {
+TEST_F(storeProgress, WritingZeroOverAValueStoresTheZero) {
     {
         ProgressStore store = open();
         store.write("toplammsayi", 5);
@@ -159,7 +162,7 @@ TEST_F(ProgressStoreTest, WritingZeroOverAValueStoresTheZero) {
     EXPECT_EQ(open().read("toplammsayi"), 0);
 }
 
-TEST_F(ProgressStoreTest, InMemoryStoreKeepsValuesForItsOwnLifeOnly) {
+TEST_F(storeProgress, InMemoryStoreKeepsValuesForItsOwnLifeOnly) {
     ProgressStore store = ProgressStore::inMemory(sink());
     EXPECT_FALSE(store.persistent());
     EXPECT_TRUE(store.file().empty());
@@ -182,10 +185,8 @@ DiskState diskState(const fs::path& db) {
     s.db = slurp(db);
     s.wal = slurp(fs::path(db.string() + "-wal"));
     struct stat st {};
-    if (stat(db.c_str(), &st) == 0)
-        s.dbTime = st.st_mtim;
-    if (stat((db.string() + "-wal").c_str(), &st) == 0)
-        s.walTime = st.st_mtim;
+    if (stat(db.c_str(), &st) == 0) s.dbTime = st.st_mtim;
+    if (stat((db.string() + "-wal").c_str(), &st) == 0) s.walTime = st.st_mtim;
     return s;
 }
 
@@ -195,7 +196,7 @@ bool sameDisk(const DiskState& a, const DiskState& b) {
            a.walTime.tv_nsec == b.walTime.tv_nsec;
 }
 
-TEST_F(ProgressStoreTest, RewritingTheSameValueLeavesTheFilesUntouched) {
+TEST_F(storeProgress, RewritingTheSameValueLeavesTheFilesUntouched) {
     ProgressStore store = open();
     store.write("level2", 1);
     store.write("toplammsayi", 3);
@@ -219,7 +220,7 @@ TEST_F(ProgressStoreTest, RewritingTheSameValueLeavesTheFilesUntouched) {
     EXPECT_FALSE(sameDisk(before, diskState(db())));
 }
 
-TEST_F(ProgressStoreTest, DefaultDataDirFollowsTheXdgRules) {
+TEST_F(storeProgress, DefaultDataDirFollowsTheXdgRules) {
     struct Case {
         std::optional<std::string> xdg, home;
         fs::path expected;
@@ -271,7 +272,7 @@ void writeManyKeys(const fs::path& dir) {
         store.write("key number " + std::to_string(i), i + 1);
 }
 
-TEST_F(ProgressStoreTest, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
+TEST_F(storeProgress, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& dir, const fs::path& db)> damage;
@@ -291,12 +292,14 @@ TEST_F(ProgressStoreTest, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
              ASSERT_EQ(sqlite3_open((live / "progress.db").c_str(), &other), SQLITE_OK);
              const char* setup =
                  "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                 "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID;"
+                 "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, "
+                 "WITHOUT ROWID;"
                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999)"
                  "  INSERT INTO progress SELECT 'key number ' || i, i + 1 FROM n;"
                  "PRAGMA wal_checkpoint(TRUNCATE);"
                  "UPDATE progress SET value = -1 WHERE key = 'key number 5';";
-             ASSERT_EQ(sqlite3_exec(other, setup, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+             ASSERT_EQ(sqlite3_exec(other, setup, nullptr, nullptr, nullptr), SQLITE_OK)
+                 << sqlite3_errmsg(other);
              // A copy taken while the connection is open is what a killed game leaves behind.
              std::string bytes = slurp(live / "progress.db");
              const std::string wal = slurp(live / "progress.db-wal");
@@ -322,6 +325,24 @@ TEST_F(ProgressStoreTest, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
              bytes.replace(4 * 4096, 4096, randomBytes(4096, 3));
              spew(db, bytes);
          }},
+        {"a broken list of free pages, which reading the values would not notice",
+         [](const fs::path& dir, const fs::path& db) {
+             writeManyKeys(dir);
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "DELETE FROM progress WHERE key > 'key number 1'", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(other);
+             std::string bytes = slurp(db);
+             // The first free page's number sits big-endian at offset 32 of the header.
+             const uint32_t trunk = (uint32_t(uint8_t(bytes[32])) << 24) |
+                                    (uint32_t(uint8_t(bytes[33])) << 16) |
+                                    (uint32_t(uint8_t(bytes[34])) << 8) | uint32_t(uint8_t(bytes[35]));
+             ASSERT_GT(trunk, 1u);
+             bytes.replace((trunk - 1) * 4096, 4096, randomBytes(4096, 4));
+             spew(db, bytes);
+         }},
         {"a database of something else",
          [](const fs::path& dir, const fs::path& db) {
              fs::create_directories(dir);
@@ -335,7 +356,8 @@ TEST_F(ProgressStoreTest, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
              fs::create_directories(dir);
              sqlite3* other = nullptr;
              ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-             sqlite3_exec(other, "CREATE TABLE progress(name TEXT, amount INTEGER)", nullptr, nullptr, nullptr);
+             sqlite3_exec(other, "CREATE TABLE progress(name TEXT, amount INTEGER)", nullptr, nullptr,
+                          nullptr);
              sqlite3_close(other);
          }},
     };
@@ -344,8 +366,7 @@ TEST_F(ProgressStoreTest, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
         fs::remove_all(dir_);
         lines_.clear();
         c.damage(dir_, db());
-        if (HasFatalFailure())
-            return;
+        if (HasFatalFailure()) return;
         const std::string original = slurp(db());
         const bool hadWal = fs::exists(db().string() + "-wal");
         const std::string originalWal = hadWal ? slurp(db().string() + "-wal") : "";
@@ -378,12 +399,16 @@ TEST_F(ProgressStoreTest, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
     }
 }
 
-TEST_F(ProgressStoreTest, OutOfRangeValueWrittenByHandReadsZeroWithAWarning) {
-    { ProgressStore store = open(); store.write("level2", 1); }
+TEST_F(storeProgress, OutOfRangeValueWrittenByHandReadsZeroWithAWarning) {
+    {
+        ProgressStore store = open();
+        store.write("level2", 1);
+    }
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO progress VALUES('level3', 5000000000)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "INSERT INTO progress VALUES('level3', 5000000000)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(other);
 
     ProgressStore store = open();
@@ -398,7 +423,7 @@ TEST_F(ProgressStoreTest, OutOfRangeValueWrittenByHandReadsZeroWithAWarning) {
 
 // ---- places the store cannot use ----
 
-TEST_F(ProgressStoreTest, UnusablePlaceGivesAnInMemoryStoreWithAWarning) {
+TEST_F(storeProgress, UnusablePlaceGivesAnInMemoryStoreWithAWarning) {
     struct Case {
         const char* name;
         // Prepares the place and returns the folder to open; may keep something alive meanwhile.
@@ -447,7 +472,7 @@ TEST_F(ProgressStoreTest, UnusablePlaceGivesAnInMemoryStoreWithAWarning) {
     }
 }
 
-TEST_F(ProgressStoreTest, FolderWithoutWritePermissionGivesAnInMemoryStore) {
+TEST_F(storeProgress, FolderWithoutWritePermissionGivesAnInMemoryStore) {
     if (geteuid() == 0)
         GTEST_SKIP() << "running as root, where folder permissions do not stop writes; the folder cases "
                         "above force the same failure by other means";
@@ -461,7 +486,7 @@ TEST_F(ProgressStoreTest, FolderWithoutWritePermissionGivesAnInMemoryStore) {
 // Makes every write to a regular file beyond its first byte fail, as a full disk would, until
 // destroyed.
 class FileSizeLimit {
-public:
+  public:
     FileSizeLimit() {
         getrlimit(RLIMIT_FSIZE, &saved_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -475,13 +500,13 @@ public:
     }
     bool active() const { return active_; }
 
-private:
+  private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
     bool active_ = false;
 };
 
-TEST_F(ProgressStoreTest, WriteThatCannotReachTheDiskIsAnErrorAndIsRetriedByTheNextSameWrite) {
+TEST_F(storeProgress, WriteThatCannotReachTheDiskIsAnErrorAndIsRetriedByTheNextSameWrite) {
     ProgressStore store = open();
     store.write("level2", 1);
     ASSERT_TRUE(store.persistent());
@@ -509,9 +534,7 @@ TEST_F(ProgressStoreTest, WriteThatCannotReachTheDiskIsAnErrorAndIsRetriedByTheN
     store.write("level4", 1);
     EXPECT_EQ(linesAt(LogLevel::Error).size(), 1u);
     lines_.clear();
-    {
-        ProgressStore closing = std::move(store);
-    }
+    { ProgressStore closing = std::move(store); }
     ProgressStore again = open();
     EXPECT_EQ(again.read("level2"), 1);
     EXPECT_EQ(again.read("level3"), 1);
@@ -523,11 +546,15 @@ TEST_F(ProgressStoreTest, WriteThatCannotReachTheDiskIsAnErrorAndIsRetriedByTheN
 
 constexpr int kKeys = 37;
 
-std::string killKey(uint32_t k) { return "kill key " + std::to_string(k); }
+std::string killKey(uint32_t k) {
+    return "kill key " + std::to_string(k);
+}
 
 // The value of the n-th write of the stream; both signs, and never the same twice in a row for
 // a key.
-int32_t streamValue(uint64_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n * 2654435761u + 1)); }
+int32_t streamValue(uint64_t n) {
+    return static_cast<int32_t>(static_cast<uint32_t>(n * 2654435761u + 1));
+}
 
 struct Ack {
     uint64_t n;
@@ -547,17 +574,15 @@ struct Writer {
 // The child writes the stream from `first` on and reports each write once write() has returned.
 [[noreturn]] void writeStream(const fs::path& dir, uint64_t first, int pipeOut) {
     ProgressStore store(dir, {});
-    if (!store.persistent())
-        _exit(3);
+    if (!store.persistent()) _exit(3);
     for (uint64_t n = first;; ++n) {
         store.write(killKey(static_cast<uint32_t>(n % kKeys)), streamValue(n));
         const Ack ack{n};
-        if (::write(pipeOut, &ack, sizeof ack) != static_cast<ssize_t>(sizeof ack))
-            _exit(4);
+        if (::write(pipeOut, &ack, sizeof ack) != static_cast<ssize_t>(sizeof ack)) _exit(4);
     }
 }
 
-TEST_F(ProgressStoreTest, EveryAcknowledgedWriteSurvivesAKillNineAtAnyMoment) {
+TEST_F(storeProgress, EveryAcknowledgedWriteSurvivesAKillNineAtAnyMoment) {
     // After how many acknowledgements the parent kills: at once, within the first commits, and
     // across the log's automatic checkpoints.
     const std::vector<uint64_t> killAfter = {1, 2, 37, 400, 999, 1800, 3500, 6000};
