@@ -1,0 +1,41 @@
+// groundwork: the game. Parses the command line, stands up the engine, registers the game's
+// components, loads the first scene and hands over to the headless or windowed loop.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/runner.h"
+#include "engine/core/engine.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "groundwork: %s\n%s", parsed.error.c_str(), app::usage().c_str());
+        return 2;
+    }
+    const app::CommandLine& line = parsed.line;
+    if (line.help) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+
+    engine::EngineOptions options;
+    if (!line.dataDir.empty()) options.dataDir = line.dataDir;
+    if (line.quality) options.quality = *line.quality;
+    // Validation touches no progress.
+    options.memoryStore = line.validate;
+    engine::Engine engine(options);
+    app::registerGameComponents(engine);
+
+    if (line.validate) {
+        std::vector<std::string> errors = engine.validate();
+        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        std::printf("%zu authoring error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
+        return errors.empty() ? 0 : 1;
+    }
+
+    if (line.headless) return app::runHeadless(engine, line);
+    return app::runWindowed(engine, line);
+}

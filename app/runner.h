@@ -1,0 +1,21 @@
+// How the program runs once the engine stands: headless with a fixed delta, or in a window.
+#pragma once
+
+#include "app/command_line.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Plays frames with the command line's fixed delta, feeding scripted input, until --frames
+// runs out or the game quits. Returns the exit code.
+int runHeadless(engine::Engine& engine, const CommandLine& line);
+// Opens a window (or an offscreen surface for --screenshot) and plays until the player quits.
+int runWindowed(engine::Engine& engine, const CommandLine& line);
+
+// Every component type the game's folders offer, for the scene loader.
+void registerGameComponents(engine::Engine& engine);
+
+} // namespace app

@@ -1,0 +1,59 @@
+// The cost of the frame's hook dispatch: 10,000 components, of which 1,000 override onFrame.
+// Reported per dispatched call (items per second is calls per second).
+#include <benchmark/benchmark.h>
+
+#include "engine/core/engine.h"
+#include "host/host.h"
+
+namespace {
+
+class Idle : public host::Component {
+public:
+    float value = 0;
+};
+
+class Ticking : public host::Component {
+public:
+    void onFrame() override { value += host::time::delta(); }
+    float value = 0;
+};
+
+void HookDispatchPerCall(benchmark::State& state) {
+    engine::EngineOptions o;
+    o.memoryStore = true;
+    o.echoLog = false;
+    engine::Engine e(o);
+    for (int i = 0; i < 10000; ++i) {
+        host::Object obj(e.world().createObject("c"));
+        if (i % 10 == 0)
+            obj.add<Ticking>();
+        else
+            obj.add<Idle>();
+    }
+    e.frame(1.0f / 60);  // first frames out of the way
+    for (auto _ : state) e.world().runFrame();
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate |
+                                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(HookDispatchPerCall);
+
+// A whole engine frame over the same population (fixed step, sequences, late frame included).
+void WholeFrameTenThousandComponents(benchmark::State& state) {
+    engine::EngineOptions o;
+    o.memoryStore = true;
+    o.echoLog = false;
+    engine::Engine e(o);
+    for (int i = 0; i < 10000; ++i) {
+        host::Object obj(e.world().createObject("c"));
+        if (i % 10 == 0)
+            obj.add<Ticking>();
+        else
+            obj.add<Idle>();
+    }
+    for (auto _ : state) e.frame(1.0f / 60);
+}
+BENCHMARK(WholeFrameTenThousandComponents);
+
+} // namespace

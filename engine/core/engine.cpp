@@ -1,0 +1,190 @@
+#include "engine/core/engine.h"
+
+#include <cstdlib>
+
+#include "engine/scene/registry.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_list.h"
+#include "engine/scene/templates.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+} // namespace
+
+std::filesystem::path findAssets() {
+    if (const char* env = std::getenv("GW_ASSETS"); env && *env) return env;
+#ifdef GW_ASSETS_DIR
+    return GW_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+Engine* Engine::current() { return g_current; }
+
+LogSink Engine::storeSink() {
+    return [this](LogLevel level, std::string_view text) { log_.write(level, text); };
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), world_(log_), random_(options_.seed) {
+    if (options_.assets.empty()) options_.assets = findAssets();
+    log_.setEcho(options_.echoLog);
+    log_.setKeep(options_.keepLog);
+    world_.setEditMode(options_.editMode);
+    previous_ = g_current;
+    g_current = this;
+    setCurrentWorld(&world_);
+
+    if (options_.memoryStore)
+        store_ = std::make_unique<ProgressStore>(ProgressStore::inMemory(storeSink()));
+    else
+        store_ = std::make_unique<ProgressStore>(options_.dataDir.value_or(ProgressStore::defaultDataDir()),
+                                                 storeSink());
+    registry_ = std::make_unique<ComponentRegistry>(log_);
+    templates_ = std::make_unique<TemplateLibrary>(*registry_, options_.assets);
+    std::vector<Diagnostic> problems;
+    sceneList_ = std::make_unique<SceneList>(SceneList::load(options_.assets, problems));
+    for (const Diagnostic& d : problems) log_.error(d.text());
+}
+
+Engine::~Engine() {
+    // Objects go first: their components may still reach the engine while being destroyed.
+    world_.clear();
+    templates_.reset();
+    sceneList_.reset();
+    registry_.reset();
+    if (g_current == this) {
+        g_current = previous_;
+        setCurrentWorld(previous_ ? &previous_->world_ : nullptr);
+    }
+}
+
+namespace {
+// A scene by name from the list or under assets/scenes, or a scene file given by its path.
+SceneRef resolveScene(const SceneList& list, std::string_view nameOrFile) {
+    std::filesystem::path p(nameOrFile);
+    if (p.extension() == ".yaml" || p.extension() == ".yml") {
+        SceneRef ref;
+        ref.file = p;
+        ref.name = p.stem().string();
+        ref.index = list.indexOf(ref.name);
+        if (!std::filesystem::is_regular_file(p)) ref.error = "no scene file " + p.string();
+        return ref;
+    }
+    return list.resolve(nameOrFile);
+}
+} // namespace
+
+bool Engine::loadSceneNow(std::string_view nameOrFile) {
+    SceneRef scene = resolveScene(*sceneList_, nameOrFile);
+    if (!scene.ok()) {
+        log_.error(scene.error);
+        return false;
+    }
+    world_.clear();
+    sceneName_ = scene.name;
+    sceneIndex_ = scene.index;
+    pendingScene_.reset();
+    LoadResult result = loadScene(world_, *templates_, scene.file);
+    sceneErrors_.clear();
+    for (const Diagnostic& d : result.diagnostics) sceneErrors_.push_back(d.text());
+    return true;
+}
+
+void Engine::requestScene(std::string_view name) {
+    // Checked now, so that an unknown name is one error line and the current scene simply stays.
+    SceneRef scene = sceneList_->resolve(name);
+    if (!scene.ok()) {
+        log_.error(scene.error);
+        return;
+    }
+    pendingScene_ = std::string(name);
+}
+
+void Engine::requestScene(int index) {
+    SceneRef scene = sceneList_->resolve(index);
+    if (!scene.ok()) {
+        log_.error(scene.error);
+        return;
+    }
+    pendingScene_ = scene.name;
+}
+
+int Engine::sceneCount() const { return sceneList_->count(); }
+
+host::Id Engine::instantiate(host::Template t, host::Vec3 position, host::Quat rotation) {
+    return templates_->instantiate(world_, t, position, rotation);
+}
+
+std::vector<std::string> Engine::validate() const {
+    std::vector<std::string> out;
+    for (const Diagnostic& d : validateAll(options_.assets, *registry_)) out.push_back(d.text());
+    return out;
+}
+
+void Engine::applyPendingScene() {
+    if (!pendingScene_) return;
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    loadSceneNow(name);
+}
+
+void Engine::frame(float dt) {
+    if (!(dt >= 0)) dt = 0;  // also catches NaN
+    if (dt > options_.maxDelta) dt = options_.maxDelta;
+    delta_ = dt;
+    time_ += dt;
+    ++frameCount_;
+    world_.beginFrame(time_);
+
+    input_.beginFrame(dt);
+    world_.runFirstFrames();
+
+    // Fixed steps: the accumulator is kept in doubles so that 50 steps of 0.02 s make exactly
+    // one second of frames; the slack absorbs float frame deltas such as 0.02f.
+    accumulator_ += dt;
+    const double step = options_.fixedDelta;
+    stepsLastFrame_ = 0;
+    float frameDelta = delta_;
+    while (accumulator_ + 1e-7 >= step) {
+        accumulator_ -= step;
+        ++stepsLastFrame_;
+        delta_ = options_.fixedDelta;
+        world_.runPhysicsStep();
+        for (System* s : world_.systems()) s->fixedStep(options_.fixedDelta);
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+    delta_ = frameDelta;
+
+    world_.runFrame();
+    world_.resumeSequences();
+    world_.runLateFrame();
+    for (System* s : world_.systems()) s->endFrame(dt);
+
+    world_.flushDestroyed();
+    applyPendingScene();
+}
+
+void Engine::run(int frames, float dt) {
+    for (int i = 0; i < frames && !quit_; ++i) frame(dt);
+}
+
+void Engine::requestAdvert() {
+    ++advertRequests_;
+    if (advertHandler) advertHandler();
+}
+
+void Engine::openUrl(std::string_view address) {
+    std::string a(address);
+    if (a.rfind("https://", 0) != 0) {
+        log_.warning("refused to open '" + a + "': only https addresses are opened");
+        return;
+    }
+    urlsOpened_.push_back(a);
+    if (urlHandler) urlHandler(a);
+}
+
+} // namespace engine

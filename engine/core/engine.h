@@ -1,0 +1,156 @@
+// The engine: one running instance owns the world, the log, the input, the progress store, the
+// component registry and the scenes, and drives the frame. host:: calls reach the current one.
+// Tests make their own, headless, with a store in a temporary folder and fixed frame deltas.
+//
+// The frame, in order:
+//   input          the devices' events for this frame are applied
+//   first frames   onFirstFrame of components about to have their first active frame
+//   fixed steps    for each 0.02 s of accumulated time: onPhysicsStep hooks, then the
+//                  systems' fixedStep (the physics simulates and delivers trigger contacts)
+//   onFrame
+//   sequences      timed sequences whose wait is over
+//   onLateFrame
+//   end of frame   the systems' endFrame (drawing, audio)
+//   destruction    objects destroyed during the frame go
+//   scene load     a requested scene replaces the current one
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "host/services.h"
+#include "engine/store/progress_store.h"
+#include "engine/world/log.h"
+#include "engine/world/world.h"
+
+namespace engine {
+
+class ComponentRegistry;
+class SceneList;
+class TemplateLibrary;
+
+struct EngineOptions {
+    std::filesystem::path assets;                 // the assets folder; empty: found from the build
+    std::optional<std::filesystem::path> dataDir; // the progress store's folder; none: the user's
+    bool memoryStore = false;                     // keep progress in memory only (tests, benchmarks)
+    float fixedDelta = 0.02f;
+    // A frame longer than this (a stall, a debugger) counts as this long, so the fixed steps
+    // cannot run away. A third of a second keeps slow devices playable.
+    float maxDelta = 1.0f / 3.0f;
+    uint32_t seed = 1;  // random numbers repeat from run to run unless the app picks a seed
+    bool echoLog = true;
+    bool keepLog = false;
+    int quality = 3;
+    bool editMode = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that host:: calls reach: the most recently constructed one still alive.
+    static Engine* current();
+
+    Log& log() { return log_; }
+    World& world() { return world_; }
+    Input& input() { return input_; }
+    ProgressStore& store() { return *store_; }
+    ComponentRegistry& registry() { return *registry_; }
+    SceneList& scenes() { return *sceneList_; }
+    TemplateLibrary& templates() { return *templates_; }
+    const EngineOptions& options() const { return options_; }
+    const std::filesystem::path& assets() const { return options_.assets; }
+
+    // --- scenes ----------------------------------------------------------------------------
+    // Loads a scene at once by name ("menu", "samples/joysticks") or from a .yaml file path,
+    // replacing the current one. False, with one error line, when it cannot be found; the
+    // current scene then stays.
+    bool loadSceneNow(std::string_view nameOrFile);
+    // Requests a load after this frame's hooks (what host::scene::load does).
+    void requestScene(std::string_view name);
+    void requestScene(int index);
+    int sceneCount() const;
+    // A copy of an object template, placed (what host::scene::instantiate does).
+    host::Id instantiate(host::Template t, host::Vec3 position, host::Quat rotation);
+    // Every authoring error of every scene and template file, one formatted line each.
+    std::vector<std::string> validate() const;
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    // Errors of the last scene load (already logged), one formatted line each.
+    const std::vector<std::string>& sceneErrors() const { return sceneErrors_; }
+
+    // --- the frame -------------------------------------------------------------------------
+    void frame(float dt);
+    void run(int frames, float dt);
+    double time() const { return time_; }
+    float delta() const { return delta_; }
+    float fixedDelta() const { return options_.fixedDelta; }
+    int64_t frameCount() const { return frameCount_; }
+    int physicsStepsLastFrame() const { return stepsLastFrame_; }
+
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    // --- platform services the game calls; a platform layer may replace them ---------------
+    std::mt19937& random() { return random_; }
+    // Shows an advert (the desktop build's house advert); counted whatever shows it.
+    void requestAdvert();
+    int advertRequests() const { return advertRequests_; }
+    std::function<void()> advertHandler;
+    // Opens an https address with the system's handler (urlHandler, set by the platform layer);
+    // anything else is refused with a warning. Every address handed on is also kept.
+    void openUrl(std::string_view address);
+    std::function<void(const std::string&)> urlHandler;
+    const std::vector<std::string>& urlsOpened() const { return urlsOpened_; }
+    // Presses a UI element by its object path, as a scripted `tap` (holdFrames 0) or `hold`
+    // does; served by the UI when the build has one.
+    std::function<void(std::string_view path, int holdFrames)> pressUiElement;
+    int qualityLevel() const { return options_.quality; }
+    void setQualityLevel(int q) { options_.quality = q; }
+
+private:
+    void applyPendingScene();
+    LogSink storeSink();
+
+    EngineOptions options_;
+    Log log_;
+    World world_;
+    Input input_;
+    std::unique_ptr<ProgressStore> store_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<SceneList> sceneList_;
+    std::unique_ptr<TemplateLibrary> templates_;
+    std::mt19937 random_;
+
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    std::vector<std::string> sceneErrors_;
+    std::optional<std::string> pendingScene_;
+
+    double time_ = 0;
+    float delta_ = 0;
+    double accumulator_ = 0;
+    int64_t frameCount_ = 0;
+    int stepsLastFrame_ = 0;
+    bool quit_ = false;
+    int advertRequests_ = 0;
+    std::vector<std::string> urlsOpened_;
+
+    Engine* previous_ = nullptr;
+};
+
+// Finds the assets folder: $GW_ASSETS, else the one beside the build that made this program.
+std::filesystem::path findAssets();
+
+} // namespace engine

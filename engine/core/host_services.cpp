@@ -1,0 +1,126 @@
+// The host:: services, each served by the current engine. Without one (a component used
+// outside any engine) queries answer neutral values and commands do nothing.
+#include <string>
+
+#include "engine/core/engine.h"
+#include "host/input.h"
+#include "host/services.h"
+
+namespace {
+engine::Engine* E() { return engine::Engine::current(); }
+const std::string kNoScene;
+} // namespace
+
+namespace host {
+
+namespace time {
+float delta() { return E() ? E()->delta() : 0.f; }
+float fixedDelta() { return E() ? E()->fixedDelta() : 0.02f; }
+double sinceStart() { return E() ? E()->time() : 0.0; }
+int64_t frameCount() { return E() ? E()->frameCount() : 0; }
+} // namespace time
+
+namespace log {
+void info(std::string_view text) {
+    if (E()) E()->log().info(text);
+}
+void warning(std::string_view text) {
+    if (E()) E()->log().warning(text);
+}
+void error(std::string_view text, Object about) {
+    if (E()) E()->log().error(text, about.id());
+}
+} // namespace log
+
+bool Template::empty() const { return id.unset(); }
+
+namespace scene {
+void load(std::string_view name) {
+    if (E()) E()->requestScene(name);
+}
+void load(int index) {
+    if (E()) E()->requestScene(index);
+}
+const std::string& currentName() { return E() ? E()->sceneName() : kNoScene; }
+int currentIndex() { return E() ? E()->sceneIndex() : -1; }
+int count() { return E() ? E()->sceneCount() : 0; }
+
+Object instantiate(Template t, Vec3 position, Quat rotation) {
+    if (!E()) return {};
+    if (t.empty()) {
+        E()->log().error("cannot instantiate: the template handle is empty");
+        return {};
+    }
+    return Object(E()->instantiate(t, position, rotation));
+}
+Object create(std::string_view name) { return E() ? Object(E()->world().createObject(name)) : Object{}; }
+void destroy(Object o) {
+    if (!E()) return;
+    if (o.empty()) {
+        detail::reportEmptyHandle("object", "destroy an object");
+        return;
+    }
+    E()->world().requestDestroy(o.id());
+}
+Object find(std::string_view name) { return E() ? Object(E()->world().findByName(name)) : Object{}; }
+} // namespace scene
+
+namespace store {
+int32_t read(std::string_view key) { return E() ? E()->store().read(key) : 0; }
+void write(std::string_view key, int32_t value) {
+    if (E()) E()->store().write(key, value);
+}
+void deleteAll() {
+    if (E()) E()->store().deleteAll();
+}
+} // namespace store
+
+namespace random {
+float value() {
+    if (!E()) return 0.f;
+    return std::uniform_real_distribution<float>(0.f, 1.f)(E()->random());
+}
+float range(float min, float max) {
+    if (!E() || !(max > min)) return min;
+    return std::uniform_real_distribution<float>(min, max)(E()->random());
+}
+int range(int min, int maxExclusive) {
+    if (!E() || maxExclusive <= min) return min;
+    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(E()->random());
+}
+} // namespace random
+
+namespace ads {
+void showInterstitial() {
+    if (E()) E()->requestAdvert();
+}
+} // namespace ads
+
+namespace app {
+void quit() {
+    if (E()) E()->requestQuit();
+}
+void openUrl(std::string_view address) {
+    if (E()) E()->openUrl(address);
+}
+int qualityLevel() { return E() ? E()->qualityLevel() : 0; }
+} // namespace app
+
+namespace input {
+float axis(std::string_view n) { return E() ? E()->input().axis(n) : 0.f; }
+float axisRaw(std::string_view n) { return E() ? E()->input().axisRaw(n) : 0.f; }
+bool button(std::string_view n) { return E() && E()->input().button(n); }
+bool buttonDown(std::string_view n) { return E() && E()->input().buttonDown(n); }
+bool buttonUp(std::string_view n) { return E() && E()->input().buttonUp(n); }
+bool key(Key k) { return E() && E()->input().key(k); }
+bool keyDown(Key k) { return E() && E()->input().keyDown(k); }
+bool keyUp(Key k) { return E() && E()->input().keyUp(k); }
+bool mouseButton(int i) { return E() && E()->input().mouseButton(i); }
+bool mouseButtonDown(int i) { return E() && E()->input().mouseButtonDown(i); }
+bool mouseButtonUp(int i) { return E() && E()->input().mouseButtonUp(i); }
+Vec2 pointerPosition() { return E() ? E()->input().pointerPosition() : Vec2{}; }
+int screenWidth() { return E() ? E()->input().screenWidth() : 0; }
+int screenHeight() { return E() ? E()->input().screenHeight() : 0; }
+} // namespace input
+
+} // namespace host

@@ -1,0 +1,14 @@
+// The engine's side door into host::Component: binding a component to its slot and object.
+#pragma once
+
+#include "host/component.h"
+
+namespace host {
+struct ComponentAccess {
+    static void bind(Component& c, Id self, Id owner) {
+        c.self_ = self;
+        c.owner_ = owner;
+    }
+    static void setEnabledFlag(Component& c, bool enabled) { c.enabled_ = enabled; }
+};
+} // namespace host

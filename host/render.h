@@ -1,0 +1,56 @@
+// What the game sees of rendering: a renderer's own material colour, cameras and their rays.
+// Served by engine/render. Empty handles behave as host/handle.h says.
+#pragma once
+
+#include "host/handle.h"
+#include "host/object.h"
+#include "host/types.h"
+
+namespace host {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+};
+
+// A mesh renderer on some object. Its colour is the renderer's own copy of its material's
+// colour: changing it changes this renderer only. An alpha below 1 draws it transparent.
+struct Renderer {
+    static constexpr const char* kKind = "Renderer";
+    Id id;
+
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Renderer&) const = default;
+    Object object() const;
+    Rgba color() const;
+    void setColor(Rgba c) const;
+    bool enabled() const;
+    void setEnabled(bool on) const;
+};
+
+struct Camera {
+    static constexpr const char* kKind = "Camera";
+    Id id;
+
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Camera&) const = default;
+    Object object() const;
+    bool enabled() const;
+    void setEnabled(bool on) const;
+    // The ray from the camera through a screen point (pixels, origin bottom-left).
+    Ray screenPointToRay(Vec2 screen) const;
+    // The screen point of a world position (pixels, origin bottom-left); z is the distance in
+    // front of the camera (negative behind it).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+};
+
+namespace render {
+// The enabled camera tagged "MainCamera" (else the first enabled camera), or an empty handle.
+Camera mainCamera();
+// The renderer on this object, or an empty handle.
+Renderer rendererOf(Object o);
+} // namespace render
+
+} // namespace host

@@ -1,0 +1,90 @@
+// The services the engine offers the game. Each call is answered by the one running engine,
+// on the main thread, and never fails loudly: a bad argument is logged and ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/handle.h"
+#include "host/object.h"
+#include "host/types.h"
+
+namespace host {
+
+namespace time {
+float delta();        // this frame's duration in seconds (capped; see the frame loop)
+float fixedDelta();   // the fixed physics step, 0.02 s; inside onPhysicsStep, delta() equals it
+double sinceStart();  // game time since the engine started, in seconds
+int64_t frameCount(); // frames begun since the engine started
+} // namespace time
+
+namespace log {
+// One line each, exactly the text given: info to standard output, warnings and errors to
+// standard error. An error may name the object it is about; that adds nothing to the line
+// but lets tools and tests find the object.
+void info(std::string_view text);
+void warning(std::string_view text);
+void error(std::string_view text, Object about = {});
+} // namespace log
+
+// An object template: a file under assets/templates that instantiate() copies into the scene.
+struct Template {
+    static constexpr const char* kKind = "Template";
+    static constexpr bool kIsResource = true;
+    Id id;
+    bool empty() const;
+    bool operator==(const Template&) const = default;
+};
+
+namespace scene {
+// Requests a scene by name or by position in the scene list. The load happens after this
+// frame's hooks have run; the caller's remaining code still runs, and every object of the
+// current scene is destroyed when the new one arrives. An unknown name or position logs one
+// error and the current scene stays.
+void load(std::string_view name);
+void load(int index);
+const std::string& currentName();
+int currentIndex();  // position of the current scene in the list, -1 for a file outside it
+int count();         // scenes in the list
+
+// A copy of the template placed at a world position and rotation; its onCreated hooks run now.
+Object instantiate(Template t, Vec3 position, Quat rotation);
+// A new empty object at the scene's root.
+Object create(std::string_view name);
+// Destroys the object and its children after this frame's hooks.
+void destroy(Object o);
+// The first active object with this name anywhere in the scene, or an empty handle.
+Object find(std::string_view name);
+} // namespace scene
+
+namespace store {
+// The persistent table of named signed 32-bit integers. A key never written reads 0. Every
+// write is on disk when the call returns; an unchanged write costs nothing.
+int32_t read(std::string_view key);
+void write(std::string_view key, int32_t value);
+void deleteAll();
+} // namespace store
+
+namespace random {
+float value();                    // uniform in [0, 1]
+float range(float min, float max);  // uniform in [min, max]
+int range(int min, int maxExclusive);
+} // namespace random
+
+namespace ads {
+// Asks for a full-screen advert now. Returns at once; the game never learns whether one showed.
+void showInterstitial();
+} // namespace ads
+
+namespace app {
+// Quits after this frame.
+void quit();
+// Hands an https address from the game's configuration to the system's handler; anything else
+// is refused with a warning. Never waits.
+void openUrl(std::string_view address);
+// The quality level 0..5 chosen by the user or the command line.
+int qualityLevel();
+} // namespace app
+
+} // namespace host

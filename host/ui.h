@@ -1,0 +1,142 @@
+// What the game sees of the user interface: canvases, images and sprites, text labels, sliders,
+// toggles, text fields, buttons (bound in scene files) and event triggers with pointer events.
+// Served by engine/ui. Empty handles behave as host/handle.h says.
+//
+// On a screen-space canvas a UI element's world position (its transform's position) is its
+// screen position in pixels, origin at the bottom-left corner.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/handle.h"
+#include "host/object.h"
+#include "host/render.h"
+#include "host/types.h"
+
+namespace host {
+
+// A picture loaded from a PNG under assets (a resource field in a scene file).
+struct Sprite {
+    static constexpr const char* kKind = "Sprite";
+    static constexpr bool kIsResource = true;
+    Id id;
+    bool empty() const { return id.unset(); }
+    bool operator==(const Sprite&) const = default;
+};
+
+struct Canvas {
+    static constexpr const char* kKind = "Canvas";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Canvas&) const = default;
+    Object object() const;
+    bool enabled() const;
+    // A disabled canvas draws nothing and takes no pointer events.
+    void setEnabled(bool on) const;
+};
+
+struct Image {
+    static constexpr const char* kKind = "Image";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Image&) const = default;
+    Object object() const;
+    Sprite sprite() const;
+    void setSprite(Sprite s) const;
+    Rgba color() const;
+    void setColor(Rgba c) const;
+};
+
+struct Label {
+    static constexpr const char* kKind = "Label";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Label&) const = default;
+    Object object() const;
+    const std::string& text() const;
+    void setText(std::string_view t) const;
+};
+
+struct Slider {
+    static constexpr const char* kKind = "Slider";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Slider&) const = default;
+    Object object() const;
+    float value() const;
+    // Clamped to the slider's range; the slider's change notification runs only when the value
+    // actually changes.
+    void setValue(float v) const;
+    float minValue() const;
+    float maxValue() const;
+    bool interactable() const;
+    void setInteractable(bool on) const;
+};
+
+struct Toggle {
+    static constexpr const char* kKind = "Toggle";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Toggle&) const = default;
+    Object object() const;
+    bool isOn() const;
+    void setIsOn(bool on) const;
+};
+
+struct TextField {
+    static constexpr const char* kKind = "TextField";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const TextField&) const = default;
+    Object object() const;
+    const std::string& text() const;
+    void setText(std::string_view t) const;
+};
+
+enum class PointerEventKind { Down, Drag, Up, EndDrag };
+
+struct PointerEvent {
+    Vec2 position;       // the pointer's current screen position
+    Vec2 pressPosition;  // where it went down
+    Vec2 delta;          // movement since the last event
+    int pointerId = 0;   // 0 the mouse, 1 and up the fingers
+    Camera pressCamera;  // the camera that registered the press (empty on a screen-space canvas)
+};
+
+// The event-trigger component of a UI element: a list of entries, each an event kind with its
+// callbacks. Only the element that was pressed receives that pointer's drag and release.
+struct EventTrigger {
+    static constexpr const char* kKind = "EventTrigger";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const EventTrigger&) const = default;
+    Object object() const;
+    // Adds a callback to the entry of that kind (creating the entry when there is none).
+    void add(PointerEventKind kind, std::function<void(const PointerEvent&)> callback) const;
+    int entryCount() const;
+};
+
+namespace ui {
+// The object's event trigger; with addIfMissing a new one is added when it has none.
+EventTrigger eventTriggerOf(Object o, bool addIfMissing = false);
+Canvas canvasOf(Object o);
+Image imageOf(Object o);
+Label labelOf(Object o);
+Slider sliderOf(Object o);
+Toggle toggleOf(Object o);
+TextField textFieldOf(Object o);
+// The screen point of a world position seen by `camera`; an empty camera means the screen-space
+// canvas, where the two are the same.
+Vec2 worldToScreenPoint(Camera camera, Vec3 world);
+} // namespace ui
+
+} // namespace host
