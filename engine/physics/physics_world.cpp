@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -574,7 +575,9 @@ struct PhysicsWorld::Impl {
         const Impl* impl;
         const BodyRec* self;
         WheelRay(const Impl* i, const BodyRec* s, const btVector3& from, const btVector3& to)
-            : ClosestRayResultCallback(from, to), impl(i), self(s) {}
+            : ClosestRayResultCallback(from, to), impl(i), self(s) {
+            m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the exact one
+        }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex2() != kBodyObject) return false;  // wheels roll through triggers
@@ -594,15 +597,6 @@ struct PhysicsWorld::Impl {
     void driveWheels(BodyRec& b, float dt) {
         btRigidBody& rb = *b.rb;
         bool simulate = b.dynamic() && b.inWorld;
-        // The friction solve works on the velocity the body will have after this step's gravity
-        // and forces, so a braked car holds still on a slope instead of creeping.
-        btVector3 dv(0, 0, 0), dw(0, 0, 0);
-        if (simulate) {
-            dv = (rb.getGravity() + rb.getTotalForce() * rb.getInvMass()) * dt;
-            dw = rb.getInvInertiaTensorWorld() * rb.getTotalTorque() * dt;
-            rb.setLinearVelocity(rb.getLinearVelocity() + dv);
-            rb.setAngularVelocity(rb.getAngularVelocity() + dw);
-        }
         std::vector<WheelRec*> ground;
         for (uint32_t wi : b.wheels) {
             WheelRec& w = wheels[wi];
@@ -640,6 +634,16 @@ struct PhysicsWorld::Impl {
             ground.push_back(&w);
         }
 
+        // The friction solve works on the velocity the body will have after this step's gravity
+        // and forces, so a braked car holds still on a slope instead of creeping. The springs
+        // above used the present velocity, so the damper does not fight gravity in advance.
+        btVector3 dv(0, 0, 0), dw(0, 0, 0);
+        if (simulate) {
+            dv = (rb.getGravity() + rb.getTotalForce() * rb.getInvMass()) * dt;
+            dw = rb.getInvInertiaTensorWorld() * rb.getTotalTorque() * dt;
+            rb.setLinearVelocity(rb.getLinearVelocity() + dv);
+            rb.setAngularVelocity(rb.getAngularVelocity() + dw);
+        }
         for (WheelRec* w : ground) {
             const WheelDesc& d = w->desc;
             btTransform wf;
@@ -841,7 +845,10 @@ struct PhysicsWorld::Impl {
         LayerMask mask;
         bool triggers;
         SceneRay(const Impl* i, const btVector3& from, const btVector3& to, LayerMask m, bool t)
-            : ClosestRayResultCallback(from, to), impl(i), mask(m), triggers(t) {}
+            : ClosestRayResultCallback(from, to), impl(i), mask(m), triggers(t) {
+            // Bullet's default ray against convex shapes drifts by centimetres on large boxes.
+            m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        }
         uint32_t collider = UINT32_MAX;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
