@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     // Validation touches no progress.
     options.memoryStore = line.validate;
     engine::Engine engine(options);
-    app::registerGameComponents(engine);
+    app::setUpEngine(engine);
 
     if (line.validate) {
         std::vector<std::string> errors = engine.validate();

@@ -15,7 +15,12 @@ int runHeadless(engine::Engine& engine, const CommandLine& line);
 // Opens a window (or an offscreen surface for --screenshot) and plays until the player quits.
 int runWindowed(engine::Engine& engine, const CommandLine& line);
 
+// Installs every engine service of the build (physics, rendering, UI, audio …): their component
+// types, handle and resource kinds, and their systems.
+void installEngineServices(engine::Engine& engine);
 // Every component type the game's folders offer, for the scene loader.
 void registerGameComponents(engine::Engine& engine);
+// Both, in that order: what the program and the end-to-end tests do to a new engine.
+void setUpEngine(engine::Engine& engine);
 
 } // namespace app

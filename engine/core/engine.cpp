@@ -53,6 +53,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     // Objects go first: their components may still reach the engine while being destroyed.
     world_.clear();
+    while (!services_.empty()) services_.pop_back();
     templates_.reset();
     sceneList_.reset();
     registry_.reset();

@@ -37,6 +37,13 @@ class ComponentRegistry;
 class SceneList;
 class TemplateLibrary;
 
+// A platform service installed on an engine (physics, rendering, UI …). The engine owns it and
+// destroys it, last installed first, after every object of the last scene is gone.
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
 struct EngineOptions {
     std::filesystem::path assets;                 // the assets folder; empty: found from the build
     std::optional<std::filesystem::path> dataDir; // the progress store's folder; none: the user's
@@ -71,6 +78,19 @@ public:
     TemplateLibrary& templates() { return *templates_; }
     const EngineOptions& options() const { return options_; }
     const std::filesystem::path& assets() const { return options_.assets; }
+
+    // --- services --------------------------------------------------------------------------
+    template <class T> T* service() const {
+        for (const auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class T, class... Args> T& addService(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        services_.push_back(std::move(owned));
+        return ref;
+    }
 
     // --- scenes ----------------------------------------------------------------------------
     // Loads a scene at once by name ("menu", "samples/joysticks") or from a .yaml file path,
@@ -132,6 +152,7 @@ private:
     std::unique_ptr<SceneList> sceneList_;
     std::unique_ptr<TemplateLibrary> templates_;
     std::mt19937 random_;
+    std::vector<std::unique_ptr<Service>> services_;
 
     std::string sceneName_;
     int sceneIndex_ = -1;
