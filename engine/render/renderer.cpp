@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <numeric>
 
@@ -304,6 +305,11 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     const ScreenSize screen{width_, height_};
     const glm::vec4 vp = viewportPixels(camera.lens, screen);
     if (vp.z < 1 || vp.w < 1) return;
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     const glm::mat4 view = viewMatrix(camera.pose);
     const glm::mat4 proj = projectionMatrix(camera.lens, screen);
     const glm::mat4 viewProj = proj * view;
@@ -343,6 +349,7 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     g.instances.reserve(casters.size() + opaque.size() + transparent.size());
     for (auto* list : {&casters, &opaque, &transparent})
         for (uint32_t i : *list) g.instances.push_back(toInstance(items_[i]));
+    stats_.prepareMilliseconds += msSince(started);
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(g.instances.size() * sizeof(Instance)), g.instances.data());
@@ -462,6 +469,7 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
+    stats_.cameraMilliseconds += msSince(started);
 }
 
 void Renderer::uiQuad(TextureId texture, const UiVertex corners[4]) {

@@ -64,6 +64,10 @@ struct FrameStats {
     int triangles = 0;
     int instances = 0;  // mesh instances drawn (shadow pass not counted)
     int shadowDrawCalls = 0;
+    // Time on this thread in drawCamera: all of it (the GL driver's share included), and the
+    // renderer's own part of it (culling, sorting, filling the instance buffer).
+    double cameraMilliseconds = 0;
+    double prepareMilliseconds = 0;
 };
 
 // One corner of a 2D quad: screen pixels (bottom-left origin), texture coordinates, colour.

@@ -29,7 +29,11 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The inverse transpose of rotation x scale is rotation x (1 / scale): dividing the normal
+    // by the squared column lengths before the model's turn costs far less than an inverse.
+    mat3 m3 = mat3(model);
+    vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+    vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
     vColour = aColour;
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;

@@ -1,0 +1,103 @@
+// The renderer's cost for a crowded scene: 10,000 boxes in 10 colours, one camera, shadows on.
+// Counters: draw calls and triangles per frame (the goal is one draw call per mesh and
+// material, whatever the number of colours) and the renderer's CPU time per frame: the
+// benchmark's CPU column (this thread, the GL driver's share included; a software rasteriser
+// shades vertices on it), camera_ms (the last frame's drawCamera) and prepare_ms (the renderer's
+// own culling, sorting and instance filling, without the driver).
+// The window is SDL's offscreen one when there is no display.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+namespace {
+
+using namespace engine::render;
+
+struct Stage {
+    std::unique_ptr<Window> window;
+    Renderer renderer;
+    std::vector<DrawItem> boxes;
+    CameraView camera;
+    Environment env;
+    bool ok = false;
+
+    Stage() {
+        WindowOptions o;
+        o.width = 1280;
+        o.height = 720;
+        o.allowOffscreen = true;
+        o.vsync = false;
+        WindowError e;
+        std::string msg;
+        window = Window::open(o, e, msg);
+        if (!window || !renderer.init(msg)) return;
+        const glm::vec4 colours[10] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.9f, 0.2f, 1}, {0.2f, 0.2f, 0.9f, 1},
+                                       {0.9f, 0.9f, 0.2f, 1}, {0.9f, 0.2f, 0.9f, 1}, {0.2f, 0.9f, 0.9f, 1},
+                                       {0.6f, 0.4f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.9f, 0.6f, 0.1f, 1},
+                                       {0.3f, 0.1f, 0.5f, 1}};
+        for (int i = 0; i < 10000; ++i) {
+            const int x = i % 100, z = i / 100;
+            glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(x * 1.5f - 75, 0.5f, z * 1.5f));
+            boxes.push_back({renderer.mesh(Primitive::Box), m, colours[(x + z) % 10], 0, true});
+        }
+        camera.pose.position = {0, 40, -30};
+        camera.pose.rotation = glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0));
+        env.shadowDistance = 120;
+        ok = true;
+    }
+
+    void frame(bool finish) {
+        renderer.beginFrame(window->pixelWidth(), window->pixelHeight());
+        for (const DrawItem& b : boxes) renderer.submit(b);
+        renderer.drawCamera(camera, env);
+        renderer.endFrame(!window->offscreen());
+        if (finish) glFinish();
+    }
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+void report(benchmark::State& state, const Renderer& r) {
+    state.counters["draw_calls"] = r.stats().drawCalls;
+    state.counters["shadow_draw_calls"] = r.stats().shadowDrawCalls;
+    state.counters["triangles"] = r.stats().triangles;
+    state.counters["instances"] = r.stats().instances;
+    state.counters["prepare_ms"] = r.stats().prepareMilliseconds;
+    state.counters["camera_ms"] = r.stats().cameraMilliseconds;
+}
+
+// The renderer's own work: culling, sorting, filling the instance buffer and issuing the calls.
+void BM_TenThousandBoxes_RendererCpu(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    for (auto _ : state) s.frame(false);
+    glFinish();
+    report(state, s.renderer);
+}
+BENCHMARK(BM_TenThousandBoxes_RendererCpu)->Unit(benchmark::kMillisecond);
+
+// The whole frame until the picture is finished, on whatever GL this machine has.
+void BM_TenThousandBoxes_FrameFinished(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.ok) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    for (auto _ : state) s.frame(true);
+    report(state, s.renderer);
+}
+BENCHMARK(BM_TenThousandBoxes_FrameFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
