@@ -106,10 +106,11 @@ void World::destroyNow(uint32_t slot) {
         for (System* sys : systems_) sys->componentDestroyed(c);
     }
     for (host::Component* c : r.components) {
-        ComponentRecord& cr = components_[c->id().index];
+        uint32_t index = c->id().index;  // read before the reset below frees c
+        ComponentRecord& cr = components_[index];
         cr.alive = false;
         cr.component.reset();
-        freeComponents_.push_back(c->id().index);
+        freeComponents_.push_back(index);
     }
     r.components.clear();
     hookListsDirty_ = true;
