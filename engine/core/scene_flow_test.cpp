@@ -1,0 +1,126 @@
+// Scene changes as the game makes them: requested from a hook, carried out after the frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/scene/registry.h"
+#include "host/host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> g_seen;
+
+// Asks for the next scene from its frame hook and keeps going; counts in a class-wide value.
+class SceneChanger : public host::Component {
+public:
+    static inline int loadsAsked = 0;  // class-wide: lives as long as the program
+    std::string next;
+    void onFrame() override {
+        if (next.empty()) return;
+        ++loadsAsked;
+        host::scene::load(next);
+        g_seen.push_back(object().name() + " asked for " + next);
+    }
+};
+
+class Witness : public host::Component {
+public:
+    void onCreated() override { g_seen.push_back(object().name() + ".created in " + host::scene::currentName()); }
+    void onFrame() override { g_seen.push_back(object().name() + ".frame"); }
+    void onLateFrame() override { g_seen.push_back(object().name() + ".late"); }
+};
+
+struct SceneFlow : ::testing::Test {
+    fs::path assets;
+    std::unique_ptr<engine::Engine> engine;
+
+    void SetUp() override {
+        g_seen.clear();
+        assets = fs::temp_directory_path() / ("gw-scene-flow-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(assets);
+        fs::create_directories(assets / "config");
+        fs::create_directories(assets / "scenes");
+        write("config/scenes.yaml", "scenes:\n  - menu\n  - level1\n  - level2\n");
+        write("scenes/menu.yaml", R"(objects:
+  - name: Changer
+    components:
+      - type: SceneChanger
+        next: level1
+  - name: Bystander
+    components:
+      - type: Witness
+)");
+        write("scenes/level1.yaml", R"(objects:
+  - name: Arrival
+    components:
+      - type: Witness
+)");
+        engine::EngineOptions o;
+        o.assets = assets;
+        o.memoryStore = true;
+        o.echoLog = false;
+        o.keepLog = true;
+        engine = std::make_unique<engine::Engine>(o);
+        engine->registry().component<SceneChanger>("SceneChanger").field("next", &SceneChanger::next);
+        engine->registry().component<Witness>("Witness");
+    }
+    void TearDown() override {
+        engine.reset();
+        fs::remove_all(assets);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(assets / rel) << text; }
+};
+
+TEST_F(SceneFlow, ALoadAskedMidFrameLetsTheFrameFinishThenReplacesEveryObject) {
+    ASSERT_TRUE(engine->loadSceneNow("menu"));
+    EXPECT_EQ(engine->sceneName(), "menu");
+    EXPECT_EQ(engine->sceneIndex(), 0);
+    host::Object changer = host::scene::find("Changer");
+    host::Object bystander = host::scene::find("Bystander");
+    ASSERT_FALSE(changer.empty());
+    int asked = SceneChanger::loadsAsked;
+    g_seen.clear();
+
+    engine->frame(1.0f / 60);
+
+    // The request did not cut the frame short: the bystander's hooks after it still ran, and the
+    // new scene's objects were created only after the frame.
+    std::vector<std::string> expected = {"Changer asked for level1", "Bystander.frame", "Bystander.late",
+                                         "Arrival.created in level1"};
+    EXPECT_EQ(g_seen, expected);
+    EXPECT_TRUE(changer.empty());
+    EXPECT_TRUE(bystander.empty());
+    EXPECT_EQ(engine->world().objectCount(), 1u);
+    EXPECT_EQ(engine->sceneName(), "level1");
+    EXPECT_EQ(engine->sceneIndex(), 1);
+    EXPECT_EQ(SceneChanger::loadsAsked, asked + 1) << "class-wide values survive the load";
+}
+
+TEST_F(SceneFlow, UnknownScenesAreOneErrorAndTheCurrentSceneStays) {
+    ASSERT_TRUE(engine->loadSceneNow("level1"));
+    engine->log().clear();
+    host::scene::load("level99");
+    host::scene::load(7);
+    host::scene::load("level2");  // in the list, but no file yet
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(engine->sceneName(), "level1");
+    EXPECT_FALSE(host::scene::find("Arrival").empty());
+    EXPECT_EQ(engine->log().count(engine::LogLevel::Error), 3) << ::testing::PrintToString(engine->log().texts());
+}
+
+TEST_F(SceneFlow, LoadByPositionFollowsTheSceneList) {
+    ASSERT_TRUE(engine->loadSceneNow("level1"));
+    host::scene::load(host::scene::currentIndex() - 1);
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(engine->sceneName(), "menu");
+    EXPECT_EQ(host::scene::count(), 3);
+}
+
+} // namespace
