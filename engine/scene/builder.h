@@ -1,0 +1,125 @@
+// Inside the scene loader: builds object descriptions (from scene or template files) into a
+// world, then resolves the references between them and runs onCreated. Not for other modules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/scene/scene_file.h"
+
+namespace engine {
+
+struct TemplateEntry {
+    std::filesystem::path file;
+    std::string display;
+    YAML::Node object;      // the root object's map
+    std::string rootName;   // as the template file writes it; the first step of its paths
+    bool reported = false;  // its build errors have been logged once
+};
+
+// Reads a YAML file; on failure fills `problem` (file, line and yaml-cpp's message).
+bool parseFile(const std::filesystem::path& file, const std::string& display, YAML::Node& out,
+               Diagnostic& problem);
+
+class Builder {
+public:
+    Builder(World& world, TemplateLibrary& templates, const LoadOptions& options,
+            std::vector<Diagnostic>& out);
+
+    // Where the values being read come from: the file, and what their object paths start at —
+    // a template's root (paths begin with the root's name as the template writes it), or the
+    // roots of the scene when `base` is unset.
+    struct Frame {
+        const std::string* file;
+        host::Id base;
+        std::string baseName;
+    };
+
+    // One entry of an `objects:` or `children:` list: a plain object or a template copy.
+    host::Id object(const YAML::Node& node, host::Id parent, const std::string& parentPath,
+                    const Frame& frame);
+    // A copy of a template at the scene's root, as the game asks for one at run time.
+    host::Id templateCopy(TemplateEntry& entry, const Frame& frame);
+    // Resolves every reference, checks the required ones, runs onCreated.
+    void finish(const std::vector<host::Id>& sceneRoots);
+
+private:
+    // Where a value stands, for its messages.
+    struct Site {
+        const std::string* file;
+        const std::string* objectPath;
+        host::Id object;
+        const std::string* component;
+        std::string field;
+        host::Component* owner;
+        const host::FieldInfo* info;
+        const Frame* frame;
+    };
+    // A reference waiting for the whole scene to exist.
+    struct Pending {
+        host::Component* owner;
+        const host::FieldInfo* info;  // the field as registered, to cancel it on an override
+        const host::FieldType* type;  // the value's own type (an element's, inside a list)
+        void* address;
+        std::string path;
+        host::Id base;
+        std::string baseName;
+        std::string file, objectPath, component, field;
+        host::Id object;
+        int line;
+        bool cancelled = false;
+    };
+    struct Created {
+        host::Component* component;
+        const host::TypeInfo* type;
+        const std::string* file;
+        std::string objectPath;
+        host::Id object;
+        int line;
+    };
+    // The keys of one object entry.
+    // (A default YAML::Node is a null value, not an absent one, hence the flag.)
+    struct Key {
+        YAML::Node node;
+        bool given = false;
+        int line = 0;  // of the key
+    };
+    struct Props {
+        Key name, tag, layer, active, position, rotation, scale, components, children, templ, set;
+    };
+
+    host::Id templateCopy(TemplateEntry& entry, host::Id parent, const std::string& parentPath,
+                          const Props* instance, const Frame& frame);
+    bool readProps(const YAML::Node& node, Props& p, const std::string& path, const Frame& f);
+    host::Id plain(const YAML::Node& node, const Props& p, host::Id parent, const std::string& parentPath,
+                   const Frame& frame, const std::string* rename, bool templateRoot);
+    void placement(const Props& p, host::Id id, const std::string& path, const Frame& f);
+    void components(const YAML::Node& list, host::Id id, const std::string& path, const Frame& f);
+    void component(const YAML::Node& node, host::Id id, const std::string& path, const Frame& f);
+    void children(const YAML::Node& list, host::Id id, const std::string& path, const Frame& f);
+    void overrides(const YAML::Node& set, host::Id root, const std::string& rootPath, const Frame& f,
+                   size_t pendingFrom);
+    bool settable(const host::FieldInfo& field, const Site& site, int line);
+    void assign(const YAML::Node& v, const host::FieldType& t, void* addr, const Site& site);
+    void cancel(size_t from, const host::Component* c, const host::FieldInfo* field);
+    host::Id resolve(const Pending& p, std::string& error) const;
+    host::Id childNamed(host::Id parent, std::string_view name) const;
+    std::vector<std::string_view> childNames(host::Id parent) const;
+    void error(const Site& site, int line, std::string message);
+    void error(const std::string& file, int line, const std::string& path, host::Id object, std::string message);
+
+    World& world_;
+    TemplateLibrary& templates_;
+    const ComponentRegistry& registry_;
+    LoadOptions options_;
+    std::vector<Diagnostic>& out_;
+    std::vector<Pending> pending_;
+    std::vector<Created> created_;
+    std::vector<const TemplateEntry*> building_;  // templates being copied, to catch a cycle
+    std::vector<std::string_view> rootNames_;
+    std::vector<host::Id> rootIds_;
+};
+
+} // namespace engine

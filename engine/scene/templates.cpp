@@ -1,0 +1,146 @@
+#include "engine/scene/templates.h"
+
+#include <system_error>
+
+#include "engine/scene/builder.h"
+
+namespace engine {
+
+bool safeRelativePath(std::string_view written, std::string& error) {
+    std::filesystem::path p(written);
+    if (written.empty()) {
+        error = "expected a path inside the assets folder, found nothing";
+        return false;
+    }
+    if (p.is_absolute() || p.has_root_name() || written.front() == '/' || written.front() == '\\') {
+        error = "'" + std::string(written) + "' is an absolute path; paths are relative to the assets folder";
+        return false;
+    }
+    for (const auto& part : p)
+        if (part == "..") {
+            error = "'" + std::string(written) + "' climbs out with '..'; paths stay inside the assets folder";
+            return false;
+        }
+    return true;
+}
+
+TemplateLibrary::TemplateLibrary(const ComponentRegistry& registry, std::filesystem::path assetsDir)
+    : registry_(registry), assetsDir_(std::move(assetsDir)) {}
+
+TemplateLibrary::~TemplateLibrary() = default;
+
+std::string displayName(const std::filesystem::path& assetsDir, const std::filesystem::path& file) {
+    std::filesystem::path base = assetsDir.lexically_normal();
+    if (!base.has_filename()) base = base.parent_path();  // "assets/" names "assets"
+    std::filesystem::path rel = file.lexically_normal().lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..") return file.string();
+    return (base.filename() / rel).generic_string();
+}
+
+std::string TemplateLibrary::displayName(const std::filesystem::path& file) const {
+    return engine::displayName(assetsDir_, file);
+}
+
+std::filesystem::path TemplateLibrary::assetPath(std::string_view written, std::string& error) const {
+    if (!safeRelativePath(written, error)) return {};
+    return assetsDir_ / std::filesystem::path(written);
+}
+
+host::Template TemplateLibrary::load(std::string_view relativePath, std::string& error) {
+    Diagnostic problem;
+    host::Template t = load(relativePath, problem);
+    if (t.id.unset()) error = problem.line > 0 ? problem.text() : problem.message;
+    else error.clear();
+    return t;
+}
+
+host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& problem) {
+    problem = Diagnostic{};
+    std::string error;
+    std::filesystem::path full = assetPath(relativePath, error);
+    if (!error.empty()) {
+        problem.message = error;
+        return {};
+    }
+    std::string key = full.lexically_normal().string();
+    if (auto it = byPath_.find(key); it != byPath_.end()) return host::Template{{it->second, 1}};
+
+    auto entry = std::make_unique<TemplateEntry>();
+    entry->file = full;
+    entry->display = displayName(full);
+    problem.file = entry->display;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        problem.message = "no template file " + entry->display;
+        return {};
+    }
+    YAML::Node doc;
+    if (!parseFile(full, entry->display, doc, problem)) return {};
+    bool found = false;
+    if (doc.IsMap())
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            if (it->first.Scalar() == "object" && !found) {
+                entry->object = it->second;
+                found = true;
+            } else {
+                problem.line = it->first.Mark().line + 1;
+                problem.message = "'" + it->first.Scalar() + "' is not expected here; a template file holds one 'object:'";
+                return {};
+            }
+        }
+    if (!found || !entry->object.IsMap()) {
+        problem.line = found ? entry->object.Mark().line + 1 : 1;
+        problem.message = "a template file holds one root object (a map with 'name:') under 'object:'";
+        return {};
+    }
+    for (auto it = entry->object.begin(); it != entry->object.end(); ++it)
+        if (it->first.Scalar() == "name" && it->second.IsScalar()) entry->rootName = it->second.Scalar();
+
+    uint32_t slot = static_cast<uint32_t>(entries_.size());
+    entries_.push_back(std::move(entry));
+    byPath_.emplace(std::move(key), slot);
+    return host::Template{{slot, 1}};
+}
+
+TemplateEntry* TemplateLibrary::entry(host::Template t) {
+    if (t.id.generation != 1 || t.id.index >= entries_.size()) return nullptr;
+    return entries_[t.id.index].get();
+}
+
+host::Id TemplateLibrary::instantiate(World& world, host::Template t, host::Vec3 position, host::Quat rotation,
+                                      std::vector<Diagnostic>* diagnostics) {
+    TemplateEntry* e = entry(t);
+    if (!e) {
+        world.log().error("instantiate: the template handle is empty");
+        return {};
+    }
+    std::vector<Diagnostic> found;
+    Builder builder(world, *this, LoadOptions{}, found);
+    host::Id root = builder.templateCopy(*e, Builder::Frame{&e->display, {}, e->rootName});
+    if (!root.unset()) {
+        world.setLocalPosition(root, position);
+        world.setLocalRotation(root, rotation);
+    }
+    builder.finish({});
+    // A template spawned every few seconds would repeat the same lines; once tells the author.
+    if (!e->reported) {
+        for (const Diagnostic& d : found) world.log().error(d.text(), d.object);
+        e->reported = true;
+    }
+    if (diagnostics) diagnostics->insert(diagnostics->end(), found.begin(), found.end());
+    return root;
+}
+
+host::Id TemplateLibrary::instantiate(World& world, std::string_view relativePath, host::Vec3 position,
+                                      host::Quat rotation, std::vector<Diagnostic>* diagnostics) {
+    std::string why;
+    host::Template t = load(relativePath, why);
+    if (t.id.unset()) {
+        world.log().error("instantiate: " + why);
+        if (diagnostics) diagnostics->push_back({displayName(assetsDir_ / std::filesystem::path(relativePath)), 0, {}, {}, {}, why, {}});
+        return {};
+    }
+    return instantiate(world, t, position, rotation, diagnostics);
+}
+
+} // namespace engine
