@@ -8,17 +8,16 @@
 
 namespace app {
 
-int runHeadless(engine::Engine& engine, const CommandLine& line) {
-    engine::InputScript script;
-    if (!line.inputFile.empty()) {
-        engine::InputScriptResult parsed = engine::loadInputScript(line.inputFile);
-        if (!parsed.ok()) {
-            // Every bad line is reported before anything runs.
-            for (const std::string& e : parsed.errors) std::fprintf(stderr, "%s\n", e.c_str());
-            return 2;
-        }
-        script = std::move(parsed.script);
-    }
+bool loadScript(const CommandLine& line, engine::InputScript& script) {
+    if (line.inputFile.empty()) return true;
+    engine::InputScriptResult parsed = engine::loadInputScript(line.inputFile);
+    for (const std::string& e : parsed.errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (!parsed.ok()) return false;
+    script = std::move(parsed.script);
+    return true;
+}
+
+int runHeadless(engine::Engine& engine, const CommandLine& line, const engine::InputScript& script) {
     std::unique_ptr<engine::InputRecorder> recorder;
     if (!line.recordFile.empty()) {
         std::string error;

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/input/scripted_input.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+
+    // A bad script stops the program before anything runs or touches the store.
+    engine::InputScript script;
+    if (!app::loadScript(line, script)) return 2;
 
     engine::EngineOptions options;
     if (!line.dataDir.empty()) options.dataDir = line.dataDir;
@@ -36,6 +41,6 @@ int main(int argc, char** argv) {
         return errors.empty() ? 0 : 1;
     }
 
-    if (line.headless) return app::runHeadless(engine, line);
-    return app::runWindowed(engine, line);
+    if (line.headless) return app::runHeadless(engine, line, script);
+    return app::runWindowed(engine, line, script);
 }

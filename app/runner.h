@@ -5,15 +5,19 @@
 
 namespace engine {
 class Engine;
-}
+class InputScript;
+} // namespace engine
 
 namespace app {
 
-// Plays frames with the command line's fixed delta, feeding scripted input, until --frames
-// runs out or the game quits. Returns the exit code.
-int runHeadless(engine::Engine& engine, const CommandLine& line);
+// Reads the --input script, if any. False, with every bad line printed, when it has errors: the
+// run must not start.
+bool loadScript(const CommandLine& line, engine::InputScript& script);
+// Plays frames with the command line's fixed delta, feeding the script, until --frames runs
+// out or the game quits. Returns the exit code.
+int runHeadless(engine::Engine& engine, const CommandLine& line, const engine::InputScript& script);
 // Opens a window (or an offscreen surface for --screenshot) and plays until the player quits.
-int runWindowed(engine::Engine& engine, const CommandLine& line);
+int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::InputScript& script);
 
 // Installs every engine service of the build (physics, rendering, UI, audio …): their component
 // types, handle and resource kinds, and their systems.
