@@ -1,5 +1,6 @@
 #include "engine/scene/builder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -155,6 +156,8 @@ void Builder::error(const Site& s, int line, std::string message) {
     d.field = s.field;
     d.message = std::move(message);
     out_.push_back(std::move(d));
+    // A field whose value was wrong is not also "not set" for the validator.
+    if (s.owner && s.info) failed_.emplace_back(s.owner, s.info);
 }
 
 // --- objects ---------------------------------------------------------------------------------
@@ -835,6 +838,7 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
         if (p.cancelled) continue;
         auto fail = [&](std::string message) {
             out_.push_back({p.file, p.line, p.objectPath, p.component, p.field, std::move(message), p.object});
+            failed_.emplace_back(p.owner, p.info);
         };
         std::string why;
         host::Id target = resolve(p, why);
@@ -871,6 +875,7 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
         for (const Created& c : created_)
             for (const host::FieldInfo& f : c.type->fields) {
                 if (f.access != host::Access::Scene || f.optional || !isReference(f.type->kind)) continue;
+                if (std::find(failed_.begin(), failed_.end(), std::pair<const host::Component*, const host::FieldInfo*>(c.component, &f)) != failed_.end()) continue;
                 const void* v = f.address(c.component);
                 bool empty = f.type->kind == K::Object      ? static_cast<const host::Object*>(v)->id().unset()
                              : f.type->kind == K::Transform ? static_cast<const host::Transform*>(v)->id().unset()

@@ -117,6 +117,7 @@ private:
     std::vector<Diagnostic>& out_;
     std::vector<Pending> pending_;
     std::vector<Created> created_;
+    std::vector<std::pair<const host::Component*, const host::FieldInfo*>> failed_;
     std::vector<const TemplateEntry*> building_;  // templates being copied, to catch a cycle
     std::vector<std::string_view> rootNames_;
     std::vector<host::Id> rootIds_;

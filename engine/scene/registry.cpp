@@ -106,12 +106,15 @@ std::string describeType(const host::FieldType& type, const host::Registry& regi
 
 namespace {
 
+// -0 (from Quat::euler of the identity, say) reads as a mistake in the inspector; show 0.
 std::string number(double v) {
+    if (v == 0) v = 0;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 std::string number(float v) {
+    if (v == 0) v = 0;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);

@@ -1,0 +1,60 @@
+#include "engine/scene/scene_file.h"
+
+#include "engine/scene/test_fixture.h"
+
+namespace {
+
+using namespace scenetest;
+
+struct ValidateTest : SceneTest {};
+
+TEST_F(ValidateTest, EveryAuthoringErrorOfTheAssetsIsCollectedOnceAndNoGameCodeRuns) {
+    assets.write("config/scenes.yaml", "scenes: [menu, level1, level2, level3]\n");
+    assets.write("scenes/menu.yaml", R"(objects:
+  - name: Menu
+    components:
+      - type: Gauge
+        target: Menu
+  - template: templates/crate.yaml
+)");
+    assets.write("scenes/level1.yaml", R"(objects:
+  - name: Level
+    components:
+      - type: Gauge
+        target: Nowhere
+  - template: templates/crate.yaml
+)");
+    assets.write("scenes/samples/empty.yaml", "objects: []\n");
+    assets.write("templates/crate.yaml", R"(object:
+  name: Crate
+  components:
+    - type: Counter
+      strat: 1
+    - type: Gauge
+)");
+    assets.write("templates/broken.yaml", "object: [\n");
+
+    std::vector<std::string> lines;
+    for (const auto& d : engine::validateAll(assets.dir(), registry)) lines.push_back(d.text());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "assets/config/scenes.yaml: 2 scenes are in the list but have no file under assets/scenes yet: "
+                  "level2, level3",
+                  "assets/templates/crate.yaml:5: object 'Crate', component 'Counter', field 'strat': no such field; "
+                  "did you mean 'start'?",
+                  "assets/scenes/level1.yaml:5: object 'Level', component 'Gauge', field 'target': no object 'Nowhere': "
+                  "the scene has no root object 'Nowhere'",
+                  "assets/templates/crate.yaml:6: object 'Crate', component 'Gauge', field 'target': the field is not "
+                  "set, and the component needs it",
+                  "assets/templates/broken.yaml:2: not valid YAML: end of sequence flow not found",
+              }));
+    EXPECT_TRUE(createdLog().empty());
+}
+
+TEST_F(ValidateTest, SoundAssetsValidateClean) {
+    assets.write("config/scenes.yaml", "scenes: [menu]\n");
+    assets.write("scenes/menu.yaml", "objects:\n  - name: Menu\n    components:\n      - type: Gauge\n        target: Menu\n");
+    EXPECT_TRUE(engine::validateAll(assets.dir(), registry).empty());
+}
+
+} // namespace
