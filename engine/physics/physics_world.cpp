@@ -127,7 +127,9 @@ struct PhysicsWorld::Impl {
 
     uint32_t matrix[32];
     btVector3 gravity{0, -9.81f, 0};
-    std::function<void(std::string_view)> sink;
+    std::function<void(std::string_view, uint64_t)> sink;
+    // The owner's tag of what the call at hand is about, handed to the sink with each error.
+    mutable uint64_t about = 0;
     std::vector<TriggerContact> began;
     std::set<std::pair<uint32_t, uint32_t>> touchingTriggers;  // (trigger collider, other collider)
 
@@ -148,7 +150,7 @@ struct PhysicsWorld::Impl {
         // about such pairs once, but for us they are wanted.
         dispatcher.setDispatcherFlags(dispatcher.getDispatcherFlags() |
                                       btCollisionDispatcher::CD_STATIC_STATIC_REPORTED);
-        sink = [](std::string_view s) { std::fprintf(stderr, "%.*s\n", int(s.size()), s.data()); };
+        sink = [](std::string_view s, uint64_t) { std::fprintf(stderr, "%.*s\n", int(s.size()), s.data()); };
     }
 
     ~Impl() {
@@ -156,23 +158,29 @@ struct PhysicsWorld::Impl {
             if (b.live) removeFromWorld(b);
     }
 
-    void error(const std::string& text) const { sink(text); }
+    void error(const std::string& text) const { sink(text, about); }
 
     // --- ids ---
     BodyRec* get(BodyId id) {
         if (id.generation == 0 || id.index >= bodies.size()) return nullptr;
         BodyRec& b = bodies[id.index];
-        return b.live && b.generation == id.generation ? &b : nullptr;
+        if (!b.live || b.generation != id.generation) return nullptr;
+        about = b.user;
+        return &b;
     }
     ColliderRec* get(ColliderId id) {
         if (id.generation == 0 || id.index >= colliders.size()) return nullptr;
         ColliderRec& c = colliders[id.index];
-        return c.live && c.generation == id.generation ? &c : nullptr;
+        if (!c.live || c.generation != id.generation) return nullptr;
+        about = c.desc.user;
+        return &c;
     }
     WheelRec* get(WheelId id) {
         if (id.generation == 0 || id.index >= wheels.size()) return nullptr;
         WheelRec& w = wheels[id.index];
-        return w.live && w.generation == id.generation ? &w : nullptr;
+        if (!w.live || w.generation != id.generation) return nullptr;
+        about = w.desc.user;
+        return &w;
     }
     BodyId idOf(uint32_t index) const { return {index, bodies[index].generation}; }
     ColliderId colliderIdOf(uint32_t index) const { return {index, colliders[index].generation}; }
@@ -785,6 +793,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             if (!finite(rb.getWorldTransform()) || !finite(rb.getLinearVelocity()) || !finite(rb.getAngularVelocity())) {
+                about = b.user;
                 error("physics: body '" + b.name + "' got an invalid pose or velocity in the step; "
                       "put back at its last good pose, at rest");
                 rb.setWorldTransform(b.lastGood);
@@ -816,6 +825,7 @@ struct PhysicsWorld::Impl {
 
     void step(float dt) {
         began.clear();
+        about = 0;
         if (!(dt > 0) || !finite(dt)) {
             std::ostringstream s;
             s << "physics: a step must last a positive finite time, got " << dt << "; the step is skipped";
@@ -874,6 +884,7 @@ struct PhysicsWorld::Impl {
     };
 
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, TriggerHits t) {
+        about = 0;
         if (!finite(origin) || !finite(direction) || direction.lengthSquared() < 1e-12f) {
             error("physics: a ray cast needs a finite origin and a non-zero finite direction, got " + str(origin) +
                   " and " + str(direction) + "; no hit");
@@ -928,11 +939,12 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::setErrorSink(std::function<void(std::string_view)> sink) {
+void PhysicsWorld::setErrorSink(std::function<void(std::string_view, uint64_t)> sink) {
     if (sink) impl_->sink = std::move(sink);
 }
 
 void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->about = 0;
     if (!impl_->checkedVec(g, "world", "gravity")) return;
     impl_->gravity = bt(g);
     impl_->world.setGravity(impl_->gravity);
@@ -981,6 +993,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.created = desc.motion;
     b.kinematic = desc.motion == Motion::Kinematic;
     std::string who = "body '" + b.name + "'";
+    I.about = desc.user;
     if (desc.motion != Motion::Static) b.mass = I.checked(desc.mass, 1.0f, who, "mass", true);
     b.drag = I.checked(desc.drag, 0.0f, who, "drag", false);
     b.angularDrag = I.checked(desc.angularDrag, 0.05f, who, "angular drag", false);
@@ -1011,6 +1024,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     b.rb->setWorldTransform(btTransform(bt(q).normalized(), bt(p)));
     BodyId id{index, gen};
     for (const ColliderDesc& c : desc.colliders) {
+        I.about = c.user ? c.user : desc.user;
         ColliderDesc copy = c;
         // Collect first, build the body shape once.
         uint32_t ci;
@@ -1378,6 +1392,7 @@ void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 centre, float 
 ColliderId PhysicsWorld::addCollider(BodyId id, const ColliderDesc& desc) {
     Impl& I = *impl_;
     BodyRec* b = I.get(id);
+    I.about = desc.user;
     if (!b) {
         I.error("physics: " + (desc.name.empty() ? std::string("a collider") : "collider '" + desc.name + "'") +
                 " has no body to belong to; not made");
@@ -1506,6 +1521,7 @@ void checkWheel(const PhysicsWorld::Impl& I, WheelDesc& d) {
 WheelId PhysicsWorld::addWheel(BodyId id, const WheelDesc& desc) {
     Impl& I = *impl_;
     BodyRec* b = I.get(id);
+    I.about = desc.user;
     if (!b || b->created == Motion::Static) {
         I.error("physics: wheel '" + desc.name + "' needs a rigid body on its object or a parent; the wheel does nothing");
         return {};

@@ -27,7 +27,8 @@ using host::LayerMask;
 using host::Quat;
 using host::Vec3;
 
-// Ids name things the world owns; an id whose thing was destroyed is simply no longer alive.
+// Ids name things the world owns; an id whose thing was destroyed is simply no longer alive,
+// and a call through it is ignored (a query answers 0, false or an empty value).
 struct BodyId {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 never names anything
@@ -164,8 +165,9 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Error lines go here; by default to standard error.
-    void setErrorSink(std::function<void(std::string_view)> sink);
+    // Error lines go here with the `user` tag of the body, collider or wheel they are about
+    // (0 for none); by default they go to standard error.
+    void setErrorSink(std::function<void(std::string_view text, uint64_t user)> sink);
 
     void setGravity(Vec3 g);
     Vec3 gravity() const;

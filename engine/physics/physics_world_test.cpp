@@ -37,7 +37,7 @@ protected:
     BodyId ground;
 
     void SetUp() override {
-        world.setErrorSink([this](std::string_view s) { errors.emplace_back(s); });
+        world.setErrorSink([this](std::string_view s, uint64_t) { errors.emplace_back(s); });
         ground = make("ground", Motion::Static, {0, -0.5f, 0}, box({200, 1, 200}));
     }
     BodyId make(const std::string& name, Motion motion, Vec3 at, ColliderDesc shape, float mass = 1) {

@@ -23,7 +23,7 @@ protected:
     std::array<WheelId, 4> wheels;  // front left, front right, rear left, rear right
 
     void SetUp() override {
-        world.setErrorSink([this](std::string_view s) { errors.emplace_back(s); });
+        world.setErrorSink([this](std::string_view s, uint64_t) { errors.emplace_back(s); });
         BodyDesc ground;
         ground.name = "ground";
         ground.position = {0, -0.5f, 0};

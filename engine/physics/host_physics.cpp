@@ -1,0 +1,229 @@
+// host::Body, host::Wheel and host::physics served by the current engine's physics service.
+#include <cmath>
+
+#include "engine/physics/install.h"
+#include "engine/scene/registry.h"
+#include "host/physics.h"
+
+namespace {
+
+using engine::physics::PhysicsService;
+using engine::physics::PhysicsWheelComponent;
+using engine::physics::PhysicsWorld;
+using engine::physics::RigidBodyComponent;
+
+template <class T> struct Resolved {
+    PhysicsService* service = nullptr;
+    T* component = nullptr;
+    explicit operator bool() const { return component != nullptr; }
+    PhysicsWorld& world() const { return service->world(); }
+};
+
+// Finds the component behind a handle and makes sure the physics world holds it. With an
+// operation named, an empty handle is reported as host/handle.h says.
+template <class T> Resolved<T> resolve(host::Id id, const char* what, const char* operation) {
+    Resolved<T> r;
+    engine::World* w = engine::currentWorld();
+    r.service = PhysicsService::current();
+    if (w && r.service) r.component = dynamic_cast<T*>(w->component(id));
+    if (!r.component) {
+        if (operation) host::detail::reportEmptyHandle(what, operation);
+        return r;
+    }
+    r.service->realize(*r.component);
+    return r;
+}
+Resolved<RigidBodyComponent> body(host::Id id, const char* op = nullptr) {
+    return resolve<RigidBodyComponent>(id, "rigid body", op);
+}
+Resolved<PhysicsWheelComponent> wheel(host::Id id, const char* op = nullptr) {
+    return resolve<PhysicsWheelComponent>(id, "physics wheel", op);
+}
+
+engine::physics::ForceMode mode(host::ForceMode m) {
+    switch (m) {
+    case host::ForceMode::Force: return engine::physics::ForceMode::Force;
+    case host::ForceMode::Impulse: return engine::physics::ForceMode::Impulse;
+    case host::ForceMode::VelocityChange: return engine::physics::ForceMode::VelocityChange;
+    case host::ForceMode::Acceleration: return engine::physics::ForceMode::Acceleration;
+    }
+    return engine::physics::ForceMode::Force;
+}
+
+host::Object ownerObject(const host::Component* c) {
+    engine::World* w = engine::currentWorld();
+    return w && c ? host::Object(w->ownerOf(c)) : host::Object();
+}
+
+} // namespace
+
+namespace host {
+
+// --- Body ----------------------------------------------------------------------------------------
+
+bool Body::empty() const { return !body(id); }
+Object Body::object() const { return ownerObject(body(id).component); }
+
+Vec3 Body::velocity() const {
+    auto b = body(id);
+    return b ? b.world().velocity(b.component->body) : Vec3{};
+}
+void Body::setVelocity(Vec3 v) const {
+    if (auto b = body(id, "set a rigid body's velocity")) b.world().setVelocity(b.component->body, v);
+}
+Vec3 Body::angularVelocity() const {
+    auto b = body(id);
+    return b ? b.world().angularVelocity(b.component->body) : Vec3{};
+}
+void Body::setAngularVelocity(Vec3 w) const {
+    if (auto b = body(id, "set a rigid body's angular velocity")) b.world().setAngularVelocity(b.component->body, w);
+}
+float Body::mass() const {
+    auto b = body(id);
+    return b ? b.world().mass(b.component->body) : 0.0f;
+}
+void Body::setMass(float kg) const {
+    if (auto b = body(id, "set a rigid body's mass")) b.world().setMass(b.component->body, kg);
+}
+bool Body::kinematic() const {
+    auto b = body(id);
+    return b && b.world().kinematic(b.component->body);
+}
+void Body::setKinematic(bool on) const {
+    if (auto b = body(id, "make a rigid body kinematic")) b.world().setKinematic(b.component->body, on);
+}
+bool Body::detectCollisions() const {
+    auto b = body(id);
+    return b && b.world().detectCollisions(b.component->body);
+}
+void Body::setDetectCollisions(bool on) const {
+    if (auto b = body(id, "switch a rigid body's collision detection")) b.world().setDetectCollisions(b.component->body, on);
+}
+Vec3 Body::centerOfMass() const {
+    auto b = body(id);
+    return b ? b.world().centerOfMass(b.component->body) : Vec3{};
+}
+void Body::setCenterOfMass(Vec3 local) const {
+    if (auto b = body(id, "set a rigid body's centre of mass")) b.world().setCenterOfMass(b.component->body, local);
+}
+float Body::maxAngularVelocity() const {
+    auto b = body(id);
+    return b ? b.world().maxAngularVelocity(b.component->body) : 0.0f;
+}
+void Body::setMaxAngularVelocity(float w) const {
+    if (auto b = body(id, "set a rigid body's maximum angular velocity"))
+        b.world().setMaxAngularVelocity(b.component->body, w);
+}
+void Body::addForce(Vec3 f, ForceMode m) const {
+    if (auto b = body(id, "add a force to a rigid body")) b.world().addForce(b.component->body, f, mode(m));
+}
+void Body::addForceAtPosition(Vec3 f, Vec3 worldPoint, ForceMode m) const {
+    if (auto b = body(id, "add a force to a rigid body"))
+        b.world().addForceAtPosition(b.component->body, f, worldPoint, mode(m));
+}
+void Body::addTorque(Vec3 t, ForceMode m) const {
+    if (auto b = body(id, "add a torque to a rigid body")) b.world().addTorque(b.component->body, t, mode(m));
+}
+void Body::addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode m) const {
+    if (auto b = body(id, "add an explosion force to a rigid body"))
+        b.world().addExplosionForce(b.component->body, force, centre, radius, upwardsModifier, mode(m));
+}
+
+// --- Wheel ---------------------------------------------------------------------------------------
+
+bool Wheel::empty() const { return !wheel(id); }
+Object Wheel::object() const { return ownerObject(wheel(id).component); }
+
+float Wheel::motorTorque() const {
+    auto w = wheel(id);
+    return w ? w.world().motorTorque(w.component->wheel) : 0.0f;
+}
+void Wheel::setMotorTorque(float nm) const {
+    if (auto w = wheel(id, "set a wheel's motor torque")) w.world().setMotorTorque(w.component->wheel, nm);
+}
+float Wheel::brakeTorque() const {
+    auto w = wheel(id);
+    return w ? w.world().brakeTorque(w.component->wheel) : 0.0f;
+}
+void Wheel::setBrakeTorque(float nm) const {
+    if (auto w = wheel(id, "set a wheel's brake torque")) w.world().setBrakeTorque(w.component->wheel, nm);
+}
+float Wheel::steerAngle() const {
+    auto w = wheel(id);
+    return w ? w.world().steerAngle(w.component->wheel) : 0.0f;
+}
+void Wheel::setSteerAngle(float degrees) const {
+    if (auto w = wheel(id, "set a wheel's steer angle")) w.world().setSteerAngle(w.component->wheel, degrees);
+}
+float Wheel::dampingRate() const {
+    auto w = wheel(id);
+    if (!w) return 0.0f;
+    return w.world().alive(w.component->wheel) ? w.world().dampingRate(w.component->wheel) : w.component->dampingRate;
+}
+void Wheel::setDampingRate(float rate) const {
+    if (auto w = wheel(id, "set a wheel's damping rate")) w.world().setDampingRate(w.component->wheel, rate);
+}
+float Wheel::radius() const {
+    auto w = wheel(id);
+    if (!w) return 0.0f;
+    return w.world().alive(w.component->wheel) ? w.world().wheelDesc(w.component->wheel).radius : w.component->radius;
+}
+float Wheel::rpm() const {
+    auto w = wheel(id);
+    return w ? w.world().wheelSpin(w.component->wheel) * 60.0f / (2 * 3.14159265f) : 0.0f;
+}
+bool Wheel::grounded() const {
+    auto w = wheel(id);
+    return w && w.world().grounded(w.component->wheel);
+}
+void Wheel::worldPose(Vec3& position, Quat& rotation) const {
+    auto w = wheel(id, "read a wheel's pose");
+    if (!w) return;
+    if (!w.world().alive(w.component->wheel)) {
+        // A wheel without a body stays where its object is.
+        Transform t = ownerObject(w.component).transform();
+        position = t.position();
+        rotation = t.rotation();
+        return;
+    }
+    engine::physics::WheelPose p = w.world().wheelPose(w.component->wheel);
+    position = p.position;
+    rotation = p.rotation;
+}
+
+// --- queries -------------------------------------------------------------------------------------
+
+namespace physics {
+
+bool raycast(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, LayerMask mask) {
+    PhysicsService* s = PhysicsService::current();
+    engine::Engine* e = engine::Engine::current();
+    if (!s || !e) return false;
+    auto found = s->world().raycast(origin, direction, maxDistance, mask, engine::physics::TriggerHits::Ignore);
+    if (!found) return false;
+    hit = RayHit{};
+    hit.distance = found->distance;
+    hit.point = found->point;
+    hit.normal = found->normal;
+    hit.object = Object(PhysicsService::object(found->colliderUser));
+    hit.layer = hit.object.layer();
+    if (engine::HandlePredicate isRenderer = e->registry().handlePredicate("Renderer"))
+        for (Component* c : detail::componentsOf(hit.object.id()))
+            if (isRenderer(c)) {
+                hit.renderer = Renderer{c->id()};
+                break;
+            }
+    return true;
+}
+
+Body bodyOf(Object o) {
+    auto* c = o.get<RigidBodyComponent>();
+    return c ? Body{c->id()} : Body{};
+}
+Wheel wheelOf(Object o) {
+    auto* c = o.get<PhysicsWheelComponent>();
+    return c ? Wheel{c->id()} : Wheel{};
+}
+
+} // namespace physics
+} // namespace host
