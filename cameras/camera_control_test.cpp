@@ -1,0 +1,213 @@
+// The follow camera on a headless engine: its resting pose, the damped heading, zoom and pitch
+// within their one-sided limits, the forgotten target, and the fading of what stands in the way.
+#include "cameras/camera_control.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <utility>
+
+#include "cameras/test_support.h"
+
+namespace cameras::test {
+namespace {
+
+using host::Vec3;
+
+float wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    return d < 0 ? d + 360.0f : d;
+}
+
+// The pose the camera should take for a target at `t` with the given pitch, heading and distance.
+Vec3 expectedPosition(Vec3 t, float pitch, float heading, float distance, float height) {
+    float p = pitch * host::kDegToRad, h = heading * host::kDegToRad;
+    return {t.x - distance * std::sin(h) * std::cos(p), t.y + height + distance * std::sin(p),
+            t.z - distance * std::cos(h) * std::cos(p)};
+}
+
+struct FollowCamera : Headless {
+    host::Transform camera, car;
+    CameraControl* control = nullptr;
+
+    void loadFollow(const std::string& scene = "tests/cameras/follow") {
+        load(scene);
+        camera = find("FollowCamera").transform();
+        car = host::scene::find("Car").transform();
+        control = component<CameraControl>("FollowCamera");
+    }
+};
+
+TEST_F(FollowCamera, RestsBehindAndAboveTheTargetWithTheDefaults) {
+    loadFollow();
+    frame();
+    expectNear(camera.position(), {0, 2 + 10 * std::sin(15 * host::kDegToRad), -10 * std::cos(15 * host::kDegToRad)},
+               1e-4f);
+    expectNear(camera.position(), {0, 4.588f, -9.659f}, 1e-3f);
+    expectNear(camera.forward(), (Vec3{0, 2, 0} - camera.position()).normalized(), 1e-5f, "looks at (0, 2, 0)");
+    // At rest nothing moves from frame to frame.
+    Vec3 before = camera.position();
+    engine->run(30, kFrame);
+    expectNear(camera.position(), before, 1e-4f);
+    EXPECT_TRUE(lines(engine::LogLevel::Warning).empty());
+    EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
+}
+
+TEST_F(FollowCamera, HeadingClosesOnATurnedTargetWithDamping) {
+    loadFollow();
+    frame();
+    car.setEulerAngles({0, 90, 0});
+    const float expected[] = {4.5f, 8.775f, 12.83625f};
+    for (float heading : expected) {
+        frame();
+        EXPECT_NEAR(camera.eulerAngles().y, heading, 2e-3f);
+        expectNear(camera.position(), expectedPosition({}, 15, heading, 10, 2), 2e-3f);
+    }
+    engine->run(300, kFrame);
+    EXPECT_NEAR(camera.eulerAngles().y, 90, 0.01f) << "settles behind the target";
+}
+
+struct HeadingCase {
+    const char* what;
+    float cameraYaw, targetYaw, dt, expected;
+};
+
+TEST_F(FollowCamera, HeadingTakesTheShortWayAndSnapsOnLongFrames) {
+    const HeadingCase cases[] = {
+        {"350 toward 10 turns up through 0", 350, 10, kFrame, 351},
+        {"10 toward 350 turns down through 0", 10, 350, kFrame, 9},
+        {"exactly opposite turns the positive way", 0, 180, kFrame, 9},
+        {"a frame of a third of a second snaps", 0, 90, 1.0f / 3, 90},
+        {"a longer stall counts as a third of a second and snaps", 200, 20, 1.0f, 20},
+    };
+    for (const HeadingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadFollow();
+        camera.setEulerAngles({15, c.cameraYaw, 0});
+        car.setEulerAngles({0, c.targetYaw, 0});
+        frame(c.dt);
+        EXPECT_NEAR(camera.eulerAngles().y, wrap360(c.expected), 2e-3f);
+        expectNear(camera.position(), expectedPosition({}, 15, c.expected, 10, 2), 2e-3f);
+    }
+}
+
+struct ZoomCase {
+    const char* what;
+    const char* scene;
+    float wheel;
+    std::vector<std::pair<int, float>> distanceAfterFrames;
+};
+
+TEST_F(FollowCamera, ZoomMovesByTheWheelsSignAndStopsOnlyAtTheLimitItApproaches) {
+    const char* near = "tests/cameras/follow";
+    const char* far = "tests/cameras/follow_far";
+    const ZoomCase cases[] = {
+        {"forward from 10 stops at 3", near, 1, {{1, 9.6667f}, {20, 3.3333f}, {22, 3}, {60, 3}}},
+        {"backward from 10 stops at 20", near, -1, {{1, 10.3333f}, {29, 19.6667f}, {31, 20}, {60, 20}}},
+        {"a slow wheel zooms as fast as a quick one", near, 0.05f, {{1, 9.6667f}, {60, 3}}},
+        {"a fast wheel zooms no faster", near, -7, {{1, 10.3333f}, {60, 20}}},
+        {"backward from a scene's 30 drops to 20 at once", far, -1, {{1, 20}, {60, 20}}},
+        {"forward from a scene's 30 closes without a clamp", far, 1, {{1, 29.6667f}, {60, 10}}},
+    };
+    for (const ZoomCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadFollow(c.scene);
+        hold("Mouse ScrollWheel", c.wheel);
+        int done = 0;
+        for (auto [frames, distance] : c.distanceAfterFrames) {
+            engine->run(frames - done, kFrame);
+            done = frames;
+            EXPECT_NEAR(control->startDistance, distance, 1e-3f) << "after " << frames << " frames";
+        }
+        // The camera stands at that distance from the point it looks at.
+        EXPECT_NEAR(distance(camera.position(), {0, 2, 0}), control->startDistance, 1e-3f);
+        hold("Mouse ScrollWheel", 0);
+    }
+}
+
+struct PitchCase {
+    const char* what;
+    bool fire3;
+    float mouseY;
+    int frames;
+    float expected;
+};
+
+TEST_F(FollowCamera, PitchMovesOnlyWhileFire3IsHeldAndStaysWithinItsLimits) {
+    const PitchCase cases[] = {
+        {"mouse up without Fire3", false, 1, 30, 15},
+        {"mouse down without Fire3", false, -1, 30, 15},
+        {"Fire3 with the mouse still", true, 0, 30, 15},
+        {"Fire3 and mouse up: 70 degrees a second", true, 1, 30, 50},
+        {"Fire3 and mouse up stops at 90", true, 1, 70, 90},
+        {"Fire3 and mouse down stops at 0", true, -1, 30, 0},
+        {"only the sign of the motion counts", true, 0.01f, 30, 50},
+    };
+    for (const PitchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadFollow();
+        if (c.fire3) press("Fire3");
+        if (c.mouseY != 0) hold("Mouse Y", c.mouseY);
+        engine->run(c.frames, kFrame);
+        EXPECT_NEAR(control->camXAngle, c.expected, 1e-3f);
+        if (c.expected < 89) {
+            EXPECT_NEAR(wrap360(camera.eulerAngles().x + 180) - 180, c.expected, 2e-3f) << "the pose follows";
+        }
+        expectNear(camera.position(), expectedPosition({}, c.expected, 0, 10, 2), 2e-3f);
+        engine->input().push(engine::InputEvent::buttonUp("Fire3"));
+        hold("Mouse Y", 0);
+    }
+}
+
+TEST_F(FollowCamera, AForgottenTargetWarnsOnceAndLeavesTheCameraWhereTheScenePutIt) {
+    loadFollow("tests/cameras/follow_no_target");
+    Vec3 put = camera.position();
+    host::Quat turned = camera.rotation();
+    hold("Mouse ScrollWheel", 1);
+    engine->run(10, kFrame);
+    EXPECT_EQ(lines(engine::LogLevel::Warning), std::vector<std::string>{"No taget added!"});
+    EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
+    expectNear(camera.position(), put, 1e-6f);
+    EXPECT_LT(host::angleBetween(camera.rotation(), turned), 1e-3f);
+    EXPECT_FLOAT_EQ(control->startDistance, 10) << "no zoom without a target";
+}
+
+TEST_F(FollowCamera, ATargetThatGoesAwayStopsTheCameraWithoutAWord) {
+    loadFollow();
+    engine->run(5, kFrame);
+    host::scene::destroy(car.object());
+    frame();
+    Vec3 left = camera.position();
+    engine->run(10, kFrame);
+    expectNear(camera.position(), left, 1e-6f);
+    EXPECT_TRUE(lines(engine::LogLevel::Warning).empty());
+    EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
+}
+
+TEST_F(FollowCamera, ALayerOutsideTheRangeIsALoadError) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("gw-cameras-bad-layers-" + std::to_string(::getpid()) + ".yaml");
+    std::ofstream(file) << "objects:\n"
+                           "  - name: Car\n"
+                           "  - name: FollowCamera\n"
+                           "    components:\n"
+                           "      - type: CameraControl\n"
+                           "        target: Car\n"
+                           "        fadeObjects: true\n"
+                           "        layersToTransparent: [8, 40]\n";
+    ASSERT_TRUE(engine->loadSceneNow(file.string()));
+    fs::remove(file);
+    ASSERT_EQ(engine->sceneErrors().size(), 1u);
+    const std::string& error = engine->sceneErrors().front();
+    EXPECT_NE(error.find(":8:"), std::string::npos) << error;
+    EXPECT_NE(error.find("layersToTransparent"), std::string::npos) << error;
+    EXPECT_NE(error.find("found '40'"), std::string::npos) << error;
+    // The rest of the camera loads.
+    auto* control = component<CameraControl>("FollowCamera");
+    EXPECT_TRUE(control->fadeObjects);
+    EXPECT_FALSE(control->target.empty());
+}
+
+} // namespace
+} // namespace cameras::test

@@ -1,0 +1,40 @@
+// The smaller pieces of a level's views: the minimap camera that hangs over the vehicle and
+// turns with it, the button that cycles the alternative camera rigs, and the markers that tell
+// the vehicle camera where its wheel, side-rear, top and top-front views are mounted.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/host.h"
+
+namespace cameras {
+
+// Keeps its own height, tilt and roll, and takes the vehicle's ground position and heading, so
+// the minimap stays centred on the vehicle and rotates with it.
+class miniCameraScript : public host::Component {
+public:
+    host::Transform MiniMapTarget;  // the object followed
+
+    void onLateFrame() override;
+};
+
+// Of the views in cameraList exactly one is active; `degistir` (bound to a button) moves on to
+// the next, and after the last comes the first again.
+class lightopen : public host::Component {
+public:
+    std::vector<host::Object> cameraList;  // the alternative views, in cycling order
+    int32_t currentCamera = 0;             // index of the active view; not kept between loads
+
+    void onFirstFrame() override;
+    void degistir();
+};
+
+// Empty marks on the vehicle (its own object or a child) whose pose is the pose of one of the
+// vehicle camera's extra views. The vehicle camera looks them up by their registered names.
+class WheelViewMarker : public host::Component {};
+class SideRearViewMarker : public host::Component {};
+class TopViewMarker : public host::Component {};
+class TopFrontViewMarker : public host::Component {};
+
+} // namespace cameras
