@@ -185,6 +185,71 @@ TEST_F(FollowCamera, ATargetThatGoesAwayStopsTheCameraWithoutAWord) {
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
 }
 
+// Moves obstructions in and out of the line from the camera to the target, one frame each, and
+// looks at every wall's colour and at which object the camera holds faded.
+struct FadeStep {
+    const char* what;
+    std::vector<std::pair<const char*, Vec3>> moves;
+    host::Rgba wallA, wallB;
+    const char* faded;  // the name of prevHit's object, "" when empty
+};
+
+constexpr host::Rgba kFaded{1, 1, 1, 0.3f};
+constexpr host::Rgba kOpaque{1, 1, 1, 1};
+constexpr host::Rgba kRed{0.8f, 0.2f, 0.2f, 1};
+constexpr host::Rgba kBlue{0.2f, 0.2f, 0.8f, 1};
+constexpr Vec3 kAside{30, 2, 40};
+
+void expectColour(host::Rgba actual, host::Rgba expected, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, 1e-6f) << what;
+    EXPECT_NEAR(actual.g, expected.g, 1e-6f) << what;
+    EXPECT_NEAR(actual.b, expected.b, 1e-6f) << what;
+    EXPECT_NEAR(actual.a, expected.a, 1e-6f) << what;
+}
+
+TEST_F(FollowCamera, FadesOneObstructionAtATimeAndRestoresItToOpaqueWhite) {
+    const FadeStep steps[] = {
+        {"a wall of a listed layer in the way turns white and see-through", {}, kFaded, kBlue, "WallA"},
+        {"with nothing in the way the wall stays faded", {{"WallA", kAside}}, kFaded, kBlue, "WallA"},
+        {"an object of another layer in the way restores it", {{"Post", {0, 1, -3}}}, kOpaque, kBlue, ""},
+        {"the wall back in the way fades again", {{"Post", kAside}, {"WallA", {0, 2, -5}}}, kFaded, kBlue, "WallA"},
+        {"a second wall nearer the camera takes over in the same frame", {{"WallB", {0, 2, -7}}}, kOpaque, kFaded,
+         "WallB"},
+        {"a listed obstruction without a renderer restores the faded one and keeps it",
+         {{"Glass", {0, 2, -8}}}, kOpaque, kOpaque, "WallB"},
+        {"without the glass the second wall fades again", {{"Glass", kAside}}, kOpaque, kFaded, "WallB"},
+        {"an object of another layer then lets go of it",
+         {{"WallA", kAside}, {"WallB", kAside}, {"Post", {0, 1, -3}}}, kOpaque, kOpaque, ""},
+    };
+    loadFollow("tests/cameras/fade");
+    for (const FadeStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (auto [name, at] : step.moves) find(name).transform().setPosition(at);
+        frame();
+        expectColour(host::render::rendererOf(find("WallA")).color(), step.wallA, "wall A");
+        expectColour(host::render::rendererOf(find("WallB")).color(), step.wallB, "wall B");
+        EXPECT_EQ(control->prevHit.object().name(), step.faded);
+    }
+    expectColour(host::render::rendererOf(find("Post")).color(), {0.3f, 0.7f, 0.3f, 1}, "never faded");
+    EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
+}
+
+TEST_F(FollowCamera, FadesNothingWhenFadingIsOffOrNoLayerIsListed) {
+    const std::pair<const char*, void (*)(CameraControl&)> cases[] = {
+        {"fading off", [](CameraControl& c) { c.fadeObjects = false; }},
+        {"no layer listed", [](CameraControl& c) { c.layersToTransparent = host::LayerMask::none(); }},
+        {"only other layers listed", [](CameraControl& c) { c.layersToTransparent = host::LayerMask::of(0); }},
+    };
+    for (auto [what, change] : cases) {
+        SCOPED_TRACE(what);
+        loadFollow("tests/cameras/fade");
+        change(*control);
+        engine->run(5, kFrame);
+        expectColour(host::render::rendererOf(find("WallA")).color(), kRed, "wall A keeps its colour");
+        EXPECT_TRUE(control->prevHit.empty());
+    }
+}
+
 TEST_F(FollowCamera, ALayerOutsideTheRangeIsALoadError) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("gw-cameras-bad-layers-" + std::to_string(::getpid()) + ".yaml");
