@@ -10,23 +10,17 @@ namespace engine {
 
 namespace {
 
-int lineOf(const YAML::Node& n) {
-    YAML::Mark m = n.Mark();
-    return m.is_null() || m.line < 0 ? 0 : m.line + 1;
-}
+int lineOf(const DocNode& n) { return n.line(); }
 
 // What a node holds, in the words of a message: "'abc'", "a list of 2 items", "nothing".
-std::string found(const YAML::Node& n) {
-    switch (n.Type()) {
-    case YAML::NodeType::Scalar: return "'" + n.Scalar() + "'";
-    case YAML::NodeType::Sequence:
-        return "a list of " + std::to_string(n.size()) + (n.size() == 1 ? " item" : " items");
-    case YAML::NodeType::Map: return "a map";
-    default: return "nothing";
-    }
+std::string found(const DocNode& n) {
+    if (n.IsScalar()) return "'" + n.Scalar() + "'";
+    if (n.IsSequence()) return "a list of " + std::to_string(n.size()) + (n.size() == 1 ? " item" : " items");
+    if (n.IsMap()) return "a map";
+    return "nothing";
 }
 
-bool isNull(const YAML::Node& n) { return !n.IsDefined() || n.IsNull(); }
+bool isNull(const DocNode& n) { return !n.IsDefined() || n.IsNull(); }
 
 // Integers as YAML writes them in decimal, with an optional sign. false with `range` set when
 // the text is an integer too large for T.
@@ -43,7 +37,7 @@ template <class T> bool parseInteger(const std::string& s, T& out, bool& range) 
 
 enum class NumberError { None, NotNumber, NotFinite, Range };
 
-template <class T> NumberError parseReal(const YAML::Node& n, T& out) {
+template <class T> NumberError parseReal(const DocNode& n, T& out) {
     if (!n.IsScalar()) return NumberError::NotNumber;
     const std::string& s = n.Scalar();
     const char* b = s.data();
@@ -65,7 +59,7 @@ template <class T> NumberError parseReal(const YAML::Node& n, T& out) {
     return NumberError::None;
 }
 
-std::string realError(NumberError e, const YAML::Node& n, const char* what) {
+std::string realError(NumberError e, const DocNode& n, const char* what) {
     switch (e) {
     case NumberError::NotFinite: return "expected a finite number, found " + found(n);
     case NumberError::Range: return std::string("out of range for a ") + what + ", found " + found(n);
@@ -73,7 +67,7 @@ std::string realError(NumberError e, const YAML::Node& n, const char* what) {
     }
 }
 
-bool parseBool(const YAML::Node& n, bool& out) {
+bool parseBool(const DocNode& n, bool& out) {
     if (!n.IsScalar()) return false;
     const std::string& s = n.Scalar();
     if (s == "true" || s == "True" || s == "TRUE") return out = true, true;
@@ -112,23 +106,18 @@ bool isReference(host::FieldKind k) {
 
 } // namespace
 
-bool parseFile(const std::filesystem::path& file, const std::string& display, YAML::Node& out,
-               Diagnostic& problem) {
+std::shared_ptr<const Document> parseFile(const std::filesystem::path& file, const std::string& display,
+                                          Diagnostic& problem) {
     problem = Diagnostic{};
     problem.file = display;
-    try {
-        out = YAML::LoadFile(file.string());
-        return true;
-    } catch (const YAML::BadFile&) {
-        problem.message = "cannot open the file";
-    } catch (const YAML::ParserException& e) {
-        problem.line = e.mark.is_null() ? 0 : e.mark.line + 1;
-        problem.message = "not valid YAML: " + e.msg;
-    } catch (const YAML::Exception& e) {
-        problem.line = e.mark.is_null() ? 0 : e.mark.line + 1;
-        problem.message = "cannot read the file: " + e.msg;
+    int line = 0;
+    std::string why;
+    std::shared_ptr<const Document> doc = Document::load(file, line, why);
+    if (!doc) {
+        problem.line = line;
+        problem.message = line > 0 ? "not valid YAML: " + why : why;
     }
-    return false;
+    return doc;
 }
 
 Builder::Builder(World& world, TemplateLibrary& templates, const LoadOptions& options,
@@ -162,17 +151,17 @@ void Builder::error(const Site& s, int line, std::string message) {
 
 // --- objects ---------------------------------------------------------------------------------
 
-bool Builder::readProps(const YAML::Node& node, Props& p, const std::string& path, const Frame& f) {
+bool Builder::readProps(const DocNode& node, Props& p, const std::string& path, const Frame& f) {
     if (!node.IsMap()) {
         error(*f.file, lineOf(node), path, {}, "expected an object (a map with 'name:'), found " + found(node));
         return false;
     }
     // Messages about the entry's keys name the object it is about to become.
     std::string named = path;
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (it->first.Scalar() == "name" && it->second.IsScalar()) named = join(path, it->second.Scalar());
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it->first.Scalar();
+    for (const auto& kv : node.pairs())
+        if (kv.first.Scalar() == "name" && kv.second.IsScalar()) named = join(path, kv.second.Scalar());
+    for (const auto& kv : node.pairs()) {
+        const std::string& key = kv.first.Scalar();
         Key* slot = nullptr;
         if (key == "name") slot = &p.name;
         else if (key == "tag") slot = &p.tag;
@@ -186,24 +175,24 @@ bool Builder::readProps(const YAML::Node& node, Props& p, const std::string& pat
         else if (key == "template") slot = &p.templ;
         else if (key == "set") slot = &p.set;
         if (!slot) {
-            error(*f.file, lineOf(it->first), named, {},
+            error(*f.file, lineOf(kv.first), named, {},
                   "'" + key + "' is not an object property" +
                       didYouMean(key, {std::begin(kObjectKeys), std::end(kObjectKeys)}));
             continue;
         }
         if (slot->given) {
-            error(*f.file, lineOf(it->first), named, {},
+            error(*f.file, lineOf(kv.first), named, {},
                   "'" + key + "' is given twice (first on line " + std::to_string(lineOf(slot->node)) + ")");
             continue;
         }
-        slot->node = it->second;
+        slot->node = kv.second;
         slot->given = true;
-        slot->line = lineOf(it->first);
+        slot->line = lineOf(kv.first);
     }
     return true;
 }
 
-host::Id Builder::object(const YAML::Node& node, host::Id parent, const std::string& parentPath,
+host::Id Builder::object(const DocNode& node, host::Id parent, const std::string& parentPath,
                          const Frame& frame) {
     Props p;
     if (!readProps(node, p, parentPath, frame)) return {};
@@ -232,7 +221,7 @@ host::Id Builder::object(const YAML::Node& node, host::Id parent, const std::str
     return plain(node, p, parent, parentPath, frame, nullptr, false);
 }
 
-host::Id Builder::plain(const YAML::Node& node, const Props& p, host::Id parent,
+host::Id Builder::plain(const DocNode& node, const Props& p, host::Id parent,
                         const std::string& parentPath, const Frame& frame, const std::string* rename,
                         bool templateRoot) {
     std::string name;
@@ -292,7 +281,7 @@ void Builder::placement(const Props& p, host::Id id, const std::string& path, co
             rec->layer = layer;
         }
     }
-    auto vec3 = [&](const YAML::Node& n, const char* key, host::Vec3& out) {
+    auto vec3 = [&](const DocNode& n, const char* key, host::Vec3& out) {
         if (!n.IsSequence() || n.size() != 3) {
             error(*f.file, lineOf(n), path, id, std::string("'") + key + "': expected [x, y, z], found " + found(n));
             return false;
@@ -315,13 +304,13 @@ void Builder::placement(const Props& p, host::Id id, const std::string& path, co
     if (p.scale.given && vec3(p.scale.node, "scale", v)) world_.setLocalScale(id, v);
 }
 
-void Builder::children(const YAML::Node& list, host::Id id, const std::string& path, const Frame& f) {
+void Builder::children(const DocNode& list, host::Id id, const std::string& path, const Frame& f) {
     if (isNull(list)) return;
     if (!list.IsSequence()) {
         error(*f.file, lineOf(list), path, id, "'children': expected a list of objects, found " + found(list));
         return;
     }
-    for (const auto& c : list) object(c, id, path, f);
+    for (const auto& c : list.items()) object(c, id, path, f);
 }
 
 host::Id Builder::templateCopy(TemplateEntry& entry, const Frame& frame) {
@@ -379,13 +368,13 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
 
 // --- components and fields ---------------------------------------------------------------------
 
-void Builder::components(const YAML::Node& list, host::Id id, const std::string& path, const Frame& f) {
+void Builder::components(const DocNode& list, host::Id id, const std::string& path, const Frame& f) {
     if (isNull(list)) return;
     if (!list.IsSequence()) {
         error(*f.file, lineOf(list), path, id, "'components': expected a list of components, found " + found(list));
         return;
     }
-    for (const auto& c : list) component(c, id, path, f);
+    for (const auto& c : list.items()) component(c, id, path, f);
 }
 
 bool Builder::settable(const host::FieldInfo& field, const Site& site, int line) {
@@ -402,16 +391,16 @@ bool Builder::settable(const host::FieldInfo& field, const Site& site, int line)
     return false;
 }
 
-void Builder::component(const YAML::Node& node, host::Id id, const std::string& path, const Frame& f) {
+void Builder::component(const DocNode& node, host::Id id, const std::string& path, const Frame& f) {
     static const std::string kNone;
     if (!node.IsMap()) {
         error(*f.file, lineOf(node), path, id, "expected a component (a map with 'type:'), found " + found(node));
         return;
     }
-    YAML::Node type;
+    DocNode type;
     bool typed = false;
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if (it->first.Scalar() == "type") type = it->second, typed = true;
+    for (const auto& kv : node.pairs())
+        if (kv.first.Scalar() == "type") type = kv.second, typed = true;
     if (!typed) {
         error(*f.file, lineOf(node), path, id, "component has no 'type'; it is left out");
         return;
@@ -437,13 +426,13 @@ void Builder::component(const YAML::Node& node, host::Id id, const std::string& 
     created_.push_back({c, info, f.file, path, id, lineOf(type)});
 
     std::vector<std::pair<const host::FieldInfo*, int>> seen;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it->first.Scalar();
+    for (const auto& kv : node.pairs()) {
+        const std::string& key = kv.first.Scalar();
         if (key == "type") continue;
         Site s{f.file, &path, id, &info->name, key, c, nullptr, &f};
         if (key == "enabled") {
             bool on = true;
-            if (!parseBool(it->second, on)) error(s, lineOf(it->second), "expected true or false, found " + found(it->second));
+            if (!parseBool(kv.second, on)) error(s, lineOf(kv.second), "expected true or false, found " + found(kv.second));
             else world_.setEnabled(c, on);
             continue;
         }
@@ -452,24 +441,24 @@ void Builder::component(const YAML::Node& node, host::Id id, const std::string& 
             std::vector<std::string_view> names;
             for (const auto& fi : info->fields)
                 if (fi.access == host::Access::Scene || fi.access == host::Access::ReadOut) names.push_back(fi.name);
-            error(s, lineOf(it->first), "no such field" + didYouMean(key, names));
+            error(s, lineOf(kv.first), "no such field" + didYouMean(key, names));
             continue;
         }
         bool twice = false;
         for (auto& [sf, line] : seen)
             if (sf == field) {
-                error(s, lineOf(it->first), "the field is set twice (first on line " + std::to_string(line) + ")");
+                error(s, lineOf(kv.first), "the field is set twice (first on line " + std::to_string(line) + ")");
                 twice = true;
             }
         if (twice) continue;
-        seen.emplace_back(field, lineOf(it->first));
-        if (!settable(*field, s, lineOf(it->first))) continue;
+        seen.emplace_back(field, lineOf(kv.first));
+        if (!settable(*field, s, lineOf(kv.first))) continue;
         s.info = field;
-        assign(it->second, *field->type, field->address(c), s);
+        assign(kv.second, *field->type, field->address(c), s);
     }
 }
 
-void Builder::overrides(const YAML::Node& set, host::Id root, const std::string& rootPath, const Frame& f,
+void Builder::overrides(const DocNode& set, host::Id root, const std::string& rootPath, const Frame& f,
                         size_t pendingFrom) {
     static const std::string kNone;
     if (isNull(set)) return;
@@ -477,9 +466,9 @@ void Builder::overrides(const YAML::Node& set, host::Id root, const std::string&
         error(*f.file, lineOf(set), rootPath, root, "'set': expected a map of 'Component.field: value', found " + found(set));
         return;
     }
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        const std::string& key = it->first.Scalar();
-        int line = lineOf(it->first);
+    for (const auto& kv : set.pairs()) {
+        const std::string& key = kv.first.Scalar();
+        int line = lineOf(kv.first);
         size_t colon = key.rfind(':');
         std::string_view objPart = colon == std::string::npos ? std::string_view() : std::string_view(key).substr(0, colon);
         std::string_view rest = colon == std::string::npos ? std::string_view(key) : std::string_view(key).substr(colon + 1);
@@ -543,7 +532,7 @@ void Builder::overrides(const YAML::Node& set, host::Id root, const std::string&
         cancel(pendingFrom, c, field);
         s.owner = c;
         s.info = field;
-        assign(it->second, *field->type, field->address(c), s);
+        assign(kv.second, *field->type, field->address(c), s);
     }
 }
 
@@ -552,7 +541,7 @@ void Builder::cancel(size_t from, const host::Component* c, const host::FieldInf
         if (pending_[i].owner == c && pending_[i].info == field) pending_[i].cancelled = true;
 }
 
-void Builder::assign(const YAML::Node& v, const host::FieldType& t, void* addr, const Site& site) {
+void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
     using K = host::FieldKind;
     int line = lineOf(v);
     auto integer = [&](auto& out, const char* what, const char* range) {
@@ -673,7 +662,7 @@ void Builder::assign(const YAML::Node& v, const host::FieldType& t, void* addr, 
             return;
         }
         uint32_t bits = 0;
-        for (const auto& e : v) {
+        for (const auto& e : v.items()) {
             int layer = -1;
             bool tooBig = false;
             if (!e.IsScalar() || !parseInteger(e.Scalar(), layer, tooBig) || layer < 0 || layer > 31) {

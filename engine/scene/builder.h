@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/document.h"
 
 #include "engine/scene/scene_file.h"
 
@@ -14,14 +14,16 @@ namespace engine {
 struct TemplateEntry {
     std::filesystem::path file;
     std::string display;
-    YAML::Node object;      // the root object's map
+    std::shared_ptr<const Document> doc;
+    DocNode object;         // the root object's map, inside doc
     std::string rootName;   // as the template file writes it; the first step of its paths
     bool reported = false;  // its build errors have been logged once
 };
 
-// Reads a YAML file; on failure fills `problem` (file, line and yaml-cpp's message).
-bool parseFile(const std::filesystem::path& file, const std::string& display, YAML::Node& out,
-               Diagnostic& problem);
+// Reads a YAML file; on failure answers nullptr and fills `problem` (file, line and yaml-cpp's
+// message).
+std::shared_ptr<const Document> parseFile(const std::filesystem::path& file, const std::string& display,
+                                          Diagnostic& problem);
 
 class Builder {
 public:
@@ -38,7 +40,7 @@ public:
     };
 
     // One entry of an `objects:` or `children:` list: a plain object or a template copy.
-    host::Id object(const YAML::Node& node, host::Id parent, const std::string& parentPath,
+    host::Id object(const DocNode& node, host::Id parent, const std::string& parentPath,
                     const Frame& frame);
     // A copy of a template at the scene's root, as the game asks for one at run time.
     host::Id templateCopy(TemplateEntry& entry, const Frame& frame);
@@ -80,9 +82,9 @@ private:
         int line;
     };
     // The keys of one object entry.
-    // (A default YAML::Node is a null value, not an absent one, hence the flag.)
+    // (A default DocNode is a null value, not an absent one, hence the flag.)
     struct Key {
-        YAML::Node node;
+        DocNode node;
         bool given = false;
         int line = 0;  // of the key
     };
@@ -92,17 +94,17 @@ private:
 
     host::Id templateCopy(TemplateEntry& entry, host::Id parent, const std::string& parentPath,
                           const Props* instance, const Frame& frame);
-    bool readProps(const YAML::Node& node, Props& p, const std::string& path, const Frame& f);
-    host::Id plain(const YAML::Node& node, const Props& p, host::Id parent, const std::string& parentPath,
+    bool readProps(const DocNode& node, Props& p, const std::string& path, const Frame& f);
+    host::Id plain(const DocNode& node, const Props& p, host::Id parent, const std::string& parentPath,
                    const Frame& frame, const std::string* rename, bool templateRoot);
     void placement(const Props& p, host::Id id, const std::string& path, const Frame& f);
-    void components(const YAML::Node& list, host::Id id, const std::string& path, const Frame& f);
-    void component(const YAML::Node& node, host::Id id, const std::string& path, const Frame& f);
-    void children(const YAML::Node& list, host::Id id, const std::string& path, const Frame& f);
-    void overrides(const YAML::Node& set, host::Id root, const std::string& rootPath, const Frame& f,
+    void components(const DocNode& list, host::Id id, const std::string& path, const Frame& f);
+    void component(const DocNode& node, host::Id id, const std::string& path, const Frame& f);
+    void children(const DocNode& list, host::Id id, const std::string& path, const Frame& f);
+    void overrides(const DocNode& set, host::Id root, const std::string& rootPath, const Frame& f,
                    size_t pendingFrom);
     bool settable(const host::FieldInfo& field, const Site& site, int line);
-    void assign(const YAML::Node& v, const host::FieldType& t, void* addr, const Site& site);
+    void assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
     void cancel(size_t from, const host::Component* c, const host::FieldInfo* field);
     host::Id resolve(const Pending& p, std::string& error) const;
     host::Id childNamed(host::Id parent, std::string_view name) const;

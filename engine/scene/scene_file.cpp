@@ -14,15 +14,15 @@ LoadResult build(World& world, TemplateLibrary& templates, const std::filesystem
                  const LoadOptions& options) {
     LoadResult result;
     const std::string display = templates.displayName(file);
-    YAML::Node doc;
     Diagnostic problem;
-    if (!parseFile(file, display, doc, problem)) {
+    std::shared_ptr<const Document> parsed = parseFile(file, display, problem);
+    if (!parsed) {
         result.diagnostics.push_back(problem);
         return result;
     }
-    auto fail = [&](const YAML::Node& at, std::string message) {
-        YAML::Mark m = at.Mark();
-        result.diagnostics.push_back({display, m.is_null() ? 0 : m.line + 1, {}, {}, {}, std::move(message), {}});
+    DocNode doc = parsed->root();
+    auto fail = [&](const DocNode& at, std::string message) {
+        result.diagnostics.push_back({display, at.line(), {}, {}, {}, std::move(message), {}});
     };
     if (!doc.IsMap()) {
         fail(doc, "a scene file holds a map with 'objects:', a list of the scene's root objects");
@@ -31,26 +31,26 @@ LoadResult build(World& world, TemplateLibrary& templates, const std::filesystem
     Builder builder(world, templates, options, result.diagnostics);
     Builder::Frame frame{&display, {}, {}};
     bool seen = false;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string& key = it->first.Scalar();
+    for (const auto& kv : doc.pairs()) {
+        const std::string& key = kv.first.Scalar();
         if (key != "objects") {
             std::string near = nearestName(key, std::vector<std::string_view>{"objects"});
-            fail(it->first, "'" + key + "' is not expected here; a scene file holds 'objects:'" +
+            fail(kv.first, "'" + key + "' is not expected here; a scene file holds 'objects:'" +
                                 (near.empty() ? "" : "; did you mean 'objects'?"));
             continue;
         }
         if (seen) {
-            fail(it->first, "'objects' is given twice");
+            fail(kv.first, "'objects' is given twice");
             continue;
         }
         seen = true;
-        YAML::Node list = it->second;
+        DocNode list = kv.second;
         if (list.IsNull()) continue;
         if (!list.IsSequence()) {
             fail(list, "'objects': expected a list of objects");
             continue;
         }
-        for (const auto& o : list) {
+        for (const auto& o : list.items()) {
             host::Id id = builder.object(o, {}, {}, frame);
             if (!id.unset()) result.roots.push_back(id);
         }
@@ -63,15 +63,7 @@ LoadResult build(World& world, TemplateLibrary& templates, const std::filesystem
 
 LoadResult loadScene(World& world, TemplateLibrary& templates, const std::filesystem::path& file,
                      const LoadOptions& options) {
-    LoadResult result;
-    try {
-        result = build(world, templates, file, options);
-    } catch (const YAML::Exception& e) {
-        // yaml-cpp throws only on misuse, which would be a fault of this loader; the scene still
-        // must not take the game down with it.
-        result.diagnostics.push_back({templates.displayName(file), e.mark.is_null() ? 0 : e.mark.line + 1, {}, {}, {},
-                                      "the loader could not read this file: " + e.msg, {}});
-    }
+    LoadResult result = build(world, templates, file, options);
     for (const Diagnostic& d : result.diagnostics) world.log().error(d.text(), d.object);
     return result;
 }

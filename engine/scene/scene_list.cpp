@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include <yaml-cpp/yaml.h>
+#include "engine/scene/document.h"
 
 #include "engine/scene/builder.h"
 
@@ -30,28 +30,29 @@ SceneList::SceneList(std::filesystem::path assetsDir, std::vector<std::string> n
 SceneList SceneList::load(const std::filesystem::path& assetsDir, std::vector<Diagnostic>& problems) {
     std::filesystem::path file = assetsDir / "config" / "scenes.yaml";
     std::string display = displayName(assetsDir, file);
-    YAML::Node doc;
     Diagnostic problem;
     std::vector<std::string> names;
-    if (!parseFile(file, display, doc, problem)) {
+    std::shared_ptr<const Document> parsed = parseFile(file, display, problem);
+    if (!parsed) {
         problems.push_back(problem);
         return SceneList(assetsDir, {});
     }
-    auto fail = [&](const YAML::Node& at, std::string message) {
-        problems.push_back({display, at.Mark().is_null() ? 0 : at.Mark().line + 1, {}, {}, {}, std::move(message), {}});
+    DocNode doc = parsed->root();
+    auto fail = [&](const DocNode& at, std::string message) {
+        problems.push_back({display, at.line(), {}, {}, {}, std::move(message), {}});
     };
-    YAML::Node list;
+    DocNode list;
     bool found = false;
     if (doc.IsMap())
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it->first.Scalar() == "scenes") list = it->second, found = true;
-            else fail(it->first, "'" + it->first.Scalar() + "' is not expected here; the file holds 'scenes:'");
+        for (const auto& kv : doc.pairs()) {
+            if (kv.first.Scalar() == "scenes") list = kv.second, found = true;
+            else fail(kv.first, "'" + kv.first.Scalar() + "' is not expected here; the file holds 'scenes:'");
         }
     if (!found || !list.IsSequence()) {
         fail(found ? list : doc, "expected 'scenes:' followed by a list of scene names");
         return SceneList(assetsDir, {});
     }
-    for (const auto& n : list) {
+    for (const auto& n : list.items()) {
         if (!n.IsScalar()) {
             fail(n, "expected a scene name, found something else");
             continue;

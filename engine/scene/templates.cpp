@@ -74,27 +74,28 @@ host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& 
         problem.message = "no template file " + entry->display;
         return {};
     }
-    YAML::Node doc;
-    if (!parseFile(full, entry->display, doc, problem)) return {};
+    entry->doc = parseFile(full, entry->display, problem);
+    if (!entry->doc) return {};
+    DocNode doc = entry->doc->root();
     bool found = false;
     if (doc.IsMap())
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it->first.Scalar() == "object" && !found) {
-                entry->object = it->second;
+        for (const auto& kv : doc.pairs()) {
+            if (kv.first.Scalar() == "object" && !found) {
+                entry->object = kv.second;
                 found = true;
             } else {
-                problem.line = it->first.Mark().line + 1;
-                problem.message = "'" + it->first.Scalar() + "' is not expected here; a template file holds one 'object:'";
+                problem.line = kv.first.line();
+                problem.message = "'" + kv.first.Scalar() + "' is not expected here; a template file holds one 'object:'";
                 return {};
             }
         }
     if (!found || !entry->object.IsMap()) {
-        problem.line = found ? entry->object.Mark().line + 1 : 1;
+        problem.line = found ? entry->object.line() : 1;
         problem.message = "a template file holds one root object (a map with 'name:') under 'object:'";
         return {};
     }
-    for (auto it = entry->object.begin(); it != entry->object.end(); ++it)
-        if (it->first.Scalar() == "name" && it->second.IsScalar()) entry->rootName = it->second.Scalar();
+    for (const auto& kv : entry->object.pairs())
+        if (kv.first.Scalar() == "name" && kv.second.IsScalar()) entry->rootName = kv.second.Scalar();
 
     uint32_t slot = static_cast<uint32_t>(entries_.size());
     entries_.push_back(std::move(entry));
