@@ -1,0 +1,205 @@
+#include "engine/vehicle/vehicle_layer.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/scene/registry.h"
+#include "engine/vehicle/install.h"
+#include "host/vehicle.h"
+
+namespace engine {
+
+VehicleLayer* vehicleLayer() {
+    Engine* e = Engine::current();
+    return e ? e->service<VehicleLayer>() : nullptr;
+}
+
+VehicleLayer::~VehicleLayer() { engine_.world().removeSystem(this); }
+
+int VehicleLayer::newSource() { return engine_.input().newAxisSource(); }
+
+void VehicleLayer::push(std::string_view axis, float value, int source) {
+    engine_.input().push(InputEvent::axisHold(axis, value, source));
+}
+
+void VehicleLayer::holdAxis(std::string_view axis, float value) {
+    auto it = sources_.find(std::string(axis));
+    if (it == sources_.end()) it = sources_.emplace(std::string(axis), newSource()).first;
+    push(axis, value, it->second);
+}
+
+void VehicleLayer::componentDestroyed(host::Component* c) {
+    // A pedal held while its canvas goes (a scene change under the finger) must not leave the
+    // car driving on.
+    if (auto* pedal = dynamic_cast<TouchPedal*>(c); pedal && pedal->held()) pedal->release();
+}
+
+// --- touch pedals --------------------------------------------------------------------------
+
+void TouchPedal::onCreated() {
+    if (VehicleLayer* layer = vehicleLayer()) source_ = layer->newSource();
+}
+
+void TouchPedal::onFirstFrame() {
+    host::EventTrigger trigger = host::ui::eventTriggerOf(object(), true);
+    host::Ref<TouchPedal> self(this);
+    trigger.add(host::PointerEventKind::Down, [self](const host::PointerEvent&) {
+        if (TouchPedal* p = self.get()) p->press();
+    });
+    trigger.add(host::PointerEventKind::Up, [self](const host::PointerEvent&) {
+        if (TouchPedal* p = self.get()) p->release();
+    });
+}
+
+void TouchPedal::press() {
+    VehicleLayer* layer = vehicleLayer();
+    if (!layer || source_ < 0) return;
+    held_ = true;
+    layer->push(axis, host::clamp(value, -1, 1), source_);
+}
+
+void TouchPedal::release() {
+    VehicleLayer* layer = vehicleLayer();
+    if (!layer || source_ < 0) return;
+    held_ = false;
+    layer->push(axis, 0, source_);
+}
+
+// --- speed read-out ------------------------------------------------------------------------
+
+void VehicleSpeedReadout::onFrame() {
+    host::Body body = host::physics::bodyOf(vehicle);
+    const float speed = body.empty() ? 0 : body.velocity().length();
+    const int kmh = int(std::lround(speed * 3.6f));
+    if (kmh == shown_) return;
+    shown_ = kmh;
+    label.setText(std::to_string(kmh) + unit);
+}
+
+// --- vehicle camera ------------------------------------------------------------------------
+
+namespace {
+// The first object of the tree under `root` (root first, then depth first) holding a component
+// that `type` accepts.
+host::Object firstCarrying(host::Object root, const host::TypeInfo& type) {
+    for (host::Component* c : root.components())
+        if (type.isInstance(c)) return root;
+    host::Transform t = root.transform();
+    for (int i = 0, n = t.childCount(); i < n; ++i)
+        if (host::Object o = firstCarrying(t.child(i).object(), type)) return o;
+    return {};
+}
+} // namespace
+
+host::Object VehicleCamera::markerOf(int32_t v) const {
+    if (v <= Follow || v >= ViewCount || vehicle.empty()) return {};
+    Engine* e = Engine::current();
+    if (!e) return {};
+    const host::TypeInfo* type = e->registry().find(kMarkerTypes[size_t(v)]);
+    if (!type || !type->isInstance) return {};
+    return firstCarrying(vehicle, *type);
+}
+
+void VehicleCamera::onFirstFrame() {
+    if (vehicle.empty() && !vehicles.empty()) vehicle = vehicles.front();
+    for (size_t i = 0; i < huds.size(); ++i) huds[i].setActive(vehicles.empty() || vehicles[i] == vehicle);
+    if (!showView(view)) followView();
+}
+
+bool VehicleCamera::showView(int32_t v) {
+    if (v == Follow) {
+        followView();
+        return true;
+    }
+    host::Object marked = markerOf(v);
+    if (marked.empty()) return false;
+    host::Transform cam = transform();
+    host::Transform at = marked.transform();
+    cam.setParent(at, true);
+    cam.setPosition(at.position());
+    cam.setRotation(at.rotation());
+    view = v;
+    return true;
+}
+
+void VehicleCamera::followView() {
+    transform().setParent({}, true);
+    view = Follow;
+    snapBehind();
+}
+
+void VehicleCamera::nextView() {
+    for (int32_t step = 1; step <= ViewCount; ++step)
+        if (showView((view + step) % ViewCount)) return;
+}
+
+void VehicleCamera::nextVehicle() {
+    if (vehicles.empty()) return;
+    vehicleIndex_ = (vehicleIndex_ + 1) % int32_t(vehicles.size());
+    vehicle = vehicles[size_t(vehicleIndex_)];
+    for (size_t i = 0; i < huds.size(); ++i) huds[i].setActive(int32_t(i) == vehicleIndex_);
+    if (!showView(view)) followView();
+}
+
+void VehicleCamera::snapBehind() {
+    if (vehicle.empty()) return;
+    host::Transform v = vehicle.transform();
+    host::Vec3 f = v.forward();
+    f.y = 0;
+    f = f.lengthSquared() > 1e-6f ? f.normalized() : host::Vec3::forward();
+    host::Transform cam = transform();
+    cam.setPosition(v.position() - f * distance + host::Vec3::up() * height);
+    cam.lookAt(v.position() + host::Vec3::up() * lookHeight);
+}
+
+void VehicleCamera::onLateFrame() {
+    if (view != Follow || vehicle.empty()) return;
+    host::Transform v = vehicle.transform();
+    host::Vec3 f = v.forward();
+    f.y = 0;
+    f = f.lengthSquared() > 1e-6f ? f.normalized() : host::Vec3::forward();
+    host::Transform cam = transform();
+    const host::Vec3 want = v.position() - f * distance + host::Vec3::up() * height;
+    // Catch up by the same share of the gap per second whatever the frame rate.
+    const float k = 1 - std::exp(-sharpness * host::time::delta());
+    cam.setPosition(cam.position() + (want - cam.position()) * k);
+    cam.lookAt(v.position() + host::Vec3::up() * lookHeight);
+}
+
+// --- install ---------------------------------------------------------------------------------
+
+void installVehicle(Engine& engine) {
+    VehicleLayer& layer = engine.addService<VehicleLayer>(engine);
+    engine.world().addSystem(&layer);
+    ComponentRegistry& r = engine.registry();
+    using host::Access;
+    r.component<TouchPedal>("TouchPedal")
+        .field("axis", &TouchPedal::axis)
+        .field("value", &TouchPedal::value)
+        .operation("press", &TouchPedal::press)
+        .operation("release", &TouchPedal::release);
+    r.component<VehicleSpeedReadout>("VehicleSpeedReadout")
+        .field("vehicle", &VehicleSpeedReadout::vehicle)
+        .field("label", &VehicleSpeedReadout::label)
+        .field("unit", &VehicleSpeedReadout::unit);
+    r.component<VehicleCamera>("VehicleCamera")
+        .field("vehicle", &VehicleCamera::vehicle).optional()
+        .field("distance", &VehicleCamera::distance)
+        .field("height", &VehicleCamera::height)
+        .field("lookHeight", &VehicleCamera::lookHeight)
+        .field("sharpness", &VehicleCamera::sharpness)
+        .field("vehicles", &VehicleCamera::vehicles).optional()
+        .field("huds", &VehicleCamera::huds).optional()
+        .field("view", &VehicleCamera::view, Access::ReadOut)
+        .operation("nextView", &VehicleCamera::nextView)
+        .operation("followView", &VehicleCamera::followView)
+        .operation("nextVehicle", &VehicleCamera::nextVehicle);
+}
+
+} // namespace engine
+
+namespace host::vehicle {
+void holdAxis(std::string_view axis, float value) {
+    if (engine::VehicleLayer* layer = engine::vehicleLayer()) layer->holdAxis(axis, value);
+}
+} // namespace host::vehicle

@@ -1,0 +1,112 @@
+// The vehicle layer's components, for the engine and its tests. Scene files name them
+// "TouchPedal", "VehicleSpeedReadout" and "VehicleCamera".
+//
+// TouchPedal      on a UI element: while a pointer holds it, a named axis ("Vertical") is held at
+//                 `value` (+1 the gas pedal, −1 the brake), as one source of that axis beside the
+//                 keyboard and a game controller.
+// VehicleSpeedReadout
+//                 writes the speed of a vehicle's rigid body to a text label, in km/h, whenever the
+//                 shown number changes.
+// VehicleCamera   on the camera: follows the player's vehicle from behind, or, switched to one of
+//                 the vehicle's marked views, rides on the marked object. The views are found by
+//                 the marker types "WheelViewMarker", "SideRearViewMarker", "TopViewMarker" and
+//                 "TopFrontViewMarker", looked up by name in the registry, so the layer needs no
+//                 game header: for each, the first object of the vehicle (itself, then its
+//                 descendants depth first) that carries one. nextView cycles follow → wheel →
+//                 side-rear → top → top-front → follow, passing over views the vehicle lacks;
+//                 nextVehicle hands the camera and the heads-up canvas to the next vehicle of
+//                 `vehicles`.
+#pragma once
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/world/world.h"
+#include "host/host.h"
+
+namespace engine {
+
+class Engine;
+
+class TouchPedal : public host::Component {
+public:
+    std::string axis = "Vertical";
+    float value = 1;
+
+    void onCreated() override;
+    void onFirstFrame() override;
+    void press();
+    void release();
+    bool held() const { return held_; }
+
+private:
+    int source_ = -1;
+    bool held_ = false;
+};
+
+class VehicleSpeedReadout : public host::Component {
+public:
+    host::Object vehicle;
+    host::Label label;
+    std::string unit = " km/h";
+
+    void onFrame() override;
+
+private:
+    int shown_ = -1;
+};
+
+class VehicleCamera : public host::Component {
+public:
+    // Views in cycling order; 0 follows from behind.
+    enum View : int32_t { Follow, Wheel, SideRear, Top, TopFront, ViewCount };
+    static constexpr std::array<const char*, ViewCount> kMarkerTypes = {
+        "", "WheelViewMarker", "SideRearViewMarker", "TopViewMarker", "TopFrontViewMarker"};
+
+    host::Object vehicle;
+    float distance = 7;   // behind the vehicle, metres
+    float height = 2.5f;  // above it
+    float lookHeight = 1; // the point looked at, above the vehicle's origin
+    float sharpness = 6;  // how fast the follow view catches up, per second
+    std::vector<host::Object> vehicles;  // what nextVehicle cycles through; may be empty
+    std::vector<host::Object> huds;      // entry i: the heads-up canvas object of vehicles[i]
+    int32_t view = Follow;
+
+    void onFirstFrame() override;
+    void onLateFrame() override;
+
+    void nextView();
+    void followView();
+    void nextVehicle();
+    // Switches to a view; false, changing nothing, when the vehicle has no marker for it.
+    bool showView(int32_t v);
+    // The object carrying the view's marker, found anew in the current vehicle.
+    host::Object markerOf(int32_t v) const;
+
+private:
+    void snapBehind();
+    int32_t vehicleIndex_ = 0;
+};
+
+// The service: the axis sources of the game's on-screen controls and the pedals let go when
+// they are destroyed.
+class VehicleLayer : public Service, public System {
+public:
+    explicit VehicleLayer(Engine& engine) : engine_(engine) {}
+    ~VehicleLayer() override;
+    void holdAxis(std::string_view axis, float value);
+    int newSource();
+    void push(std::string_view axis, float value, int source);
+    void componentDestroyed(host::Component* c) override;
+
+private:
+    Engine& engine_;
+    std::unordered_map<std::string, int> sources_;
+};
+
+VehicleLayer* vehicleLayer();
+
+} // namespace engine

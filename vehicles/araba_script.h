@@ -1,0 +1,67 @@
+// ArabaScript: the game's own car drive controller. It sits on the car's object, beside the
+// car's rigid body and the audio source of the running engine, and drives the car on its
+// physics wheels once the engine has been started: front-wheel drive, front-wheel brakes and
+// front-wheel steering, a top speed, steering that narrows with speed, rear lights, headlights
+// and an engine sound whose pitch follows the speed.
+#pragma once
+
+#include <vector>
+
+#include "host/host.h"
+
+namespace vehicles {
+
+class ArabaScript : public host::Component {
+public:
+    float motorGucu = 0;
+    float frenGucu = 0;
+    float maksimumHiz = 0;
+    float maksimumTekerAcisi = 0;
+    host::AudioClip arabaCalismaSesi;
+    host::Transform agirlikMerkezi;
+    host::Wheel solOnTeker;
+    host::Wheel sagOnTeker;
+    host::Transform solOnTekerMesh;
+    host::Transform sagOnTekerMesh;
+    std::vector<host::Wheel> tekerColliderlar;
+    std::vector<host::Transform> tekerMeshler;
+    host::Object arkaIsiklar;
+    host::Object far;
+    host::Body r;
+    host::Transform tr;
+    host::AudioSource ses;
+    float DireksiyonInput = 0;
+    float GazFrenInput = 0;
+    bool arabaCalisiyorMu = false;
+    bool kontakCevrildi = false;
+    bool farlarAcikMi = false;
+    float horizontal = 0;
+    float vertical = 0;
+
+    void onCreated() override;
+    void onFrame() override;
+    void onPhysicsStep() override;
+
+    // A new start sequence for the caller to run: ignition, the start sound once, and two
+    // seconds later a running engine.
+    host::TimedSequence ArabayiCalistir();
+    void ArabayiDurdur();
+    void FarlariAc(bool acilsinMi);
+    void ResetPosition();
+    bool ArabaCalisiyorMu() const { return arabaCalisiyorMu; }
+    void MotorGucunuAyarla(float motorGucu, float frenGucu);
+
+    // False when the scene gave the car values it cannot drive with (see onCreated); the car
+    // then stands still rather than divide by zero or read past its mesh list.
+    bool drivable() const { return drivable_; }
+
+private:
+    bool drivable_ = true;
+};
+
+// What is wrong with a car's authored values, one line each; empty when it can drive.
+std::vector<std::string> checkCar(const ArabaScript& car);
+
+void registerCar(host::Registry& r);
+
+} // namespace vehicles

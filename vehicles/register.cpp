@@ -1,0 +1,13 @@
+#include "vehicles/register.h"
+
+#include "vehicles/actuators.h"
+#include "vehicles/araba_script.h"
+#include "vehicles/legs.h"
+#include "vehicles/steering_wheel.h"
+
+void registerVehicles(host::Registry& r) {
+    vehicles::registerCar(r);
+    vehicles::registerSteering(r);
+    vehicles::registerActuators(r);
+    vehicles::registerLegs(r);
+}
