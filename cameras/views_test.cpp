@@ -27,6 +27,7 @@ TEST_F(Views, MinimapCameraHangsOverTheTargetAndTurnsWithItsHeadingOnly) {
         {"a level target with heading 30", {80, 0, 0}, {5, 2, -7}, {0, 30, 0}, {80, 30, 0}},
         {"the target's pitch and roll stay with the target", {80, 0, 0}, {5, 2, -7}, {20, 30, 10}, {80, 30, 0}},
         {"the camera's own roll stays", {60, 200, 15}, {-3, 40, 12}, {0, 300, 0}, {60, 300, 15}},
+        {"a minimap looking straight down still turns", {90, 0, 0}, {5, 2, -7}, {0, 30, 0}, {90, 30, 0}},
     };
     host::Transform camera = find("MinimapCamera").transform();
     host::Transform truck = find("Truck").transform();
