@@ -108,6 +108,7 @@ struct BodyRec {
     btTransform lastGood;
     btVector3 stepStartVelocity{0, 0, 0};
     bool touching = false;
+    bool triggers = false;  // has trigger colliders to carry along
 
     bool dynamic() const { return created != Motion::Static && !kinematic; }
     bool hasBody() const { return created != Motion::Static; }
@@ -144,6 +145,8 @@ struct PhysicsWorld::Impl {
     Impl() {
         for (auto& row : matrix) row = 0xffffffffu;
         world.setGravity(gravity);
+        // Still bodies keep their bounds; whatever moves them by code updates them.
+        world.setForceUpdateAllAabbs(false);
         rules.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&rules);
         // Triggers on kinematic bodies meet static colliders; Bullet would print a warning
@@ -255,6 +258,7 @@ struct PhysicsWorld::Impl {
     }
 
     void syncTriggers(BodyRec& b) {
+        if (!b.triggers) return;
         btTransform f = frame(b);
         for (uint32_t ci : b.colliders) {
             ColliderRec& c = colliders[ci];
@@ -478,6 +482,8 @@ struct PhysicsWorld::Impl {
             if (c.enabled && !c.desc.trigger) solid.push_back(&c);
         }
         b.hasSolid = !solid.empty();
+        b.triggers = false;
+        for (uint32_t ci : b.colliders) b.triggers |= colliders[ci].desc.trigger;
         if (!b.comSet) {
             b.com = btVector3(0, 0, 0);
             if (b.hasBody() && b.hasSolid) {

@@ -1,0 +1,105 @@
+// The cost of one fixed physics step (0.02 s) on real Bullet, on one core.
+//   PhysicsBoxesOntoPlane     1,000 boxes dropped onto a plane, from release until they have
+//                             landed and settled (3 s of game time); "step" is the mean cost
+//                             of a step, "worst_step" the dearest single step of the drop.
+//   PhysicsVehiclesDriving    20 cars of 1,200 kg on four physics wheels each, driving in
+//                             circles; one iteration is one step.
+// Goal: under 2 ms a step for each.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+
+namespace {
+
+using namespace engine::physics;
+
+constexpr float kDt = 0.02f;
+
+void ground(PhysicsWorld& w) {
+    BodyDesc d;
+    d.name = "plane";
+    d.position = {0, -0.5f, 0};
+    ColliderDesc slab;
+    slab.size = {400, 1, 400};
+    d.colliders.push_back(slab);
+    w.createBody(d);
+}
+
+void PhysicsBoxesOntoPlane(benchmark::State& state) {
+    constexpr int kSteps = 150;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<PhysicsWorld>();
+        ground(*w);
+        // 25 × 40 boxes, 1.6 m apart, released from 1 to 5 m so they land over a second or so.
+        for (int i = 0; i < 1000; ++i) {
+            BodyDesc d;
+            d.name = "box";
+            d.motion = Motion::Dynamic;
+            d.mass = 10;
+            d.position = {float(i % 25) * 1.6f - 20, 1.0f + float((i * 7) % 17) * 0.25f, float(i / 25) * 1.6f - 32};
+            d.rotation = Quat{0.1f * float(i % 3), 0, 0.05f * float(i % 5), 1}.normalized();
+            ColliderDesc box;
+            box.size = {1, 1, 1};
+            d.colliders.push_back(box);
+            w->createBody(d);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) {
+            auto t0 = std::chrono::steady_clock::now();
+            w->step(kDt);
+            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["step"] = benchmark::Counter(double(kSteps), benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+    state.counters["worst_step"] = worst;
+}
+BENCHMARK(PhysicsBoxesOntoPlane)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PhysicsVehiclesDriving(benchmark::State& state) {
+    PhysicsWorld w;
+    ground(w);
+    std::vector<WheelId> front;
+    for (int c = 0; c < 20; ++c) {
+        BodyDesc d;
+        d.name = "car";
+        d.motion = Motion::Dynamic;
+        d.mass = 1200;
+        d.position = {float(c % 5) * 30 - 60, 0.7f, float(c / 5) * 30 - 45};
+        ColliderDesc hull;
+        hull.size = {1.8f, 0.6f, 4};
+        d.colliders.push_back(hull);
+        BodyId car = w.createBody(d);
+        w.setCenterOfMass(car, {0, -0.2f, 0});
+        const Vec3 at[4] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
+        for (int i = 0; i < 4; ++i) {
+            WheelDesc wd;
+            wd.name = "wheel";
+            wd.anchor = at[i];
+            wd.radius = 0.35f;
+            WheelId wh = w.addWheel(car, wd);
+            if (i < 2) {
+                w.setMotorTorque(wh, 300);
+                w.setSteerAngle(wh, 12);
+                front.push_back(wh);
+            }
+        }
+    }
+    for (int s = 0; s < 100; ++s) w.step(kDt);  // settled and under way
+    for (auto _ : state) w.step(kDt);
+    state.counters["step"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(PhysicsVehiclesDriving)->Unit(benchmark::kMicrosecond);
+
+} // namespace
