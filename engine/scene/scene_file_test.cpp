@@ -290,6 +290,23 @@ TEST_F(SceneFileTest, LayerMasksAndColoursTakeEveryWrittenForm) {
     }
 }
 
+TEST_F(SceneFileTest, AnAliasRepeatsItsAnchoredValue) {
+    engine::LoadResult r = load(R"(objects:
+  - name: A
+    components:
+      - &gauge
+        type: Gauge
+        v3: &up [0, 1, 0]
+  - name: B
+    position: *up
+    components:
+      - *gauge
+)");
+    ASSERT_TRUE(r.ok()) << texts(r.diagnostics).front();
+    EXPECT_EQ(get<Gauge>("B")->v3, host::Vec3(0, 1, 0));
+    EXPECT_EQ(world.record(at("B"))->localPosition, host::Vec3(0, 1, 0));
+}
+
 TEST_F(SceneFileTest, ValidationAsksForEveryRequiredReference) {
     engine::LoadOptions validate;
     validate.runCreated = false;
