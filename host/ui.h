@@ -101,6 +101,17 @@ struct TextField {
     void setText(std::string_view t) const;
 };
 
+// Any visible UI element a control can be drawn by: an image or a text label.
+struct Graphic {
+    static constexpr const char* kKind = "Graphic";
+    Id id;
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+    bool operator==(const Graphic&) const = default;
+    Object object() const;
+    Transform transform() const;
+};
+
 enum class PointerEventKind { Down, Drag, Up, EndDrag };
 
 struct PointerEvent {
@@ -120,7 +131,8 @@ struct EventTrigger {
     explicit operator bool() const { return !empty(); }
     bool operator==(const EventTrigger&) const = default;
     Object object() const;
-    // Adds a callback to the entry of that kind (creating the entry when there is none).
+    // Appends a new entry of that kind holding this one callback; entries already on the list
+    // stay and keep working.
     void add(PointerEventKind kind, std::function<void(const PointerEvent&)> callback) const;
     int entryCount() const;
 };

@@ -1,0 +1,290 @@
+#include "engine/render/install.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/registry.h"
+#include "host/render.h"
+
+namespace engine {
+
+namespace render {
+
+glm::vec3 toGlm(host::Vec3 v) { return {v.x, v.y, v.z}; }
+glm::quat toGlm(host::Quat q) { return glm::quat(q.w, q.x, q.y, q.z); }
+glm::vec4 toGlm(host::Rgba c) { return {c.r, c.g, c.b, c.a}; }
+
+namespace {
+
+World* world() { return currentWorld(); }
+
+template <class T> T* resolve(host::Id id) {
+    World* w = world();
+    return w ? dynamic_cast<T*>(w->component(id)) : nullptr;
+}
+
+bool isCamera(const host::Component* c) { return dynamic_cast<const CameraComponent*>(c) != nullptr; }
+bool isMeshRenderer(const host::Component* c) { return dynamic_cast<const MeshRendererComponent*>(c) != nullptr; }
+
+RenderService* service() { return RenderService::of(Engine::current()); }
+
+host::Vec3 toHost(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+} // namespace
+
+void CameraComponent::onCreated() {
+    if (RenderService* s = service()) s->add(this);
+}
+
+void MeshRendererComponent::onCreated() {
+    primitive_ = primitiveFromName(mesh);
+    if (!primitive_)
+        host::log::error("MeshRenderer on '" + object().name() + "': no mesh named '" + mesh +
+                             "' (expected box, sphere, cylinder, capsule, plane, cone, wheel or quad)",
+                         object());
+    if (RenderService* s = service()) s->add(this);
+}
+
+void LightComponent::onCreated() {
+    if (RenderService* s = service()) s->add(this);
+}
+
+void SkyComponent::onCreated() {
+    if (RenderService* s = service()) s->add(this);
+}
+
+CameraLens CameraComponent::lens() const {
+    CameraLens l;
+    l.orthographic = orthographic;
+    l.fieldOfView = fieldOfView;
+    l.orthographicSize = orthographicSize;
+    l.nearPlane = nearClip;
+    l.farPlane = farClip;
+    l.viewport = {viewportPosition.x, viewportPosition.y, viewportSize.x, viewportSize.y};
+    return l;
+}
+
+CameraPose CameraComponent::pose() const {
+    return {toGlm(transform().position()), toGlm(transform().rotation())};
+}
+
+ClearMode CameraComponent::clearMode() const {
+    if (clear == "color" || clear == "colour") return ClearMode::Colour;
+    if (clear == "depth") return ClearMode::DepthOnly;
+    if (clear == "nothing") return ClearMode::Nothing;
+    return ClearMode::Sky;
+}
+
+RenderService::RenderService(Engine& engine) : engine_(engine) { engine_.world().addSystem(this); }
+
+RenderService::~RenderService() { engine_.world().removeSystem(this); }
+
+RenderService* RenderService::of(Engine* engine) { return engine ? engine->service<RenderService>() : nullptr; }
+
+ScreenSize RenderService::screen() const {
+    if (screen_.width > 0 && screen_.height > 0) return screen_;
+    return {engine_.input().screenWidth(), engine_.input().screenHeight()};
+}
+
+std::vector<CameraComponent*> RenderService::cameras() const {
+    std::vector<CameraComponent*> out;
+    for (CameraComponent* c : cameras_)
+        if (c->activeAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    return out;
+}
+
+CameraComponent* RenderService::mainCamera() const {
+    CameraComponent* first = nullptr;
+    for (CameraComponent* c : cameras_) {
+        if (!c->activeAndEnabled()) continue;
+        if (c->object().compareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+Environment RenderService::environment() const {
+    Environment env;
+    for (LightComponent* l : lights_) {
+        if (!l->activeAndEnabled()) continue;
+        env.lightDirection = toGlm(l->transform().forward());
+        env.lightColour = glm::vec3(l->color.r, l->color.g, l->color.b);
+        env.lightIntensity = l->intensity;
+        env.shadows = l->shadows;
+        env.shadowStrength = l->shadowStrength;
+        env.shadowDistance = l->shadowDistance;
+        break;
+    }
+    if (std::none_of(lights_.begin(), lights_.end(), [](auto* l) { return l->activeAndEnabled(); })) {
+        env.lightIntensity = 0;
+        env.shadows = false;
+    }
+    for (SkyComponent* s : skies_) {
+        if (!s->activeAndEnabled()) continue;
+        env.skyTop = glm::vec3(toGlm(s->top));
+        env.skyHorizon = glm::vec3(toGlm(s->horizon));
+        env.skyGround = glm::vec3(toGlm(s->ground));
+        env.ambient = glm::vec3(toGlm(s->ambient));
+        env.fog = s->fog;
+        env.fogStart = s->fogStart;
+        env.fogEnd = s->fogEnd;
+        break;
+    }
+    return env;
+}
+
+void RenderService::draw() {
+    if (!renderer_) return;
+    Renderer& r = *renderer_;
+    for (MeshRendererComponent* m : meshes_) {
+        if (!m->activeAndEnabled() || !m->primitive()) continue;
+        host::Transform t = m->transform();
+        glm::mat4 model = glm::translate(glm::mat4(1), toGlm(t.position())) * glm::mat4_cast(toGlm(t.rotation())) *
+                          glm::scale(glm::mat4(1), toGlm(t.lossyScale()));
+        r.submit({r.mesh(*m->primitive()), model, toGlm(m->color), m->object().layer(), m->castShadows});
+    }
+    const Environment env = environment();
+    for (CameraComponent* c : cameras()) {
+        CameraView view;
+        view.lens = c->lens();
+        view.pose = c->pose();
+        view.cullingMask = c->cullingMask.bits;
+        view.clear = c->clearMode();
+        view.clearColour = toGlm(c->background);
+        r.drawCamera(view, env);
+    }
+}
+
+void RenderService::endFrame(float) {
+    if (!renderer_) return;
+    const ScreenSize s = screen();
+    renderer_->beginFrame(s.width, s.height);
+    draw();
+}
+
+void RenderService::componentDestroyed(host::Component* c) {
+    std::erase(cameras_, c);
+    std::erase(meshes_, c);
+    std::erase(lights_, c);
+    std::erase(skies_, c);
+}
+
+} // namespace render
+
+void installRender(Engine& engine) {
+    using namespace render;
+    engine.addService<RenderService>(engine);
+    ComponentRegistry& r = engine.registry();
+    r.component<CameraComponent>("Camera")
+        .field("fieldOfView", &CameraComponent::fieldOfView)
+        .field("orthographic", &CameraComponent::orthographic)
+        .field("orthographicSize", &CameraComponent::orthographicSize)
+        .field("nearClip", &CameraComponent::nearClip)
+        .field("farClip", &CameraComponent::farClip)
+        .field("depth", &CameraComponent::depth)
+        .field("viewportPosition", &CameraComponent::viewportPosition)
+        .field("viewportSize", &CameraComponent::viewportSize)
+        .field("cullingMask", &CameraComponent::cullingMask)
+        .field("clear", &CameraComponent::clear)
+        .field("background", &CameraComponent::background);
+    r.component<MeshRendererComponent>("MeshRenderer")
+        .field("mesh", &MeshRendererComponent::mesh)
+        .field("color", &MeshRendererComponent::color)
+        .field("castShadows", &MeshRendererComponent::castShadows);
+    r.component<LightComponent>("Light")
+        .field("color", &LightComponent::color)
+        .field("intensity", &LightComponent::intensity)
+        .field("shadows", &LightComponent::shadows)
+        .field("shadowStrength", &LightComponent::shadowStrength)
+        .field("shadowDistance", &LightComponent::shadowDistance);
+    r.component<SkyComponent>("Sky")
+        .field("top", &SkyComponent::top)
+        .field("horizon", &SkyComponent::horizon)
+        .field("ground", &SkyComponent::ground)
+        .field("ambient", &SkyComponent::ambient)
+        .field("fog", &SkyComponent::fog)
+        .field("fogStart", &SkyComponent::fogStart)
+        .field("fogEnd", &SkyComponent::fogEnd);
+    r.handleKind(host::Camera::kKind, isCamera);
+    r.handleKind(host::Renderer::kKind, isMeshRenderer);
+}
+
+} // namespace engine
+
+// --- host/render.h -------------------------------------------------------------------------------
+
+namespace host {
+
+using engine::render::CameraComponent;
+using engine::render::MeshRendererComponent;
+
+namespace {
+template <class T> T* get(Id id, const char* what, const char* op) {
+    T* c = engine::render::resolve<T>(id);
+    if (!c && op) detail::reportEmptyHandle(what, op);
+    return c;
+}
+} // namespace
+
+bool Renderer::empty() const { return get<MeshRendererComponent>(id, "renderer", nullptr) == nullptr; }
+Object Renderer::object() const {
+    auto* c = get<MeshRendererComponent>(id, "renderer", nullptr);
+    return c ? c->object() : Object();
+}
+Rgba Renderer::color() const {
+    auto* c = get<MeshRendererComponent>(id, "renderer", "read its colour");
+    return c ? c->color : Rgba();
+}
+void Renderer::setColor(Rgba col) const {
+    if (auto* c = get<MeshRendererComponent>(id, "renderer", "set its colour")) c->color = col;
+}
+bool Renderer::enabled() const {
+    auto* c = get<MeshRendererComponent>(id, "renderer", nullptr);
+    return c && c->enabled();
+}
+void Renderer::setEnabled(bool on) const {
+    if (auto* c = get<MeshRendererComponent>(id, "renderer", "enable it")) c->setEnabled(on);
+}
+
+bool Camera::empty() const { return get<CameraComponent>(id, "camera", nullptr) == nullptr; }
+Object Camera::object() const {
+    auto* c = get<CameraComponent>(id, "camera", nullptr);
+    return c ? c->object() : Object();
+}
+bool Camera::enabled() const {
+    auto* c = get<CameraComponent>(id, "camera", nullptr);
+    return c && c->enabled();
+}
+void Camera::setEnabled(bool on) const {
+    if (auto* c = get<CameraComponent>(id, "camera", "enable it")) c->setEnabled(on);
+}
+Ray Camera::screenPointToRay(Vec2 p) const {
+    auto* c = get<CameraComponent>(id, "camera", "cast a ray");
+    auto* s = engine::render::service();
+    if (!c || !s) return {};
+    engine::render::Ray r = engine::render::screenPointToRay(c->lens(), c->pose(), s->screen(), {p.x, p.y});
+    return {engine::render::toHost(r.origin), engine::render::toHost(r.direction)};
+}
+Vec3 Camera::worldToScreenPoint(Vec3 w) const {
+    auto* c = get<CameraComponent>(id, "camera", "convert a point");
+    auto* s = engine::render::service();
+    if (!c || !s) return {};
+    return engine::render::toHost(
+        engine::render::worldToScreenPoint(c->lens(), c->pose(), s->screen(), engine::render::toGlm(w)));
+}
+
+namespace render {
+Camera mainCamera() {
+    auto* s = engine::render::service();
+    CameraComponent* c = s ? s->mainCamera() : nullptr;
+    return c ? Camera{c->id()} : Camera{};
+}
+Renderer rendererOf(Object o) {
+    auto* c = o.get<MeshRendererComponent>();
+    return c ? Renderer{c->id()} : Renderer{};
+}
+} // namespace render
+
+} // namespace host

@@ -1,0 +1,67 @@
+// The render service: installs the camera, mesh renderer, light and sky components and the
+// System that draws them each frame through a Renderer, once the window loop attaches one.
+// Without a renderer (headless runs, tests) cameras still answer rays and screen points for the
+// screen size the input reports.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/components.h"
+#include "engine/render/renderer.h"
+#include "engine/world/world.h"
+
+namespace engine {
+
+void installRender(Engine& engine);
+
+namespace render {
+
+class RenderService : public Service, public System {
+public:
+    explicit RenderService(Engine& engine);
+    ~RenderService() override;
+
+    static RenderService* of(Engine* engine);
+
+    // The window loop hands over its renderer; nullptr detaches it.
+    void attach(Renderer* renderer) { renderer_ = renderer; }
+    // The drawable's size in pixels, from the window; until set, the input's screen size.
+    void setScreen(int width, int height) { screen_ = {width, height}; }
+    Renderer* renderer() const { return renderer_; }
+    ScreenSize screen() const;
+
+    CameraComponent* mainCamera() const;
+    // Enabled cameras of active objects, in drawing order (rising depth, then creation).
+    std::vector<CameraComponent*> cameras() const;
+    const std::vector<MeshRendererComponent*>& meshRenderers() const { return meshes_; }
+    Environment environment() const;
+
+    void add(CameraComponent* c) { cameras_.push_back(c); }
+    void add(MeshRendererComponent* m) { meshes_.push_back(m); }
+    void add(LightComponent* l) { lights_.push_back(l); }
+    void add(SkyComponent* s) { skies_.push_back(s); }
+
+    // System
+    void endFrame(float dt) override;
+    void componentDestroyed(host::Component* c) override;
+
+    // Draws the scene's cameras into the attached renderer (endFrame does this each frame).
+    void draw();
+
+private:
+    Engine& engine_;
+    Renderer* renderer_ = nullptr;
+    ScreenSize screen_;
+    std::vector<CameraComponent*> cameras_;
+    std::vector<MeshRendererComponent*> meshes_;
+    std::vector<LightComponent*> lights_;
+    std::vector<SkyComponent*> skies_;
+};
+
+glm::vec3 toGlm(host::Vec3 v);
+glm::quat toGlm(host::Quat q);
+glm::vec4 toGlm(host::Rgba c);
+
+} // namespace render
+} // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/ui/install.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include "engine/scene/registry.h"
+#include "host/ui.h"
+
+namespace engine {
+
+namespace ui {
+namespace {
+
+template <class T> bool is(const host::Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
+bool isGraphic(const host::Component* c) { return is<ImageComponent>(c) || is<LabelComponent>(c); }
+
+// Every https address the game may open, from assets/config/links.yaml: a list, or a map of
+// names to addresses, at any depth.
+void collectAddresses(const YAML::Node& n, std::vector<std::string>& out) {
+    if (n.IsScalar()) out.push_back(n.Scalar());
+    else if (n.IsSequence())
+        for (const auto& e : n) collectAddresses(e, out);
+    else if (n.IsMap())
+        for (const auto& kv : n) collectAddresses(kv.second, out);
+}
+
+} // namespace
+} // namespace ui
+
+void installUi(Engine& engine) {
+    using namespace ui;
+    UiService& svc = engine.addService<UiService>(engine);
+    ComponentRegistry& r = engine.registry();
+    r.component<CanvasComponent>("Canvas")
+        .field("sortOrder", &CanvasComponent::sortOrder)
+        .field("referenceWidth", &CanvasComponent::referenceWidth);
+    r.component<RectTransformComponent>("RectTransform")
+        .field("anchorMin", &RectTransformComponent::anchorMin)
+        .field("anchorMax", &RectTransformComponent::anchorMax)
+        .field("pivot", &RectTransformComponent::pivot)
+        .field("position", &RectTransformComponent::position)
+        .field("size", &RectTransformComponent::size);
+    r.component<ImageComponent>("Image")
+        .field("sprite", &ImageComponent::sprite)
+        .optional()
+        .field("color", &ImageComponent::color)
+        .field("raycastTarget", &ImageComponent::raycastTarget)
+        .field("borderX", &ImageComponent::borderX)
+        .field("borderY", &ImageComponent::borderY);
+    r.component<LabelComponent>("Label")
+        .field("text", &LabelComponent::text)
+        .field("fontSize", &LabelComponent::fontSize)
+        .field("color", &LabelComponent::color)
+        .field("align", &LabelComponent::align)
+        .field("verticalAlign", &LabelComponent::verticalAlign)
+        .field("raycastTarget", &LabelComponent::raycastTarget);
+    r.component<ButtonComponent>("Button")
+        .field("onClick", &ButtonComponent::onClick)
+        .field("interactable", &ButtonComponent::interactable)
+        .field("pressedTint", &ButtonComponent::pressedTint);
+    r.component<SliderComponent>("Slider")
+        .field("minValue", &SliderComponent::minValue)
+        .field("maxValue", &SliderComponent::maxValue)
+        .field("value", &SliderComponent::value)
+        .field("wholeNumbers", &SliderComponent::wholeNumbers)
+        .field("interactable", &SliderComponent::interactable)
+        .field("onValueChanged", &SliderComponent::onValueChanged)
+        .field("trackColor", &SliderComponent::trackColor)
+        .field("fillColor", &SliderComponent::fillColor)
+        .field("handleColor", &SliderComponent::handleColor);
+    r.component<ToggleComponent>("Toggle")
+        .field("isOn", &ToggleComponent::isOn)
+        .field("interactable", &ToggleComponent::interactable)
+        .field("onValueChanged", &ToggleComponent::onValueChanged)
+        .field("boxColor", &ToggleComponent::boxColor)
+        .field("checkColor", &ToggleComponent::checkColor);
+    r.component<TextFieldComponent>("TextField")
+        .field("text", &TextFieldComponent::text)
+        .field("placeholder", &TextFieldComponent::placeholder)
+        .field("fontSize", &TextFieldComponent::fontSize)
+        .field("interactable", &TextFieldComponent::interactable)
+        .field("onValueChanged", &TextFieldComponent::onValueChanged)
+        .field("onEndEdit", &TextFieldComponent::onEndEdit)
+        .field("boxColor", &TextFieldComponent::boxColor)
+        .field("textColor", &TextFieldComponent::textColor);
+    r.component<EventTriggerComponent>("EventTrigger")
+        .field("onPointerDown", &EventTriggerComponent::onPointerDown)
+        .field("onDrag", &EventTriggerComponent::onDrag)
+        .field("onPointerUp", &EventTriggerComponent::onPointerUp)
+        .field("onEndDrag", &EventTriggerComponent::onEndDrag);
+    r.component<ShowcaseDemo>("ShowcaseDemo")
+        .field("label", &ShowcaseDemo::label)
+        .field("cube", &ShowcaseDemo::cube)
+        .field("spin", &ShowcaseDemo::spin)
+        .operation("setSpin", &ShowcaseDemo::setSpin)
+        .operation("showCube", &ShowcaseDemo::showCube)
+        .operation("greet", &ShowcaseDemo::greet);
+
+    r.handleKind(host::Canvas::kKind, is<CanvasComponent>);
+    r.handleKind(host::Image::kKind, is<ImageComponent>);
+    r.handleKind(host::Label::kKind, is<LabelComponent>);
+    r.handleKind(host::Slider::kKind, is<SliderComponent>);
+    r.handleKind(host::Toggle::kKind, is<ToggleComponent>);
+    r.handleKind(host::TextField::kKind, is<TextFieldComponent>);
+    r.handleKind(host::EventTrigger::kKind, is<EventTriggerComponent>);
+    r.handleKind(host::Graphic::kKind, isGraphic);
+    UiService* s = &svc;
+    r.resourceKind(host::Sprite::kKind,
+                   [s](const std::filesystem::path& file, std::string&) { return s->loadSprite(file); });
+
+    // The advert service and the web opener serve host::ads and host::app.
+    engine.advertHandler = [s] { s->adverts().request(); };
+    engine.urlHandler = [s](const std::string& address) { s->web().open(address); };
+    engine.pressUiElement = [s](std::string_view path, int hold) { s->press(path, hold); };
+    const std::filesystem::path links = engine.assets() / "config" / "links.yaml";
+    if (std::filesystem::exists(links)) {
+        try {
+            std::vector<std::string> allowed;
+            collectAddresses(YAML::LoadFile(links.string()), allowed);
+            svc.web().setAllowed(std::move(allowed));
+        } catch (const YAML::Exception& e) {
+            engine.log().error("assets/config/links.yaml:" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+        }
+    }
+}
+
+} // namespace engine

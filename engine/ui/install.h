@@ -1,0 +1,127 @@
+// The UI service: canvases, their layout, pointer routing from the input's pointers (mouse and
+// fingers alike), drawing through the render service's renderer, sprites and the font, the
+// house advert and the web-address opener, and the F3 debug overlay.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ads/adverts.h"
+#include "engine/ads/web.h"
+#include "engine/core/engine.h"
+#include "engine/render/font.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/components.h"
+#include "engine/ui/pointer.h"
+#include "engine/world/world.h"
+
+namespace engine {
+
+void installUi(Engine& engine);
+
+namespace ui {
+
+class UiService : public Service, public System {
+public:
+    explicit UiService(Engine& engine);
+    ~UiService() override;
+    static UiService* of(Engine* engine);
+
+    Engine& engine() { return engine_; }
+
+    // --- sprites and text ------------------------------------------------------------------
+    // A sprite for a PNG file; a file that cannot be read is named in one error line and shows
+    // as a magenta square.
+    host::Id loadSprite(const std::filesystem::path& file);
+    const render::Image* spriteImage(host::Sprite s) const;
+    const render::Font& font();
+
+    // --- layout and events -----------------------------------------------------------------
+    float scale() const;
+    int screenWidth() const;
+    int screenHeight() const;
+    // Places the element (and, on a new screen size, every element) from its rect transform.
+    void layout(RectTransformComponent* rt);
+    void layoutAll();
+    // The element's rectangle on screen before its turn and scale, and its pose.
+    Rect rectOf(const RectTransformComponent* rt) const;
+    // The element that takes a pointer at a screen point (0 when none).
+    ElementKey hit(glm::vec2 p);
+    PointerRouter& router() { return router_; }
+    // Presses the element at `path` at its centre; releases it after `holdFrames` frames (a
+    // tap when 0).
+    void press(std::string_view path, int holdFrames);
+    // Typed text for the focused text field (the window loop forwards it).
+    void typeText(std::string_view utf8);
+
+    ads::AdvertService& adverts() { return adverts_; }
+    ads::WebOpener& web() { return web_; }
+    bool overlay() const { return overlay_; }
+
+    void add(CanvasComponent* c) { canvases_.push_back(c); }
+    void add(RectTransformComponent* r);
+    void addControl(host::Component* c) { controls_.push_back(c); }
+
+    // System
+    void endFrame(float dt) override;
+    void componentDestroyed(host::Component* c) override;
+
+    // Draws the canvases, the advert and the overlay into the render service's renderer.
+    void draw();
+
+private:
+    struct Sprite {
+        std::string path;
+        render::Image image;
+        render::TextureId texture = 0;
+        render::Renderer* uploadedTo = nullptr;
+    };
+    struct ScriptedPress {
+        int pointer;
+        host::Vec2 at;
+        int releaseFrame;
+    };
+    struct Element {
+        host::Id object;
+        RectTransformComponent* rect;
+        bool raycast;
+    };
+    void route();
+    void deliver(ElementKey target, PointerEventKind kind, const PointerData& d);
+    void collect(std::vector<Element>& out);
+    void collect(host::Id object, std::vector<Element>& out);
+    void drawElement(render::Renderer& r, host::Id object);
+    render::TextureId texture(render::Renderer& r, size_t spriteIndex);
+    render::TextureId fontTexture(render::Renderer& r);
+    void drawText(render::Renderer& r, std::string_view text, float px, const Rect& rect, render::TextAlign a,
+                  render::TextVAlign v, glm::vec4 colour, float degrees, glm::vec2 pivot);
+    CanvasComponent* canvasOf(host::Id object) const;
+
+    Engine& engine_;
+    std::vector<CanvasComponent*> canvases_;
+    std::vector<RectTransformComponent*> rects_;
+    std::vector<host::Component*> controls_;
+    std::vector<Sprite> sprites_;
+    render::Font font_;
+    bool fontTried_ = false;
+    render::TextureId fontTexture_ = 0;
+    render::Renderer* fontUploadedTo_ = nullptr;
+    PointerRouter router_;
+    std::vector<ScriptedPress> scripted_;
+    int nextScriptedPointer_ = 100;
+    std::vector<int> swallowed_;  // pointers whose press closed the advert
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;
+    ads::AdvertService adverts_;
+    ads::WebOpener web_;
+    bool overlay_ = false;
+    TextFieldComponent* focused_ = nullptr;
+    double fps_ = 0;
+};
+
+ElementKey keyOf(host::Id object);
+host::Id objectOfKey(ElementKey key);
+
+} // namespace ui
+} // namespace engine
