@@ -85,6 +85,11 @@ void quit();
 void openUrl(std::string_view address);
 // The quality level 0..5 chosen by the user or the command line.
 int qualityLevel();
+// A text setting of the build: the value under `name` in the top-level map of
+// assets/config/<file>.yaml. Empty, with nothing logged, when the file, the name or a plain text
+// value is missing, so the caller says what the missing setting means. `file` is a plain name
+// of letters, digits, '-' and '_'; any other answers empty.
+std::string setting(std::string_view file, std::string_view name);
 } // namespace app
 
 } // namespace host

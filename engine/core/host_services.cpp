@@ -1,6 +1,10 @@
 // The host:: services, each served by the current engine. Without one (a component used
 // outside any engine) queries answer neutral values and commands do nothing.
+#include <cctype>
+#include <filesystem>
 #include <string>
+
+#include <yaml-cpp/yaml.h>
 
 #include "engine/core/engine.h"
 #include "host/input.h"
@@ -104,6 +108,21 @@ void openUrl(std::string_view address) {
     if (E()) E()->openUrl(address);
 }
 int qualityLevel() { return E() ? E()->qualityLevel() : 0; }
+std::string setting(std::string_view file, std::string_view name) {
+    if (!E() || file.empty()) return {};
+    for (char c : file)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return {};
+    std::filesystem::path path = E()->assets() / "config" / (std::string(file) + ".yaml");
+    try {
+        YAML::Node root = YAML::LoadFile(path.string());
+        if (!root.IsMap()) return {};
+        YAML::Node value = root[std::string(name)];
+        if (!value || !value.IsScalar()) return {};
+        return value.Scalar();
+    } catch (const YAML::Exception&) {
+        return {};  // no file, or not YAML: the same as a missing setting
+    }
+}
 } // namespace app
 
 namespace input {

@@ -1,0 +1,39 @@
+#include "progression/crash.h"
+
+#include "progression/catalogue.h"
+
+namespace progression {
+
+void kaza::onCreated() {
+    if (!referencesSet(*this, "kaza", {{"kazacanvas", !kazacanvas.empty()}}, reported_)) return;
+    kazacanvas.setEnabled(false);
+}
+
+void kaza::onTriggerEntered(host::Object temas) {
+    if (temas.tag() != tags::kHazard) return;
+    if (!referencesSet(*this, "kaza",
+                       {{"rcccanvas", !rcccanvas.empty()},
+                        {"adamcanvas", !adamcanvas.empty()},
+                        {"ondecanvas", !ondecanvas.empty()},
+                        {"arkadacanvas", !arkadacanvas.empty()},
+                        {"kazacanvas", !kazacanvas.empty()},
+                        {"rb", !rb.empty()}},
+                       reported_))
+        return;
+    showCrashPanel({rcccanvas, adamcanvas, ondecanvas, arkadacanvas}, kazacanvas);
+    DisableRagdoll();
+}
+
+void kaza::no() { host::scene::load(scenes::kMenu); }
+
+void kaza::yes() { host::scene::load(host::scene::currentIndex()); }
+
+void kaza::DisableRagdoll() { freeze(rb); }
+
+void reklamkaza::onTriggerEntered(host::Object temas) {
+    if (temas.tag() == tags::kHazard) host::ads::showInterstitial();
+}
+
+void reklamgofin::onTriggerEntered(host::Object) { host::ads::showInterstitial(); }
+
+} // namespace progression

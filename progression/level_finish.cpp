@@ -1,0 +1,77 @@
+#include "progression/level_finish.h"
+
+#include "progression/catalogue.h"
+
+namespace progression {
+
+namespace {
+// The finish tags run to level 21; the delivery levels to 27 (each unlocks the one after).
+constexpr int kLastFinishTag = 21;
+constexpr int kLastDeliveryLevel = 27;
+} // namespace
+
+// --- LevelFinish ---------------------------------------------------------------------------------
+
+void LevelFinish::onCreated() {
+    if (!referencesSet(*this, "LevelFinish", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
+    finishcanvas.setEnabled(false);
+}
+
+void LevelFinish::onTriggerEntered(host::Object temas) {
+    // The finish's tag names the level it finishes, whatever scene it stands in.
+    for (int n = kFirstLevel; n <= kLastFinishTag; ++n) {
+        if (!temas.compareTag(levelName(n))) continue;
+        if (!referencesSet(*this, "LevelFinish",
+                           {{"rcccanvas", !rcccanvas.empty()},
+                            {"finishcanvas", !finishcanvas.empty()},
+                            {"minimap", !minimap.empty()},
+                            {"rb", !rb.empty()},
+                            {"rbtrailer", !rbtrailer.empty()}},
+                           reported_))
+            return;
+        showFinishPanel(n, {rcccanvas}, finishcanvas);
+        DisableRagdoll();
+        DisableRagdolltarailer();
+        minimap.setActive(false);
+    }
+}
+
+void LevelFinish::okey() { host::scene::load(scenes::kMenu); }
+
+void LevelFinish::DisableRagdoll() { freeze(rb); }
+
+void LevelFinish::DisableRagdolltarailer() { freeze(rbtrailer); }
+
+// --- LevelFinishden ------------------------------------------------------------------------------
+
+void LevelFinishden::onCreated() {
+    if (!referencesSet(*this, "LevelFinishden", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
+    finishcanvas.setEnabled(false);
+}
+
+void LevelFinishden::onFirstFrame() { toplamsayilar = host::store::read(keys::kDeliveryCount); }
+
+void LevelFinishden::onFrame() {
+    toplamsayilar = host::store::read(keys::kDeliveryCount);
+    if (levelsayisi != toplamsayilar) return;
+    int n = matchLevel(host::scene::currentName(), kLastDeliveryLevel);
+    if (n == 0) return;
+    if (!referencesSet(*this, "LevelFinishden",
+                       {{"rcccanvas", !rcccanvas.empty()}, {"finishcanvas", !finishcanvas.empty()}, {"rb", !rb.empty()}},
+                       reported_))
+        return;
+    showFinishPanel(n, {rcccanvas}, finishcanvas);
+    DisableRagdoll();
+}
+
+void LevelFinishden::okey() {
+    host::scene::load(scenes::kMenu);
+    toplamsayilar = 0;
+    host::store::write(keys::kDeliveryCount, 0);
+}
+
+void LevelFinishden::deleteAll() { host::store::deleteAll(); }
+
+void LevelFinishden::DisableRagdoll() { freeze(rb); }
+
+} // namespace progression

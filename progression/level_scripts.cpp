@@ -1,0 +1,127 @@
+#include "progression/level_scripts.h"
+
+#include <algorithm>
+
+#include "progression/catalogue.h"
+
+namespace progression {
+
+// --- counter -------------------------------------------------------------------------------------
+
+void counter::onCreated() {
+    if (!referencesSet(*this, "counter",
+                       {{"getin", !getin.empty()},
+                        {"kamyonustucanvas", !kamyonustucanvas.empty()},
+                        {"oklar", !oklar.empty()},
+                        {"aktiflestirilen", !aktiflestirilen.empty()}},
+                       reported_))
+        return;
+    getin.setActive(false);
+    kamyonustucanvas.setEnabled(false);
+    oklar.setActive(false);
+    aktiflestirilen.setActive(false);
+}
+
+void counter::onFirstFrame() {
+    count = 0;
+    SetCountText();
+    if (!referencesSet(*this, "counter", {{"winText", !winText.empty()}}, reported_)) return;
+    winText.setText("");
+}
+
+void counter::onTriggerEntered(host::Object other) {
+    if (other.tag() != tags::kRock) return;
+    host::log::info("çarptı");
+    ++count;
+    SetCountText();
+}
+
+void counter::SetCountText() {
+    if (!referencesSet(*this, "counter",
+                       {{"countText", !countText.empty()},
+                        {"getthese", !getthese.empty()},
+                        {"inhere", !inhere.empty()},
+                        {"getin", !getin.empty()},
+                        {"kamyonustucanvas", !kamyonustucanvas.empty()},
+                        {"oklar", !oklar.empty()},
+                        {"aktiflestirilen", !aktiflestirilen.empty()},
+                        {"kamyonustu", !kamyonustu.empty()}},
+                       reported_))
+        return;
+    countText.setText("Count: " + std::to_string(count));
+    if (count < sayi) return;
+    getthese.setActive(false);
+    inhere.setActive(false);
+    getin.setActive(true);
+    kamyonustucanvas.setEnabled(true);
+    oklar.setActive(true);
+    // Every run that reaches the target starts a sequence of its own; earlier ones run on.
+    start(Example());
+}
+
+host::TimedSequence counter::Example() {
+    co_await host::wait(5);
+    aktiflestirilen.setActive(true);
+    co_await host::wait(1);
+    kamyonustu.setActive(false);
+}
+
+void counter::okeykamyonustu() {
+    if (!referencesSet(*this, "counter", {{"kamyonustucanvas", !kamyonustucanvas.empty()}}, reported_)) return;
+    kamyonustucanvas.setEnabled(false);
+}
+
+// --- aktiflestirecek -----------------------------------------------------------------------------
+
+void aktiflestirecek::onCreated() {
+    if (!referencesSet(*this, "aktiflestirecek", {{"aktiflestirilen", !aktiflestirilen.empty()}}, reported_))
+        return;
+    aktiflestirilen.setActive(false);
+}
+
+host::TimedSequence aktiflestirecek::entered(host::Object other) {
+    if (other.tag() != tags::kRock) co_return;
+    host::log::info("çarptı");
+    co_await host::wait(6);
+    if (!referencesSet(*this, "aktiflestirecek", {{"aktiflestirilen", !aktiflestirilen.empty()}}, reported_))
+        co_return;
+    aktiflestirilen.setActive(true);
+}
+
+// --- RedCounter ----------------------------------------------------------------------------------
+
+void RedCounter::onFirstFrame() { counter = host::store::read(key); }
+
+void RedCounter::onTriggerEntered(host::Object) {
+    counter += 6;
+    host::store::write(key, counter);
+    host::log::info(std::to_string(counter));
+}
+
+// --- levelchange ---------------------------------------------------------------------------------
+
+const std::array<host::Object levelchange::*, 13>& levelchange::groups() {
+    static const std::array<host::Object levelchange::*, 13> g{
+        &levelchange::level1objects,  &levelchange::level2objects,  &levelchange::level3objects,
+        &levelchange::level4objects,  &levelchange::level5objects,  &levelchange::level6objects,
+        &levelchange::level7objects,  &levelchange::level8objects,  &levelchange::level9objects,
+        &levelchange::level10objects, &levelchange::level11objects, &levelchange::level12objects,
+        &levelchange::level13objects};
+    return g;
+}
+
+void levelchange::onFirstFrame() {
+    for (int n = 1; n <= kContentGroups; ++n)
+        if (host::store::read(contentFlagKey(n)) == kContentOn) (this->*groups()[static_cast<size_t>(n - 1)]).setActive(true);
+}
+
+// --- RockDelivery --------------------------------------------------------------------------------
+
+void RockDelivery::onTriggerEntered(host::Object other) {
+    if (other.tag() != tags::kRock) return;
+    if (std::find(delivered_.begin(), delivered_.end(), other.id()) != delivered_.end()) return;
+    delivered_.push_back(other.id());
+    host::store::write(keys::kDeliveryCount, host::store::read(keys::kDeliveryCount) + 1);
+}
+
+} // namespace progression

@@ -1,0 +1,82 @@
+#include "progression/level_select.h"
+
+#include "progression/catalogue.h"
+
+namespace progression {
+
+namespace {
+constexpr const char* kStorePages = "store-pages";
+} // namespace
+
+void LevelKilitSistemi::onCreated() {
+    if (!referencesSet(*this, "LevelKilitSistemi", {{"loadcanvas", !loadcanvas.empty()}}, reported_)) return;
+    loadcanvas.setEnabled(false);
+}
+
+void LevelKilitSistemi::onFirstFrame() {
+    // The menu needs one picture per level; with a short list or a hole in it the marks would
+    // land on the wrong buttons, so none are put.
+    bool listWhole = Leveller.size() >= static_cast<size_t>(kLastLevel);
+    for (size_t i = 0; listWhole && i < static_cast<size_t>(kLastLevel); ++i)
+        if (Leveller[i].empty()) listWhole = false;
+    if (!referencesSet(*this, "LevelKilitSistemi",
+                       {{"kilittexture", !kilittexture.empty()}, {"Leveller (41 images, level 1 first)", listWhole}},
+                       reported_))
+        return;
+    for (int n = kFirstLevel + 1; n <= kLastLevel; ++n)
+        if (!isUnlocked(host::store::read(levelName(n)))) Leveller[static_cast<size_t>(n - 1)].setSprite(kilittexture);
+}
+
+void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
+    int n = matchLevel(kacincilevel, kLastLevel);
+    if (n == 0) return;
+    if (!referencesSet(*this, "LevelKilitSistemi", {{"loadcanvas", !loadcanvas.empty()}}, reported_)) return;
+    if (n == kFirstLevel) {
+        loadcanvas.setEnabled(true);
+        host::scene::load(kacincilevel);
+        return;
+    }
+    if (isUnlocked(host::store::read(levelName(n)))) {
+        host::scene::load(kacincilevel);
+        loadcanvas.setEnabled(true);
+    } else {
+        host::log::info("level açık değil");
+    }
+}
+
+void LevelKilitSistemi::freedriv() { host::scene::load(scenes::kFreeDrive); }
+
+void LevelKilitSistemi::exitt() { host::app::quit(); }
+
+void LevelKilitSistemi::tavrok() { openStorePage("tavrok", true); }
+void LevelKilitSistemi::mizelan() { openStorePage("mizelan", false); }
+void LevelKilitSistemi::quentil() { openStorePage("quentil", true); }
+void LevelKilitSistemi::pelsino() { openStorePage("pelsino", true); }
+void LevelKilitSistemi::vodrane() { openStorePage("vodrane", true); }
+
+std::string storePageAddress(const char* game, bool withLanguage) {
+    std::string store = host::app::setting(kStorePages, "store");
+    std::string id = host::app::setting(kStorePages, game);
+    if (store.empty() || id.empty()) return {};
+    std::string address = store + "?id=" + id;
+    if (withLanguage) address += "&hl=tr";
+    return address;
+}
+
+void LevelKilitSistemi::openStorePage(const char* game, bool withLanguage) {
+    std::string address = storePageAddress(game, withLanguage);
+    if (address.empty()) {
+        host::log::warning(std::string("the store page of '") + game +
+                           "' is not configured (assets/config/store-pages.yaml needs 'store' and '" + game +
+                           "'); nothing is opened");
+        return;
+    }
+    if (address.rfind("https:", 0) != 0) {
+        host::log::warning(std::string("the store page of '") + game + "' is not an https: address (" + address +
+                           "); nothing is opened");
+        return;
+    }
+    host::app::openUrl(address);
+}
+
+} // namespace progression

@@ -1,0 +1,128 @@
+#include "progression/score.h"
+
+#include <string>
+
+#include "progression/catalogue.h"
+
+namespace progression {
+
+namespace {
+// The points levels run to level 40, which unlocks the last one.
+constexpr int kLastScoreLevel = kLastLevel - 1;
+} // namespace
+
+// --- SumScore ------------------------------------------------------------------------------------
+
+void SumScore::onCreated() {
+    if (!referencesSet(*this, "SumScore", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
+    finishcanvas.setEnabled(false);
+}
+
+void SumScore::onFrame() {
+    if (host::input::keyDown(host::Key::Escape)) {
+        // The load lands after the frame, so the rest of this frame sees the score at 0.
+        host::scene::load(scenes::kMenu);
+        setScore(0);
+    }
+    if (levelsayisi != score_) return;
+    if (reklamgosterildi) {
+        host::ads::showInterstitial();
+        reklamgosterildi = false;
+    }
+    int n = matchLevel(host::scene::currentName(), kLastScoreLevel);
+    if (n == 0) return;
+    if (!referencesSet(*this, "SumScore",
+                       {{"rcccanvas", !rcccanvas.empty()},
+                        {"dualcanvas", !dualcanvas.empty()},
+                        {"ondecanvas", !ondecanvas.empty()},
+                        {"arkadacanvas", !arkadacanvas.empty()},
+                        {"finishcanvas", !finishcanvas.empty()},
+                        {"rb", !rb.empty()}},
+                       reported_))
+        return;
+    showFinishPanel(n, {rcccanvas, dualcanvas, ondecanvas, arkadacanvas}, finishcanvas);
+    DisableRagdoll();
+}
+
+void SumScore::Add(int32_t pointsToAdd) {
+    host::log::info(std::to_string(pointsToAdd) + " points " + (pointsToAdd > 0 ? "added" : "removed"));
+    // The score wraps like the 32-bit integer it is rather than overflowing into undefined behaviour.
+    score_ = static_cast<int32_t>(static_cast<uint32_t>(score_) + static_cast<uint32_t>(pointsToAdd));
+}
+
+void SumScore::Subtract(int32_t pointsToSubtract) {
+    Add(static_cast<int32_t>(0u - static_cast<uint32_t>(pointsToSubtract)));
+}
+
+void SumScore::no() {
+    setScore(0);
+    host::scene::load(scenes::kMenu);
+}
+
+void SumScore::yes() {
+    setScore(0);
+    host::scene::load(host::scene::currentIndex());
+}
+
+void SumScore::okey() {
+    host::scene::load(scenes::kMenu);
+    setScore(0);
+}
+
+void SumScore::savemoney() {
+    setScore(0);
+    host::log::info(std::to_string(my_param));
+}
+
+void SumScore::deleteAll() { host::store::deleteAll(); }
+
+void SumScore::DisableRagdoll() { freeze(rb); }
+
+// --- SumScoreManager -----------------------------------------------------------------------------
+
+void SumScoreManager::onCreated() {
+    if (instance.empty())
+        instance = this;
+    else
+        host::scene::destroy(object());
+    if (field.empty()) host::log::error("Missing reference to 'field' on <b>SumScoreManager</b> component", object());
+}
+
+void SumScoreManager::onFrame() {
+    // A missing label was reported once at creation; every frame would only repeat it.
+    if (field.empty()) return;
+    field.setText(std::to_string(SumScore::Score()));
+}
+
+// --- score ---------------------------------------------------------------------------------------
+
+void score::onTriggerEntered(host::Object temas) {
+    if (temas.tag() != tags::kFinishZone) return;
+    SumScore::Add(points);
+    start(Example());
+}
+
+host::TimedSequence score::Example() {
+    co_await host::wait(1);
+    host::Body own = host::physics::bodyOf(object());
+    if (own.empty()) {
+        host::log::error("score on '" + object().name() + "': the object has no rigid body of its own to freeze",
+                         object());
+        co_return;
+    }
+    freeze(own);
+}
+
+// --- totalscore ----------------------------------------------------------------------------------
+
+void totalscore::onFirstFrame() { refresh(); }
+
+void totalscore::onFrame() { refresh(); }
+
+void totalscore::refresh() {
+    param = host::store::read(keys::kStoredAmount);
+    if (!referencesSet(*this, "totalscore", {{"field", !field.empty()}}, reported_)) return;
+    field.setText(std::to_string(param));
+}
+
+} // namespace progression
