@@ -31,9 +31,9 @@ void ArabaScript::onCreated() {
     r = host::physics::bodyOf(object());
     tr = transform();
     ses = host::audio::sourceOf(object());
-    // The marker's world position is handed over as it is, not relative to the car: the cars
-    // are authored with their markers placed for that.
-    r.setCenterOfMass(agirlikMerkezi.position());
+    // The body takes its centre of mass in its own axes, so the marker is measured from the
+    // car: a car parked away from the world's origin keeps its weight where the marker shows.
+    r.setCenterOfMass(tr.inverseTransformPoint(agirlikMerkezi.position()));
     solOnTeker.setDampingRate(10);
     sagOnTeker.setDampingRate(10);
 

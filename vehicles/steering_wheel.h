@@ -15,7 +15,7 @@ class ArabaScript;
 
 class steeringwhellon : public host::Component {
 public:
-    host::Image UI_Element;
+    host::Graphic UI_Element;
     host::Transform rectT;
     host::Vec2 centerPoint;
     float maximumSteeringAngle = 200;
