@@ -1,11 +1,13 @@
 // Loading a large scene file: 5,000 objects (100 groups of 50 children), each with two
 // components holding numbers, vectors, a colour, a list and references by path, some of them
-// forward. The goal is a load under 50 ms, parse and build and resolve included. The second
-// benchmark times yaml-cpp's parse of the same file alone, which is most of the load.
+// forward. The goal is a load under 50 ms, parse and build and resolve included. A reload of the
+// same, unchanged file skips the parse; the third benchmark times yaml-cpp's parse alone, which
+// is most of a first load.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -64,11 +66,7 @@ struct SceneFile {
     std::filesystem::path dir, file;
 };
 
-void LoadSceneOf5000Objects(benchmark::State& state) {
-    SceneFile scene;
-    engine::Log log;
-    log.setEcho(false);
-    engine::ComponentRegistry registry(log);
+void registerTypes(engine::ComponentRegistry& registry) {
     registry.component<Beacon>("Beacon")
         .field("range", &Beacon::range)
         .field("channel", &Beacon::channel)
@@ -80,21 +78,37 @@ void LoadSceneOf5000Objects(benchmark::State& state) {
         .field("beacon", &Link::beacon)
         .field("group", &Link::group)
         .field("armed", &Link::armed);
+}
+
+// `reload`: the scene was loaded before, so its parse is kept (a retry, a return to the menu).
+void load5000(benchmark::State& state, bool reload) {
+    SceneFile scene;
+    engine::Log log;
+    log.setEcho(false);
+    engine::ComponentRegistry registry(log);
+    registerTypes(registry);
     engine::World world(log);
-    engine::TemplateLibrary templates(registry, scene.dir / "assets");
+    auto templates = std::make_unique<engine::TemplateLibrary>(registry, scene.dir / "assets");
+    if (reload) engine::loadScene(world, *templates, scene.file);
     size_t objects = 0;
     for (auto _ : state) {
-        engine::LoadResult r = engine::loadScene(world, templates, scene.file);
-        if (!r.ok()) state.SkipWithError(r.diagnostics.front().text().c_str());
-        objects = world.objectCount();
         state.PauseTiming();
         world.clear();
+        if (!reload) templates = std::make_unique<engine::TemplateLibrary>(registry, scene.dir / "assets");
         state.ResumeTiming();
+        engine::LoadResult r = engine::loadScene(world, *templates, scene.file);
+        if (!r.ok()) state.SkipWithError(r.diagnostics.front().text().c_str());
+        objects = world.objectCount();
     }
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["file_kB"] = static_cast<double>(std::filesystem::file_size(scene.file)) / 1024;
 }
+
+void LoadSceneOf5000Objects(benchmark::State& state) { load5000(state, false); }
 BENCHMARK(LoadSceneOf5000Objects)->Unit(benchmark::kMillisecond);
+
+void ReloadSceneOf5000Objects(benchmark::State& state) { load5000(state, true); }
+BENCHMARK(ReloadSceneOf5000Objects)->Unit(benchmark::kMillisecond);
 
 void ParseOnlyOf5000Objects(benchmark::State& state) {
     SceneFile scene;

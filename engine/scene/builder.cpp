@@ -110,12 +110,17 @@ std::shared_ptr<const Document> parseFile(const std::filesystem::path& file, con
                                           Diagnostic& problem) {
     problem = Diagnostic{};
     problem.file = display;
+    std::string text;
+    if (!readFile(file, text)) {
+        problem.message = "cannot open the file";
+        return nullptr;
+    }
     int line = 0;
     std::string why;
-    std::shared_ptr<const Document> doc = Document::load(file, line, why);
+    std::shared_ptr<const Document> doc = Document::parse(text, line, why);
     if (!doc) {
         problem.line = line;
-        problem.message = line > 0 ? "not valid YAML: " + why : why;
+        problem.message = "not valid YAML: " + why;
     }
     return doc;
 }

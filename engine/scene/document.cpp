@@ -130,18 +130,25 @@ std::shared_ptr<const Document> read(std::istream& in, int& errorLine, std::stri
 
 } // namespace
 
-std::shared_ptr<const Document> Document::load(const std::filesystem::path& file, int& errorLine, std::string& error) {
+bool readFile(const std::filesystem::path& file, std::string& text) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = std::move(all).str();
+    return true;
+}
+
+std::shared_ptr<const Document> Document::load(const std::filesystem::path& file, int& errorLine, std::string& error) {
+    // The whole file at once: yaml-cpp's scanner reads a string stream about twice as fast as a
+    // file stream (measured on a 2 MB scene).
+    std::string text;
+    if (!readFile(file, text)) {
         errorLine = 0;
         error = "cannot open the file";
         return nullptr;
     }
-    // The whole file at once: yaml-cpp's scanner reads a string stream about twice as fast as a
-    // file stream (measured on a 2 MB scene).
-    std::stringstream text;
-    text << in.rdbuf();
-    return read(text, errorLine, error);
+    return parse(text, errorLine, error);
 }
 
 std::shared_ptr<const Document> Document::parse(const std::string& text, int& errorLine, std::string& error) {

@@ -62,4 +62,7 @@ private:
     std::vector<Value> values_;
 };
 
+// The whole file into `text`; false when it cannot be opened.
+bool readFile(const std::filesystem::path& file, std::string& text);
+
 } // namespace engine

@@ -15,7 +15,7 @@ LoadResult build(World& world, TemplateLibrary& templates, const std::filesystem
     LoadResult result;
     const std::string display = templates.displayName(file);
     Diagnostic problem;
-    std::shared_ptr<const Document> parsed = parseFile(file, display, problem);
+    std::shared_ptr<const Document> parsed = templates.sceneDocument(file, problem);
     if (!parsed) {
         result.diagnostics.push_back(problem);
         return result;

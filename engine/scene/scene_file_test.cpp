@@ -290,6 +290,20 @@ TEST_F(SceneFileTest, LayerMasksAndColoursTakeEveryWrittenForm) {
     }
 }
 
+TEST_F(SceneFileTest, AReloadReadsTheFileAsItIsNow) {
+    // The parse of an unchanged file is kept between loads; an edit of the same length must not
+    // be mistaken for the old text.
+    load(component("        count: 5\n"));
+    world.clear();
+    EXPECT_TRUE(load(component("        count: 6\n")).ok());
+    EXPECT_EQ(get<Gauge>("A")->count, 6);
+    world.clear();
+    std::filesystem::remove(assets.dir() / "scenes/test.yaml");
+    engine::LoadResult gone = engine::loadScene(world, templates, assets.dir() / "scenes/test.yaml");
+    EXPECT_EQ(texts(gone.diagnostics), std::vector<std::string>{"assets/scenes/test.yaml: cannot open the file"});
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
 TEST_F(SceneFileTest, AnAliasRepeatsItsAnchoredValue) {
     engine::LoadResult r = load(R"(objects:
   - name: A

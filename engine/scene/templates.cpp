@@ -103,6 +103,33 @@ host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& 
     return host::Template{{slot, 1}};
 }
 
+std::shared_ptr<const Document> TemplateLibrary::sceneDocument(const std::filesystem::path& file, Diagnostic& problem) {
+    problem = Diagnostic{};
+    problem.file = displayName(file);
+    std::string key = file.lexically_normal().string();
+    std::string text;
+    if (!readFile(file, text)) {
+        scenes_.erase(key);
+        problem.message = "cannot open the file";
+        return nullptr;
+    }
+    // Reading and hashing a scene costs a small part of parsing it.
+    size_t hash = std::hash<std::string>{}(text);
+    auto it = scenes_.find(key);
+    if (it != scenes_.end() && it->second.hash == hash && it->second.size == text.size()) return it->second.doc;
+    int line = 0;
+    std::string why;
+    std::shared_ptr<const Document> doc = Document::parse(text, line, why);
+    if (!doc) {
+        scenes_.erase(key);
+        problem.line = line;
+        problem.message = "not valid YAML: " + why;
+        return nullptr;
+    }
+    scenes_[key] = Parsed{hash, text.size(), doc};
+    return doc;
+}
+
 TemplateEntry* TemplateLibrary::entry(host::Template t) {
     if (t.id.generation != 1 || t.id.index >= entries_.size()) return nullptr;
     return entries_[t.id.index].get();

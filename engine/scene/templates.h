@@ -20,6 +20,7 @@
 namespace engine {
 
 struct TemplateEntry;  // a parsed template file (engine/scene/builder.h)
+class Document;       // engine/scene/document.h
 
 class TemplateLibrary {
 public:
@@ -56,12 +57,23 @@ public:
     // `error` when it is absolute or climbs out with "..".
     std::filesystem::path assetPath(std::string_view written, std::string& error) const;
     TemplateEntry* entry(host::Template t);
+    // A scene file, parsed. The last parse of each file is kept with its text's hash, so
+    // reloading an unchanged scene (a retry, a return to the menu) skips yaml-cpp's parse, which
+    // is most of a load; an edited file is parsed again. nullptr and `problem` filled when it
+    // cannot be read.
+    std::shared_ptr<const Document> sceneDocument(const std::filesystem::path& file, Diagnostic& problem);
 
 private:
+    struct Parsed {
+        size_t hash = 0;
+        size_t size = 0;
+        std::shared_ptr<const Document> doc;
+    };
     const ComponentRegistry& registry_;
     std::filesystem::path assetsDir_;
     std::deque<std::unique_ptr<TemplateEntry>> entries_;
     std::unordered_map<std::string, uint32_t> byPath_;  // full path -> slot in entries_
+    std::unordered_map<std::string, Parsed> scenes_;    // full path -> its last parse
 };
 
 // A file's name in messages: "assets/scenes/menu.yaml" for a file inside the assets folder,
