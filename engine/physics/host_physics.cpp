@@ -57,6 +57,12 @@ host::Object ownerObject(const host::Component* c) {
 
 } // namespace
 
+namespace engine::physics {
+// Only game code calls the handles below, and a static link may meet the game's libraries after
+// this one; installPhysics calls this so the linker always takes this file along.
+void linkHostHandles() {}
+} // namespace engine::physics
+
 namespace host {
 
 // --- Body ----------------------------------------------------------------------------------------

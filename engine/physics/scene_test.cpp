@@ -439,3 +439,15 @@ ignore:
 }
 
 } // namespace
+
+namespace {
+
+TEST(PhysicsSettings, TheShippedSettingsFileReadsCleanly) {
+    std::vector<std::string> errors;
+    engine::physics::Settings s =
+        engine::physics::loadSettings(fs::path(GW_SOURCE_DIR) / "assets" / "config" / "physics.yaml", errors);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(s.gravity, (host::Vec3{0, -9.81f, 0}));
+}
+
+} // namespace

@@ -487,6 +487,10 @@ Settings loadSettings(const std::filesystem::path& file, std::vector<std::string
 
 namespace engine {
 
+namespace physics {
+void linkHostHandles();  // host_physics.cpp
+}
+
 namespace {
 template <class T> host::TypeBuilder<T> collider(ComponentRegistry& r, const char* name) {
     using P = physics::ColliderComponent;
@@ -500,6 +504,7 @@ template <class T> host::TypeBuilder<T> collider(ComponentRegistry& r, const cha
 
 void installPhysics(Engine& engine) {
     using namespace physics;
+    linkHostHandles();
     PhysicsService& service = engine.addService<PhysicsService>(engine);
     ComponentRegistry& r = engine.registry();
     r.component<RigidBodyComponent>("RigidBody")
