@@ -187,7 +187,7 @@ bool Builder::readProps(const DocNode& node, Props& p, const std::string& path, 
         }
         if (slot->given) {
             error(*f.file, lineOf(kv.first), named, {},
-                  "'" + key + "' is given twice (first on line " + std::to_string(lineOf(slot->node)) + ")");
+                  "'" + key + "' is given twice (first on line " + std::to_string(slot->line) + ")");
             continue;
         }
         slot->node = kv.second;
