@@ -39,11 +39,11 @@ struct SceneFile {
         file = dir / "assets" / "scenes" / "big.yaml";
         std::ofstream out(file);
         out << "objects:\n";
-        const int groups = 100, perGroup = 49;  // 100 group objects + 4,900 children = 5,000
+        const int groups = 100, perGroup = 49; // 100 group objects + 4,900 children = 5,000
         for (int g = 0; g < groups; ++g) {
             out << "  - name: Group" << g << "\n    position: [" << g << ", 0, 0]\n    children:\n";
             for (int i = 0; i < perGroup; ++i) {
-                int next = (g + 1) % groups;  // points forward, to a group not built yet
+                int next = (g + 1) % groups; // points forward, to a group not built yet
                 out << "      - name: Item" << i << "\n"
                     << "        position: [0, " << i * 0.5 << ", 1.25]\n"
                     << "        rotation: [0, " << (i * 7) % 360 << ", 0]\n"
@@ -104,10 +104,14 @@ void load5000(benchmark::State& state, bool reload) {
     state.counters["file_kB"] = static_cast<double>(std::filesystem::file_size(scene.file)) / 1024;
 }
 
-void LoadSceneOf5000Objects(benchmark::State& state) { load5000(state, false); }
+void LoadSceneOf5000Objects(benchmark::State& state) {
+    load5000(state, false);
+}
 BENCHMARK(LoadSceneOf5000Objects)->Unit(benchmark::kMillisecond);
 
-void ReloadSceneOf5000Objects(benchmark::State& state) { load5000(state, true); }
+void ReloadSceneOf5000Objects(benchmark::State& state) {
+    load5000(state, true);
+}
 BENCHMARK(ReloadSceneOf5000Objects)->Unit(benchmark::kMillisecond);
 
 void ParseOnlyOf5000Objects(benchmark::State& state) {

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-int lineOf(const DocNode& n) { return n.line(); }
+int lineOf(const DocNode& n) {
+    return n.line();
+}
 
 // What a node holds, in the words of a message: "'abc'", "a list of 2 items", "nothing".
 std::string found(const DocNode& n) {
@@ -20,7 +22,9 @@ std::string found(const DocNode& n) {
     return "nothing";
 }
 
-bool isNull(const DocNode& n) { return !n.IsDefined() || n.IsNull(); }
+bool isNull(const DocNode& n) {
+    return !n.IsDefined() || n.IsNull();
+}
 
 // Integers as YAML writes them in decimal, with an optional sign. false with `range` set when
 // the text is an integer too large for T.
@@ -47,7 +51,8 @@ template <class T> NumberError parseReal(const DocNode& n, T& out) {
     // YAML's own spellings of infinity and not-a-number are numbers too, just not finite ones.
     std::string_view rest(b, static_cast<size_t>(e - b));
     if (rest.size() > 1 && rest[0] == '-') rest.remove_prefix(1);
-    if (rest == ".inf" || rest == ".Inf" || rest == ".INF" || rest == ".nan" || rest == ".NaN" || rest == ".NAN")
+    if (rest == ".inf" || rest == ".Inf" || rest == ".INF" || rest == ".nan" || rest == ".NaN" ||
+        rest == ".NAN")
         return NumberError::NotFinite;
     auto r = std::from_chars(b, e, out);
     if (r.ptr != e) return NumberError::NotNumber;
@@ -61,9 +66,12 @@ template <class T> NumberError parseReal(const DocNode& n, T& out) {
 
 std::string realError(NumberError e, const DocNode& n, const char* what) {
     switch (e) {
-    case NumberError::NotFinite: return "expected a finite number, found " + found(n);
-    case NumberError::Range: return std::string("out of range for a ") + what + ", found " + found(n);
-    default: return "expected a number, found " + found(n);
+    case NumberError::NotFinite:
+        return "expected a finite number, found " + found(n);
+    case NumberError::Range:
+        return std::string("out of range for a ") + what + ", found " + found(n);
+    default:
+        return "expected a number, found " + found(n);
     }
 }
 
@@ -158,7 +166,8 @@ void Builder::error(const Site& s, int line, std::string message) {
 
 bool Builder::readProps(const DocNode& node, Props& p, const std::string& path, const Frame& f) {
     if (!node.IsMap()) {
-        error(*f.file, lineOf(node), path, {}, "expected an object (a map with 'name:'), found " + found(node));
+        error(*f.file, lineOf(node), path, {},
+              "expected an object (a map with 'name:'), found " + found(node));
         return false;
     }
     // Messages about the entry's keys name the object it is about to become.
@@ -168,17 +177,28 @@ bool Builder::readProps(const DocNode& node, Props& p, const std::string& path, 
     for (const auto& kv : node.pairs()) {
         const std::string& key = kv.first.Scalar();
         Key* slot = nullptr;
-        if (key == "name") slot = &p.name;
-        else if (key == "tag") slot = &p.tag;
-        else if (key == "layer") slot = &p.layer;
-        else if (key == "active") slot = &p.active;
-        else if (key == "position") slot = &p.position;
-        else if (key == "rotation") slot = &p.rotation;
-        else if (key == "scale") slot = &p.scale;
-        else if (key == "components") slot = &p.components;
-        else if (key == "children") slot = &p.children;
-        else if (key == "template") slot = &p.templ;
-        else if (key == "set") slot = &p.set;
+        if (key == "name")
+            slot = &p.name;
+        else if (key == "tag")
+            slot = &p.tag;
+        else if (key == "layer")
+            slot = &p.layer;
+        else if (key == "active")
+            slot = &p.active;
+        else if (key == "position")
+            slot = &p.position;
+        else if (key == "rotation")
+            slot = &p.rotation;
+        else if (key == "scale")
+            slot = &p.scale;
+        else if (key == "components")
+            slot = &p.components;
+        else if (key == "children")
+            slot = &p.children;
+        else if (key == "template")
+            slot = &p.templ;
+        else if (key == "set")
+            slot = &p.set;
         if (!slot) {
             error(*f.file, lineOf(kv.first), named, {},
                   "'" + key + "' is not an object property" +
@@ -226,9 +246,8 @@ host::Id Builder::object(const DocNode& node, host::Id parent, const std::string
     return plain(node, p, parent, parentPath, frame, nullptr, false);
 }
 
-host::Id Builder::plain(const DocNode& node, const Props& p, host::Id parent,
-                        const std::string& parentPath, const Frame& frame, const std::string* rename,
-                        bool templateRoot) {
+host::Id Builder::plain(const DocNode& node, const Props& p, host::Id parent, const std::string& parentPath,
+                        const Frame& frame, const std::string* rename, bool templateRoot) {
     std::string name;
     if (rename) {
         name = *rename;
@@ -259,7 +278,8 @@ host::Id Builder::plain(const DocNode& node, const Props& p, host::Id parent,
     bool active = true;
     if (p.active.given) {
         if (!parseBool(p.active.node, active))
-            error(*frame.file, lineOf(p.active.node), path, id, "'active': expected true or false, found " + found(p.active.node));
+            error(*frame.file, lineOf(p.active.node), path, id,
+                  "'active': expected true or false, found " + found(p.active.node));
         else if (!active)
             world_.setActive(id, false);
     }
@@ -277,8 +297,10 @@ void Builder::placement(const Props& p, host::Id id, const std::string& path, co
     if (p.layer.given) {
         int layer = 0;
         bool range = false;
-        if (!p.layer.node.IsScalar() || !parseInteger(p.layer.node.Scalar(), layer, range) || layer < 0 || layer > 31) {
-            bool number = p.layer.node.IsScalar() && (parseInteger(p.layer.node.Scalar(), layer, range) || range);
+        if (!p.layer.node.IsScalar() || !parseInteger(p.layer.node.Scalar(), layer, range) || layer < 0 ||
+            layer > 31) {
+            bool number =
+                p.layer.node.IsScalar() && (parseInteger(p.layer.node.Scalar(), layer, range) || range);
             error(*f.file, lineOf(p.layer.node), path, id,
                   std::string(number ? "'layer': out of range: " : "'layer': ") +
                       "expected a layer from 0 to 31, found " + found(p.layer.node));
@@ -288,14 +310,16 @@ void Builder::placement(const Props& p, host::Id id, const std::string& path, co
     }
     auto vec3 = [&](const DocNode& n, const char* key, host::Vec3& out) {
         if (!n.IsSequence() || n.size() != 3) {
-            error(*f.file, lineOf(n), path, id, std::string("'") + key + "': expected [x, y, z], found " + found(n));
+            error(*f.file, lineOf(n), path, id,
+                  std::string("'") + key + "': expected [x, y, z], found " + found(n));
             return false;
         }
         float v[3];
         for (size_t i = 0; i < 3; ++i) {
             NumberError e = parseReal(n[i], v[i]);
             if (e != NumberError::None) {
-                error(*f.file, lineOf(n[i]), path, id, std::string("'") + key + "': " + realError(e, n[i], "float"));
+                error(*f.file, lineOf(n[i]), path, id,
+                      std::string("'") + key + "': " + realError(e, n[i], "float"));
                 return false;
             }
         }
@@ -312,10 +336,12 @@ void Builder::placement(const Props& p, host::Id id, const std::string& path, co
 void Builder::children(const DocNode& list, host::Id id, const std::string& path, const Frame& f) {
     if (isNull(list)) return;
     if (!list.IsSequence()) {
-        error(*f.file, lineOf(list), path, id, "'children': expected a list of objects, found " + found(list));
+        error(*f.file, lineOf(list), path, id,
+              "'children': expected a list of objects, found " + found(list));
         return;
     }
-    for (const auto& c : list.items()) object(c, id, path, f);
+    for (const auto& c : list.items())
+        object(c, id, path, f);
 }
 
 host::Id Builder::templateCopy(TemplateEntry& entry, const Frame& frame) {
@@ -329,7 +355,8 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
     std::string rename;
     if (ip.name.given) {
         if (!ip.name.node.IsScalar() || ip.name.node.Scalar().empty())
-            error(*frame.file, lineOf(ip.name.node), parentPath, {}, "expected an object name, found " + found(ip.name.node));
+            error(*frame.file, lineOf(ip.name.node), parentPath, {},
+                  "expected an object name, found " + found(ip.name.node));
         else
             rename = ip.name.node.Scalar();
     }
@@ -364,7 +391,8 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
     if (ip.active.given) {
         bool active = true;
         if (!parseBool(ip.active.node, active))
-            error(*frame.file, lineOf(ip.active.node), path, id, "'active': expected true or false, found " + found(ip.active.node));
+            error(*frame.file, lineOf(ip.active.node), path, id,
+                  "'active': expected true or false, found " + found(ip.active.node));
         else
             world_.setActive(id, active);
     }
@@ -376,18 +404,22 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
 void Builder::components(const DocNode& list, host::Id id, const std::string& path, const Frame& f) {
     if (isNull(list)) return;
     if (!list.IsSequence()) {
-        error(*f.file, lineOf(list), path, id, "'components': expected a list of components, found " + found(list));
+        error(*f.file, lineOf(list), path, id,
+              "'components': expected a list of components, found " + found(list));
         return;
     }
-    for (const auto& c : list.items()) component(c, id, path, f);
+    for (const auto& c : list.items())
+        component(c, id, path, f);
 }
 
 bool Builder::settable(const host::FieldInfo& field, const Site& site, int line) {
     switch (field.access) {
     case host::Access::Scene:
-    case host::Access::ReadOut: return true;
+    case host::Access::ReadOut:
+        return true;
     case host::Access::Hidden:
-        error(site, line, "the field is hidden from scenes: it keeps its construction value unless code writes it");
+        error(site, line,
+              "the field is hidden from scenes: it keeps its construction value unless code writes it");
         return false;
     case host::Access::Private:
         error(site, line, "the field is private: only the component's own code sets it");
@@ -399,7 +431,8 @@ bool Builder::settable(const host::FieldInfo& field, const Site& site, int line)
 void Builder::component(const DocNode& node, host::Id id, const std::string& path, const Frame& f) {
     static const std::string kNone;
     if (!node.IsMap()) {
-        error(*f.file, lineOf(node), path, id, "expected a component (a map with 'type:'), found " + found(node));
+        error(*f.file, lineOf(node), path, id,
+              "expected a component (a map with 'type:'), found " + found(node));
         return;
     }
     DocNode type;
@@ -414,7 +447,8 @@ void Builder::component(const DocNode& node, host::Id id, const std::string& pat
     const host::TypeInfo* info = type.IsScalar() ? registry_.find(typeName) : nullptr;
     if (!info) {
         std::vector<std::string_view> names;
-        for (const auto* t : registry_.types()) names.push_back(t->name);
+        for (const auto* t : registry_.types())
+            names.push_back(t->name);
         Site s{f.file, &path, id, type.IsScalar() ? &typeName : &kNone, {}, nullptr, nullptr, &f};
         error(s, lineOf(type),
               type.IsScalar() ? "no such component type" + didYouMean(typeName, names)
@@ -437,22 +471,26 @@ void Builder::component(const DocNode& node, host::Id id, const std::string& pat
         Site s{f.file, &path, id, &info->name, key, c, nullptr, &f};
         if (key == "enabled") {
             bool on = true;
-            if (!parseBool(kv.second, on)) error(s, lineOf(kv.second), "expected true or false, found " + found(kv.second));
-            else world_.setEnabled(c, on);
+            if (!parseBool(kv.second, on))
+                error(s, lineOf(kv.second), "expected true or false, found " + found(kv.second));
+            else
+                world_.setEnabled(c, on);
             continue;
         }
         const host::FieldInfo* field = info->field(key);
         if (!field) {
             std::vector<std::string_view> names;
             for (const auto& fi : info->fields)
-                if (fi.access == host::Access::Scene || fi.access == host::Access::ReadOut) names.push_back(fi.name);
+                if (fi.access == host::Access::Scene || fi.access == host::Access::ReadOut)
+                    names.push_back(fi.name);
             error(s, lineOf(kv.first), "no such field" + didYouMean(key, names));
             continue;
         }
         bool twice = false;
         for (auto& [sf, line] : seen)
             if (sf == field) {
-                error(s, lineOf(kv.first), "the field is set twice (first on line " + std::to_string(line) + ")");
+                error(s, lineOf(kv.first),
+                      "the field is set twice (first on line " + std::to_string(line) + ")");
                 twice = true;
             }
         if (twice) continue;
@@ -468,15 +506,18 @@ void Builder::overrides(const DocNode& set, host::Id root, const std::string& ro
     static const std::string kNone;
     if (isNull(set)) return;
     if (!set.IsMap()) {
-        error(*f.file, lineOf(set), rootPath, root, "'set': expected a map of 'Component.field: value', found " + found(set));
+        error(*f.file, lineOf(set), rootPath, root,
+              "'set': expected a map of 'Component.field: value', found " + found(set));
         return;
     }
     for (const auto& kv : set.pairs()) {
         const std::string& key = kv.first.Scalar();
         int line = lineOf(kv.first);
         size_t colon = key.rfind(':');
-        std::string_view objPart = colon == std::string::npos ? std::string_view() : std::string_view(key).substr(0, colon);
-        std::string_view rest = colon == std::string::npos ? std::string_view(key) : std::string_view(key).substr(colon + 1);
+        std::string_view objPart =
+            colon == std::string::npos ? std::string_view() : std::string_view(key).substr(0, colon);
+        std::string_view rest =
+            colon == std::string::npos ? std::string_view(key) : std::string_view(key).substr(colon + 1);
         size_t dot = rest.find('.');
         if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size() ||
             (colon != std::string::npos && objPart.empty())) {
@@ -507,7 +548,8 @@ void Builder::overrides(const DocNode& set, host::Id root, const std::string& ro
         const host::TypeInfo* info = registry_.find(typeName);
         if (!info) {
             std::vector<std::string_view> names;
-            for (const auto* t : registry_.types()) names.push_back(t->name);
+            for (const auto* t : registry_.types())
+                names.push_back(t->name);
             Site ts{f.file, &targetPath, target, &typeName, {}, nullptr, nullptr, &f};
             error(ts, line, "no such component type" + didYouMean(typeName, names));
             continue;
@@ -527,7 +569,8 @@ void Builder::overrides(const DocNode& set, host::Id root, const std::string& ro
         if (!field) {
             std::vector<std::string_view> names;
             for (const auto& fi : info->fields)
-                if (fi.access == host::Access::Scene || fi.access == host::Access::ReadOut) names.push_back(fi.name);
+                if (fi.access == host::Access::Scene || fi.access == host::Access::ReadOut)
+                    names.push_back(fi.name);
             error(s, line, "no such field" + didYouMean(fieldName, names));
             continue;
         }
@@ -556,8 +599,11 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
             out = n;
             return;
         }
-        if (tooBig) error(site, line, std::string("out of range: ") + what + " holds " + range + ", found " + found(v));
-        else error(site, line, "expected an integer, found " + found(v));
+        if (tooBig)
+            error(site, line,
+                  std::string("out of range: ") + what + " holds " + range + ", found " + found(v));
+        else
+            error(site, line, "expected an integer, found " + found(v));
     };
     auto reals = [&](float* out, size_t n, const char* shape) {
         if (!v.IsSequence() || v.size() != n) {
@@ -575,29 +621,39 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
     };
     switch (t.kind) {
     case K::Bool:
-        if (!parseBool(v, *static_cast<bool*>(addr))) error(site, line, "expected true or false, found " + found(v));
+        if (!parseBool(v, *static_cast<bool*>(addr)))
+            error(site, line, "expected true or false, found " + found(v));
         return;
-    case K::Int: return integer(*static_cast<int32_t*>(addr), "an int", "-2147483648 to 2147483647");
+    case K::Int:
+        return integer(*static_cast<int32_t*>(addr), "an int", "-2147483648 to 2147483647");
     case K::Int64:
-        return integer(*static_cast<int64_t*>(addr), "an int64", "-9223372036854775808 to 9223372036854775807");
+        return integer(*static_cast<int64_t*>(addr), "an int64",
+                       "-9223372036854775808 to 9223372036854775807");
     case K::Float: {
         float f = 0;
         NumberError e = parseReal(v, f);
-        if (e == NumberError::None) *static_cast<float*>(addr) = f;
-        else error(site, line, realError(e, v, "float"));
+        if (e == NumberError::None)
+            *static_cast<float*>(addr) = f;
+        else
+            error(site, line, realError(e, v, "float"));
         return;
     }
     case K::Double: {
         double d = 0;
         NumberError e = parseReal(v, d);
-        if (e == NumberError::None) *static_cast<double*>(addr) = d;
-        else error(site, line, realError(e, v, "double"));
+        if (e == NumberError::None)
+            *static_cast<double*>(addr) = d;
+        else
+            error(site, line, realError(e, v, "double"));
         return;
     }
     case K::String:
-        if (isNull(v)) static_cast<std::string*>(addr)->clear();
-        else if (v.IsScalar()) *static_cast<std::string*>(addr) = v.Scalar();
-        else error(site, line, "expected a text, found " + found(v));
+        if (isNull(v))
+            static_cast<std::string*>(addr)->clear();
+        else if (v.IsScalar())
+            *static_cast<std::string*>(addr) = v.Scalar();
+        else
+            error(site, line, "expected a text, found " + found(v));
         return;
     case K::Vec2: {
         float r[2];
@@ -629,7 +685,8 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
                 error(site, line, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + found(v));
                 return;
             }
-            *static_cast<host::Rgba*>(addr) = {bytes[0] / 255.f, bytes[1] / 255.f, bytes[2] / 255.f, bytes[3] / 255.f};
+            *static_cast<host::Rgba*>(addr) = {bytes[0] / 255.f, bytes[1] / 255.f, bytes[2] / 255.f,
+                                               bytes[3] / 255.f};
             return;
         }
         if (!v.IsSequence() || (v.size() != 3 && v.size() != 4)) {
@@ -639,7 +696,8 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
         if (!reals(r, v.size(), v.size() == 3 ? "[r, g, b]" : "[r, g, b, a]")) return;
         for (size_t i = 0; i < v.size(); ++i)
             if (r[i] < 0 || r[i] > 1) {
-                error(site, lineOf(v[i]), "out of range: a colour channel lies in 0..1, found " + found(v[i]));
+                error(site, lineOf(v[i]),
+                      "out of range: a colour channel lies in 0..1, found " + found(v[i]));
                 return;
             }
         *static_cast<host::Rgba*>(addr) = {r[0], r[1], r[2], r[3]};
@@ -684,26 +742,32 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
     case K::Handle:
     case K::Ref: {
         // Written now as empty; the path is looked up once every object of the file exists.
-        if (t.kind == K::Object) *static_cast<host::Object*>(addr) = host::Object();
-        else if (t.kind == K::Transform) *static_cast<host::Transform*>(addr) = host::Transform();
-        else t.setId(addr, {});
+        if (t.kind == K::Object)
+            *static_cast<host::Object*>(addr) = host::Object();
+        else if (t.kind == K::Transform)
+            *static_cast<host::Transform*>(addr) = host::Transform();
+        else
+            t.setId(addr, {});
         if (isNull(v)) return;
         if (!v.IsScalar() || v.Scalar().empty()) {
             error(site, line, "expected an object path, found " + found(v));
             return;
         }
         if (t.kind == K::Handle && !registry_.handlePredicate(t.kindName ? t.kindName : "")) {
-            error(site, line, std::string("no engine service provides handles of kind '") +
-                                  (t.kindName ? t.kindName : "?") + "'");
+            error(site, line,
+                  std::string("no engine service provides handles of kind '") +
+                      (t.kindName ? t.kindName : "?") + "'");
             return;
         }
         if (t.kind == K::Ref && !registry_.find(*t.refType)) {
-            error(site, line, std::string("the component type it refers to (") + t.refType->name() +
-                                  ") is not registered");
+            error(site, line,
+                  std::string("the component type it refers to (") + t.refType->name() +
+                      ") is not registered");
             return;
         }
-        pending_.push_back({site.owner, site.info, &t, addr, v.Scalar(), site.frame->base, site.frame->baseName,
-                            *site.file, *site.objectPath, *site.component, site.field, site.object, line});
+        pending_.push_back({site.owner, site.info, &t, addr, v.Scalar(), site.frame->base,
+                            site.frame->baseName, *site.file, *site.objectPath, *site.component, site.field,
+                            site.object, line});
         return;
     }
     case K::Resource: {
@@ -724,13 +788,18 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
             std::filesystem::path full = templates_.assetPath(v.Scalar(), why);
             if (why.empty()) {
                 const ResourceLoader* load = registry_.resourceLoader(kind);
-                if (!load) why = "no engine service loads resources of kind '" + kind + "'";
-                else id = (*load)(full, why);
-                if (why.empty() && id.unset()) why = "the " + kind + " '" + v.Scalar() + "' could not be loaded";
+                if (!load)
+                    why = "no engine service loads resources of kind '" + kind + "'";
+                else
+                    id = (*load)(full, why);
+                if (why.empty() && id.unset())
+                    why = "the " + kind + " '" + v.Scalar() + "' could not be loaded";
             }
         }
-        if (!why.empty()) error(site, line, why);
-        else t.setId(addr, id);
+        if (!why.empty())
+            error(site, line, why);
+        else
+            t.setId(addr, id);
         return;
     }
     case K::List:
@@ -744,7 +813,8 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
             return;
         }
         if (t.kind == K::Array && v.size() != t.arraySize) {
-            error(site, line, "expected a list of exactly " + std::to_string(t.arraySize) + " items, found " + found(v));
+            error(site, line,
+                  "expected a list of exactly " + std::to_string(t.arraySize) + " items, found " + found(v));
             return;
         }
         if (t.kind == K::List) t.resize(addr, v.size());
@@ -809,8 +879,8 @@ host::Id Builder::resolve(const Pending& p, std::string& why) const {
     for (size_t i = 1; i < steps.size(); ++i) {
         host::Id next = childNamed(at, steps[i]);
         if (next.unset()) {
-            why = "no object '" + p.path + "': '" + walked + "' has no child '" + std::string(steps[i]) + "'" +
-                  didYouMean(steps[i], childNames(at));
+            why = "no object '" + p.path + "': '" + walked + "' has no child '" + std::string(steps[i]) +
+                  "'" + didYouMean(steps[i], childNames(at));
             return {};
         }
         at = next;
@@ -831,7 +901,8 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
     for (const Pending& p : pending_) {
         if (p.cancelled) continue;
         auto fail = [&](std::string message) {
-            out_.push_back({p.file, p.line, p.objectPath, p.component, p.field, std::move(message), p.object});
+            out_.push_back(
+                {p.file, p.line, p.objectPath, p.component, p.field, std::move(message), p.object});
             failed_.emplace_back(p.owner, p.info);
         };
         std::string why;
@@ -841,12 +912,17 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
             continue;
         }
         switch (p.type->kind) {
-        case K::Object: *static_cast<host::Object*>(p.address) = host::Object(target); break;
-        case K::Transform: *static_cast<host::Transform*>(p.address) = host::Transform(target); break;
+        case K::Object:
+            *static_cast<host::Object*>(p.address) = host::Object(target);
+            break;
+        case K::Transform:
+            *static_cast<host::Transform*>(p.address) = host::Transform(target);
+            break;
         case K::Handle:
         case K::Ref: {
             const host::TypeInfo* ref = p.type->kind == K::Ref ? registry_.find(*p.type->refType) : nullptr;
-            HandlePredicate accepts = p.type->kind == K::Handle ? registry_.handlePredicate(p.type->kindName) : nullptr;
+            HandlePredicate accepts =
+                p.type->kind == K::Handle ? registry_.handlePredicate(p.type->kindName) : nullptr;
             host::Component* match = nullptr;
             for (host::Component* c : world_.componentsOf(target))
                 if (ref ? ref->isInstance(c) : accepts(c)) {
@@ -854,13 +930,14 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
                     break;
                 }
             if (!match)
-                fail("object '" + p.path + "' has no " + (ref ? "'" + ref->name + "'" : std::string(p.type->kindName)) +
-                     " component");
+                fail("object '" + p.path + "' has no " +
+                     (ref ? "'" + ref->name + "'" : std::string(p.type->kindName)) + " component");
             else
                 p.type->setId(p.address, match->id());
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     pending_.clear();
@@ -869,18 +946,23 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
         for (const Created& c : created_)
             for (const host::FieldInfo& f : c.type->fields) {
                 if (f.access != host::Access::Scene || f.optional || !isReference(f.type->kind)) continue;
-                if (std::find(failed_.begin(), failed_.end(), std::pair<const host::Component*, const host::FieldInfo*>(c.component, &f)) != failed_.end()) continue;
+                if (std::find(failed_.begin(), failed_.end(),
+                              std::pair<const host::Component*, const host::FieldInfo*>(c.component, &f)) !=
+                    failed_.end())
+                    continue;
                 const void* v = f.address(c.component);
-                bool empty = f.type->kind == K::Object      ? static_cast<const host::Object*>(v)->id().unset()
-                             : f.type->kind == K::Transform ? static_cast<const host::Transform*>(v)->id().unset()
-                                                            : f.type->getId(v).unset();
+                bool empty = f.type->kind == K::Object ? static_cast<const host::Object*>(v)->id().unset()
+                             : f.type->kind == K::Transform
+                                 ? static_cast<const host::Transform*>(v)->id().unset()
+                                 : f.type->getId(v).unset();
                 if (empty)
                     out_.push_back({*c.file, c.line, c.objectPath, c.type->name, f.name,
                                     "the field is not set, and the component needs it", c.object});
             }
 
     if (options_.runCreated)
-        for (const Created& c : created_) world_.runCreated(c.component);
+        for (const Created& c : created_)
+            world_.runCreated(c.component);
     created_.clear();
 }
 

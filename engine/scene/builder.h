@@ -15,9 +15,9 @@ struct TemplateEntry {
     std::filesystem::path file;
     std::string display;
     std::shared_ptr<const Document> doc;
-    DocNode object;         // the root object's map, inside doc
-    std::string rootName;   // as the template file writes it; the first step of its paths
-    bool reported = false;  // its build errors have been logged once
+    DocNode object;        // the root object's map, inside doc
+    std::string rootName;  // as the template file writes it; the first step of its paths
+    bool reported = false; // its build errors have been logged once
 };
 
 // Reads a YAML file; on failure answers nullptr and fills `problem` (file, line and yaml-cpp's
@@ -26,7 +26,7 @@ std::shared_ptr<const Document> parseFile(const std::filesystem::path& file, con
                                           Diagnostic& problem);
 
 class Builder {
-public:
+  public:
     Builder(World& world, TemplateLibrary& templates, const LoadOptions& options,
             std::vector<Diagnostic>& out);
 
@@ -40,14 +40,13 @@ public:
     };
 
     // One entry of an `objects:` or `children:` list: a plain object or a template copy.
-    host::Id object(const DocNode& node, host::Id parent, const std::string& parentPath,
-                    const Frame& frame);
+    host::Id object(const DocNode& node, host::Id parent, const std::string& parentPath, const Frame& frame);
     // A copy of a template at the scene's root, as the game asks for one at run time.
     host::Id templateCopy(TemplateEntry& entry, const Frame& frame);
     // Resolves every reference, checks the required ones, runs onCreated.
     void finish(const std::vector<host::Id>& sceneRoots);
 
-private:
+  private:
     // Where a value stands, for its messages.
     struct Site {
         const std::string* file;
@@ -62,8 +61,8 @@ private:
     // A reference waiting for the whole scene to exist.
     struct Pending {
         host::Component* owner;
-        const host::FieldInfo* info;  // the field as registered, to cancel it on an override
-        const host::FieldType* type;  // the value's own type (an element's, inside a list)
+        const host::FieldInfo* info; // the field as registered, to cancel it on an override
+        const host::FieldType* type; // the value's own type (an element's, inside a list)
         void* address;
         std::string path;
         host::Id base;
@@ -86,7 +85,7 @@ private:
     struct Key {
         DocNode node;
         bool given = false;
-        int line = 0;  // of the key
+        int line = 0; // of the key
     };
     struct Props {
         Key name, tag, layer, active, position, rotation, scale, components, children, templ, set;
@@ -110,7 +109,8 @@ private:
     host::Id childNamed(host::Id parent, std::string_view name) const;
     std::vector<std::string_view> childNames(host::Id parent) const;
     void error(const Site& site, int line, std::string message);
-    void error(const std::string& file, int line, const std::string& path, host::Id object, std::string message);
+    void error(const std::string& file, int line, const std::string& path, host::Id object,
+               std::string message);
 
     World& world_;
     TemplateLibrary& templates_;
@@ -120,7 +120,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<Created> created_;
     std::vector<std::pair<const host::Component*, const host::FieldInfo*>> failed_;
-    std::vector<const TemplateEntry*> building_;  // templates being copied, to catch a cycle
+    std::vector<const TemplateEntry*> building_; // templates being copied, to catch a cycle
     std::vector<std::string_view> rootNames_;
     std::vector<host::Id> rootIds_;
 };

@@ -26,7 +26,8 @@ namespace {
 
 int cost(char x, char y) {
     if (x == y) return 0;
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)) ? 1 : 10;
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)) ? 1
+                                                                                                      : 10;
 }
 
 // Edit distance in tenths: an insertion, deletion, change or swap of two neighbours costs 10,
@@ -34,7 +35,8 @@ int cost(char x, char y) {
 int distance(std::string_view a, std::string_view b) {
     size_t w = b.size() + 1;
     std::vector<int> d((a.size() + 1) * w);
-    for (size_t j = 0; j < w; ++j) d[j] = static_cast<int>(j) * 10;
+    for (size_t j = 0; j < w; ++j)
+        d[j] = static_cast<int>(j) * 10;
     for (size_t i = 1; i <= a.size(); ++i) {
         d[i * w] = static_cast<int>(i) * 10;
         for (size_t j = 1; j <= b.size(); ++j) {

@@ -10,13 +10,13 @@
 namespace engine {
 
 struct Diagnostic {
-    std::string file;        // as the user knows it: "assets/scenes/menu.yaml"
-    int line = 0;            // 1-based; 0 when the problem has no place in a file
-    std::string objectPath;  // "Canvas/Level1", empty when not about an object
-    std::string component;   // the component type's name, if any
-    std::string field;       // the field (or override key), if any
-    std::string message;     // what was expected and what was found, and the likely fix
-    host::Id object;         // the object built for objectPath, when there is one
+    std::string file;       // as the user knows it: "assets/scenes/menu.yaml"
+    int line = 0;           // 1-based; 0 when the problem has no place in a file
+    std::string objectPath; // "Canvas/Level1", empty when not about an object
+    std::string component;  // the component type's name, if any
+    std::string field;      // the field (or override key), if any
+    std::string message;    // what was expected and what was found, and the likely fix
+    host::Id object;        // the object built for objectPath, when there is one
 
     // "assets/scenes/menu.yaml:14: object 'Canvas/Level1', component 'LevelKilitSistemi',
     //  field 'Leveler': no such field; did you mean 'Leveller'?"
@@ -28,7 +28,8 @@ struct Diagnostic {
 std::string nearestNameOf(std::string_view name, const std::vector<std::string_view>& candidates);
 template <class Range> std::string nearestName(std::string_view name, const Range& candidates) {
     std::vector<std::string_view> v;
-    for (const auto& c : candidates) v.emplace_back(c);
+    for (const auto& c : candidates)
+        v.emplace_back(c);
     return nearestNameOf(name, v);
 }
 

@@ -11,10 +11,18 @@
 
 namespace engine {
 
-bool DocNode::IsNull() const { return doc_ && doc_->value(index_).type == Document::Type::Null; }
-bool DocNode::IsScalar() const { return doc_ && doc_->value(index_).type == Document::Type::Scalar; }
-bool DocNode::IsSequence() const { return doc_ && doc_->value(index_).type == Document::Type::Sequence; }
-bool DocNode::IsMap() const { return doc_ && doc_->value(index_).type == Document::Type::Map; }
+bool DocNode::IsNull() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Null;
+}
+bool DocNode::IsScalar() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Scalar;
+}
+bool DocNode::IsSequence() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Sequence;
+}
+bool DocNode::IsMap() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Map;
+}
 
 const std::string& DocNode::Scalar() const {
     static const std::string kEmpty;
@@ -34,12 +42,15 @@ DocNode DocNode::operator[](size_t i) const {
     return DocNode(doc_, doc_->value(index_).items[i]);
 }
 
-int DocNode::line() const { return doc_ ? doc_->value(index_).line : 0; }
+int DocNode::line() const {
+    return doc_ ? doc_->value(index_).line : 0;
+}
 
 std::vector<DocNode> DocNode::items() const {
     std::vector<DocNode> out;
     if (!IsSequence()) return out;
-    for (uint32_t i : doc_->value(index_).items) out.emplace_back(doc_, i);
+    for (uint32_t i : doc_->value(index_).items)
+        out.emplace_back(doc_, i);
     return out;
 }
 
@@ -48,18 +59,21 @@ std::vector<std::pair<DocNode, DocNode>> DocNode::pairs() const {
     if (!IsMap()) return out;
     const auto& items = doc_->value(index_).items;
     out.reserve(items.size() / 2);
-    for (size_t i = 0; i + 1 < items.size(); i += 2) out.emplace_back(DocNode(doc_, items[i]), DocNode(doc_, items[i + 1]));
+    for (size_t i = 0; i + 1 < items.size(); i += 2)
+        out.emplace_back(DocNode(doc_, items[i]), DocNode(doc_, items[i + 1]));
     return out;
 }
 
 // Turns the parser's events into Document values. Only the first document of a file counts.
 class DocumentBuilder : public YAML::EventHandler {
-public:
+  public:
     explicit DocumentBuilder(Document& doc) : doc_(doc) {}
 
     void OnDocumentStart(const YAML::Mark&) override { ++documents_; }
     void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { add(Document::Type::Null, mark, anchor); }
+    void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+        add(Document::Type::Null, mark, anchor);
+    }
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         auto it = anchors_.find(anchor);
         if (it == anchors_.end()) {
@@ -89,7 +103,7 @@ public:
     }
     void OnMapEnd() override { open_.pop_back(); }
 
-private:
+  private:
     uint32_t add(Document::Type type, const YAML::Mark& mark, YAML::anchor_t anchor) {
         uint32_t i = static_cast<uint32_t>(doc_.values_.size());
         Document::Value& v = doc_.values_.emplace_back();
@@ -139,7 +153,8 @@ bool readFile(const std::filesystem::path& file, std::string& text) {
     return true;
 }
 
-std::shared_ptr<const Document> Document::load(const std::filesystem::path& file, int& errorLine, std::string& error) {
+std::shared_ptr<const Document> Document::load(const std::filesystem::path& file, int& errorLine,
+                                               std::string& error) {
     // The whole file at once: yaml-cpp's scanner reads a string stream about twice as fast as a
     // file stream (measured on a 2 MB scene).
     std::string text;

@@ -16,7 +16,7 @@ class Document;
 
 // A view of one value of a Document; a default-constructed view is "absent".
 class DocNode {
-public:
+  public:
     DocNode() = default;
     DocNode(const Document* doc, uint32_t index) : doc_(doc), index_(index) {}
 
@@ -34,19 +34,19 @@ public:
     std::vector<DocNode> items() const;
     std::vector<std::pair<DocNode, DocNode>> pairs() const;
 
-private:
+  private:
     const Document* doc_ = nullptr;
     uint32_t index_ = 0;
 };
 
 class Document {
-public:
+  public:
     enum class Type : uint8_t { Null, Scalar, Sequence, Map };
     struct Value {
         Type type = Type::Null;
         int line = 0;
         std::string scalar;
-        std::vector<uint32_t> items;  // list: items; map: key, value, key, value …
+        std::vector<uint32_t> items; // list: items; map: key, value, key, value …
     };
 
     // Reads a file; on failure answers nullptr with the line (0 if none) and yaml-cpp's message.
@@ -57,7 +57,7 @@ public:
     DocNode root() const { return values_.empty() ? DocNode() : DocNode(this, 0); }
     const Value& value(uint32_t i) const { return values_[i]; }
 
-private:
+  private:
     friend class DocumentBuilder;
     std::vector<Value> values_;
 };

@@ -11,8 +11,7 @@ ComponentRegistry::ComponentRegistry(Log& log) : log_(log) {}
 host::TypeInfo& ComponentRegistry::add(host::TypeInfo info) {
     if (byName_.count(info.name) != 0) {
         // The builder still needs somewhere to write the fields it is given; they go nowhere.
-        log_.error("component type '" + info.name +
-                   "' is registered twice; the first registration stays");
+        log_.error("component type '" + info.name + "' is registered twice; the first registration stays");
         discarded_.push_back(std::move(info));
         return discarded_.back();
     }
@@ -35,7 +34,8 @@ const host::TypeInfo* ComponentRegistry::find(const std::type_info& type) const 
 std::vector<const host::TypeInfo*> ComponentRegistry::types() const {
     std::vector<const host::TypeInfo*> out;
     out.reserve(types_.size());
-    for (const auto& t : types_) out.push_back(&t);
+    for (const auto& t : types_)
+        out.push_back(&t);
     return out;
 }
 
@@ -67,10 +67,14 @@ const ResourceLoader* ComponentRegistry::resourceLoader(std::string_view kind) c
 
 const char* accessName(host::Access access) {
     switch (access) {
-    case host::Access::Scene: return "scene";
-    case host::Access::Hidden: return "hidden";
-    case host::Access::ReadOut: return "read-out";
-    case host::Access::Private: return "private";
+    case host::Access::Scene:
+        return "scene";
+    case host::Access::Hidden:
+        return "hidden";
+    case host::Access::ReadOut:
+        return "read-out";
+    case host::Access::Private:
+        return "private";
     }
     return "?";
 }
@@ -78,26 +82,42 @@ const char* accessName(host::Access access) {
 std::string describeType(const host::FieldType& type, const host::Registry& registry) {
     using K = host::FieldKind;
     switch (type.kind) {
-    case K::Bool: return "bool";
-    case K::Int: return "int";
-    case K::Int64: return "int64";
-    case K::Float: return "float";
-    case K::Double: return "double";
-    case K::String: return "string";
-    case K::Vec2: return "Vec2";
-    case K::Vec3: return "Vec3";
-    case K::Quat: return "rotation";
-    case K::Rgba: return "colour";
-    case K::LayerMask: return "layer mask";
-    case K::Object: return "object";
-    case K::Transform: return "transform";
-    case K::Handle: return std::string("Handle<") + (type.kindName ? type.kindName : "?") + ">";
-    case K::Resource: return std::string("Resource<") + (type.kindName ? type.kindName : "?") + ">";
+    case K::Bool:
+        return "bool";
+    case K::Int:
+        return "int";
+    case K::Int64:
+        return "int64";
+    case K::Float:
+        return "float";
+    case K::Double:
+        return "double";
+    case K::String:
+        return "string";
+    case K::Vec2:
+        return "Vec2";
+    case K::Vec3:
+        return "Vec3";
+    case K::Quat:
+        return "rotation";
+    case K::Rgba:
+        return "colour";
+    case K::LayerMask:
+        return "layer mask";
+    case K::Object:
+        return "object";
+    case K::Transform:
+        return "transform";
+    case K::Handle:
+        return std::string("Handle<") + (type.kindName ? type.kindName : "?") + ">";
+    case K::Resource:
+        return std::string("Resource<") + (type.kindName ? type.kindName : "?") + ">";
     case K::Ref: {
         const host::TypeInfo* t = type.refType ? registry.find(*type.refType) : nullptr;
         return "Ref<" + (t ? t->name : std::string(type.refType ? type.refType->name() : "?")) + ">";
     }
-    case K::List: return "list of " + describeType(*type.element, registry);
+    case K::List:
+        return "list of " + describeType(*type.element, registry);
     case K::Array:
         return "array of " + std::to_string(type.arraySize) + " " + describeType(*type.element, registry);
     }
@@ -124,12 +144,18 @@ std::string number(float v) {
 std::string valueText(const host::FieldType& type, const void* p) {
     using K = host::FieldKind;
     switch (type.kind) {
-    case K::Bool: return *static_cast<const bool*>(p) ? "true" : "false";
-    case K::Int: return std::to_string(*static_cast<const int32_t*>(p));
-    case K::Int64: return std::to_string(*static_cast<const int64_t*>(p));
-    case K::Float: return number(*static_cast<const float*>(p));
-    case K::Double: return number(*static_cast<const double*>(p));
-    case K::String: return "\"" + *static_cast<const std::string*>(p) + "\"";
+    case K::Bool:
+        return *static_cast<const bool*>(p) ? "true" : "false";
+    case K::Int:
+        return std::to_string(*static_cast<const int32_t*>(p));
+    case K::Int64:
+        return std::to_string(*static_cast<const int64_t*>(p));
+    case K::Float:
+        return number(*static_cast<const float*>(p));
+    case K::Double:
+        return number(*static_cast<const double*>(p));
+    case K::String:
+        return "\"" + *static_cast<const std::string*>(p) + "\"";
     case K::Vec2: {
         auto v = *static_cast<const host::Vec2*>(p);
         return "[" + number(v.x) + ", " + number(v.y) + "]";
@@ -154,11 +180,14 @@ std::string valueText(const host::FieldType& type, const void* p) {
             if (bits >> i & 1u) s += (s.size() > 1 ? ", " : "") + std::to_string(i);
         return s + "]";
     }
-    case K::Object: return static_cast<const host::Object*>(p)->id().unset() ? "empty" : "set";
-    case K::Transform: return static_cast<const host::Transform*>(p)->id().unset() ? "empty" : "set";
+    case K::Object:
+        return static_cast<const host::Object*>(p)->id().unset() ? "empty" : "set";
+    case K::Transform:
+        return static_cast<const host::Transform*>(p)->id().unset() ? "empty" : "set";
     case K::Handle:
     case K::Resource:
-    case K::Ref: return type.getId && !type.getId(p).unset() ? "set" : "empty";
+    case K::Ref:
+        return type.getId && !type.getId(p).unset() ? "set" : "empty";
     case K::List:
     case K::Array: {
         size_t n = type.size(p);
@@ -175,10 +204,14 @@ std::string valueText(const host::FieldType& type, const void* p) {
 
 const char* argName(host::OperationArg::Kind k) {
     switch (k) {
-    case host::OperationArg::Kind::None: return "";
-    case host::OperationArg::Kind::Text: return "text";
-    case host::OperationArg::Kind::Number: return "number";
-    case host::OperationArg::Kind::Flag: return "flag";
+    case host::OperationArg::Kind::None:
+        return "";
+    case host::OperationArg::Kind::Text:
+        return "text";
+    case host::OperationArg::Kind::Number:
+        return "number";
+    case host::OperationArg::Kind::Flag:
+        return "flag";
     }
     return "?";
 }
@@ -198,7 +231,8 @@ std::string ComponentRegistry::describe() const {
             if (sample) out += " = " + valueText(*f.type, f.address(sample.get()));
             out += "\n";
         }
-        for (const auto& o : t.operations) out += "  " + o.name + "(" + argName(o.arg) + ")\n";
+        for (const auto& o : t.operations)
+            out += "  " + o.name + "(" + argName(o.arg) + ")\n";
     }
     return out;
 }

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/registry.h"
 #include "engine/world/log.h"
+#include "host/registry.h"
 
 namespace engine {
 
@@ -26,7 +26,7 @@ using HandlePredicate = bool (*)(const host::Component*);
 using ResourceLoader = std::function<host::Id(const std::filesystem::path& file, std::string& error)>;
 
 class ComponentRegistry : public host::Registry {
-public:
+  public:
     // Registration mistakes (a name used twice) are reported through `log`; without one they
     // go to a log of the registry's own that prints to standard error.
     ComponentRegistry();
@@ -49,18 +49,18 @@ public:
     // and its operations.
     std::string describe() const;
 
-protected:
+  protected:
     host::TypeInfo& add(host::TypeInfo info) override;
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     Log ownLog_;
     Log& log_;
-    std::deque<host::TypeInfo> types_;      // a deque keeps every TypeInfo where it was built
-    std::deque<host::TypeInfo> discarded_;  // what a duplicate registration writes into
+    std::deque<host::TypeInfo> types_;     // a deque keeps every TypeInfo where it was built
+    std::deque<host::TypeInfo> discarded_; // what a duplicate registration writes into
     std::unordered_map<std::string, const host::TypeInfo*, Hash, std::equal_to<>> byName_;
     std::unordered_map<std::type_index, const host::TypeInfo*> byType_;
     std::unordered_map<std::string, HandlePredicate, Hash, std::equal_to<>> handles_;

@@ -36,7 +36,7 @@ LoadResult build(World& world, TemplateLibrary& templates, const std::filesystem
         if (key != "objects") {
             std::string near = nearestName(key, std::vector<std::string_view>{"objects"});
             fail(kv.first, "'" + key + "' is not expected here; a scene file holds 'objects:'" +
-                                (near.empty() ? "" : "; did you mean 'objects'?"));
+                               (near.empty() ? "" : "; did you mean 'objects'?"));
             continue;
         }
         if (seen) {
@@ -64,11 +64,13 @@ LoadResult build(World& world, TemplateLibrary& templates, const std::filesystem
 LoadResult loadScene(World& world, TemplateLibrary& templates, const std::filesystem::path& file,
                      const LoadOptions& options) {
     LoadResult result = build(world, templates, file, options);
-    for (const Diagnostic& d : result.diagnostics) world.log().error(d.text(), d.object);
+    for (const Diagnostic& d : result.diagnostics)
+        world.log().error(d.text(), d.object);
     return result;
 }
 
-std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir, const ComponentRegistry& registry) {
+std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir,
+                                    const ComponentRegistry& registry) {
     std::vector<Diagnostic> out;
     SceneList list = SceneList::load(assetsDir, out);
     std::vector<std::string> missing;
@@ -76,8 +78,13 @@ std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir, cons
         if (!list.resolve(name).ok()) missing.push_back(name);
     if (!missing.empty()) {
         std::string names;
-        for (const auto& n : missing) names += (names.empty() ? "" : ", ") + n;
-        out.push_back({displayName(assetsDir, assetsDir / "config" / "scenes.yaml"), 0, {}, {}, {},
+        for (const auto& n : missing)
+            names += (names.empty() ? "" : ", ") + n;
+        out.push_back({displayName(assetsDir, assetsDir / "config" / "scenes.yaml"),
+                       0,
+                       {},
+                       {},
+                       {},
                        std::to_string(missing.size()) + " scene" + (missing.size() == 1 ? " is" : "s are") +
                            " in the list but have no file under assets/scenes yet: " + names,
                        {}});
@@ -101,7 +108,7 @@ std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir, cons
     World world(log);
     TemplateLibrary templates(registry, assetsDir);
     LoadOptions options;
-    options.runCreated = false;  // validation builds; it never runs the game's code
+    options.runCreated = false; // validation builds; it never runs the game's code
     options.requireReferences = true;
     for (const auto& file : yamlFiles("scenes")) {
         world.clear();

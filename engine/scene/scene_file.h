@@ -23,7 +23,7 @@ struct LoadOptions {
 };
 
 struct LoadResult {
-    std::vector<host::Id> roots;  // the scene's root objects, in file order
+    std::vector<host::Id> roots; // the scene's root objects, in file order
     std::vector<Diagnostic> diagnostics;
     bool ok() const { return diagnostics.empty(); }
 };
@@ -37,6 +37,7 @@ LoadResult loadScene(World& world, TemplateLibrary& templates, const std::filesy
 // Everything `--validate` checks: the scene list, then every scene and template file under the
 // assets folder (assets/scenes/**.yaml, assets/templates/**.yaml), each built into a scratch world
 // without running any component code. Every authoring error, in a stable order.
-std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir, const ComponentRegistry& registry);
+std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir,
+                                    const ComponentRegistry& registry);
 
 } // namespace engine

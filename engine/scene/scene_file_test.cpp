@@ -154,75 +154,122 @@ std::vector<Malformed> malformedCases() {
     const std::string f = "assets/scenes/test.yaml:";
     const std::string at = ": object 'A', component 'Gauge', field ";
     return {
-        {"a file that does not parse", "objects:\n  - name: A\n    tag: [1, 2\n",
-         {f + "4: not valid YAML: end of sequence flow not found"}, false},
-        {"a misspelt top-level key", "object:\n  - name: A\n",
-         {f + "1: 'object' is not expected here; a scene file holds 'objects:'; did you mean 'objects'?"}, false},
-        {"an unknown component type", "objects:\n  - name: A\n    components:\n      - type: Guage\n",
+        {"a file that does not parse",
+         "objects:\n  - name: A\n    tag: [1, 2\n",
+         {f + "4: not valid YAML: end of sequence flow not found"},
+         false},
+        {"a misspelt top-level key",
+         "object:\n  - name: A\n",
+         {f + "1: 'object' is not expected here; a scene file holds 'objects:'; did you mean 'objects'?"},
+         false},
+        {"an unknown component type",
+         "objects:\n  - name: A\n    components:\n      - type: Guage\n",
          {f + "4: object 'A', component 'Guage': no such component type; did you mean 'Gauge'?"}},
-        {"a component without a type", "objects:\n  - name: A\n    components:\n      - count: 3\n",
+        {"a component without a type",
+         "objects:\n  - name: A\n    components:\n      - count: 3\n",
          {f + "4: object 'A': component has no 'type'; it is left out"}},
-        {"an unknown field", component("        cont: 3\n"),
+        {"an unknown field",
+         component("        cont: 3\n"),
          {f + "5" + at + "'cont': no such field; did you mean 'count'?"}},
-        {"a field set twice", component("        count: 3\n        count: 4\n"),
+        {"a field set twice",
+         component("        count: 3\n        count: 4\n"),
          {f + "6" + at + "'count': the field is set twice (first on line 5)"}},
-        {"a word for an int", component("        count: many\n"),
+        {"a word for an int",
+         component("        count: many\n"),
          {f + "5" + at + "'count': expected an integer, found 'many'"}},
-        {"an int overflow", component("        count: 3000000000\n"),
-         {f + "5" + at + "'count': out of range: an int holds -2147483648 to 2147483647, found '3000000000'"}},
-        {"a fraction for an int", component("        count: 2.5\n"),
+        {"an int overflow",
+         component("        count: 3000000000\n"),
+         {f + "5" + at +
+          "'count': out of range: an int holds -2147483648 to 2147483647, found '3000000000'"}},
+        {"a fraction for an int",
+         component("        count: 2.5\n"),
          {f + "5" + at + "'count': expected an integer, found '2.5'"}},
-        {"not a number", component("        speed: fast\n"),
+        {"not a number",
+         component("        speed: fast\n"),
          {f + "5" + at + "'speed': expected a number, found 'fast'"}},
-        {"nan", component("        speed: nan\n"), {f + "5" + at + "'speed': expected a finite number, found 'nan'"}},
-        {"YAML's infinity", component("        precise: -.inf\n"),
+        {"nan",
+         component("        speed: nan\n"),
+         {f + "5" + at + "'speed': expected a finite number, found 'nan'"}},
+        {"YAML's infinity",
+         component("        precise: -.inf\n"),
          {f + "5" + at + "'precise': expected a finite number, found '-.inf'"}},
-        {"a float beyond its range", component("        speed: 1e39\n"),
+        {"a float beyond its range",
+         component("        speed: 1e39\n"),
          {f + "5" + at + "'speed': out of range for a float, found '1e39'"}},
-        {"yes for a bool", component("        on: yes\n"), {f + "5" + at + "'on': expected true or false, found 'yes'"}},
-        {"a short vector", component("        v3: [1, 2]\n"),
+        {"yes for a bool",
+         component("        on: yes\n"),
+         {f + "5" + at + "'on': expected true or false, found 'yes'"}},
+        {"a short vector",
+         component("        v3: [1, 2]\n"),
          {f + "5" + at + "'v3': expected [x, y, z], found a list of 2 items"}},
-        {"a word inside a vector", component("        v2: [1, x]\n"),
+        {"a word inside a vector",
+         component("        v2: [1, x]\n"),
          {f + "5" + at + "'v2': expected a number, found 'x' in [x, y]"}},
-        {"an array of the wrong size", component("        triple: [1, 2]\n"),
+        {"an array of the wrong size",
+         component("        triple: [1, 2]\n"),
          {f + "5" + at + "'triple': expected a list of exactly 3 items, found a list of 2 items"}},
-        {"a colour channel above 1", component("        tint: [2, 0, 0, 1]\n"),
+        {"a colour channel above 1",
+         component("        tint: [2, 0, 0, 1]\n"),
          {f + "5" + at + "'tint': out of range: a colour channel lies in 0..1, found '2'"}},
-        {"a bad colour code", component("        tint: \"#ff00\"\n"),
+        {"a bad colour code",
+         component("        tint: \"#ff00\"\n"),
          {f + "5" + at + "'tint': expected a colour \"#rrggbb\" or \"#rrggbbaa\", found '#ff00'"}},
-        {"layer 33 in a mask", component("        mask: [3, 33]\n"),
+        {"layer 33 in a mask",
+         component("        mask: [3, 33]\n"),
          {f + "5" + at + "'mask': expected a layer from 0 to 31, found '33'"}},
-        {"a hidden field", component("        secret: 1\n"),
-         {f + "5" + at + "'secret': the field is hidden from scenes: it keeps its construction value unless code writes it"}},
-        {"a private field", component("        internal: 1\n"),
+        {"a hidden field",
+         component("        secret: 1\n"),
+         {f + "5" + at +
+          "'secret': the field is hidden from scenes: it keeps its construction value unless code writes "
+          "it"}},
+        {"a private field",
+         component("        internal: 1\n"),
          {f + "5" + at + "'internal': the field is private: only the component's own code sets it"}},
-        {"a path to a missing child", component("        target: Rest/Panl\n"),
-         {f + "5" + at + "'target': no object 'Rest/Panl': 'Rest' has no child 'Panl'; did you mean 'Panel'?"}},
-        {"a path to a missing root", component("        target: Rset\n"),
-         {f + "5" + at + "'target': no object 'Rset': the scene has no root object 'Rset'; did you mean 'Rest'?"}},
-        {"a list element naming nothing", component("        levels: [Rest, Nowhere]\n"),
+        {"a path to a missing child",
+         component("        target: Rest/Panl\n"),
+         {f + "5" + at +
+          "'target': no object 'Rest/Panl': 'Rest' has no child 'Panl'; did you mean 'Panel'?"}},
+        {"a path to a missing root",
+         component("        target: Rset\n"),
+         {f + "5" + at +
+          "'target': no object 'Rset': the scene has no root object 'Rset'; did you mean 'Rest'?"}},
+        {"a list element naming nothing",
+         component("        levels: [Rest, Nowhere]\n"),
          {f + "5" + at + "'levels[1]': no object 'Nowhere': the scene has no root object 'Nowhere'"}},
-        {"a handle to an object without that component", component("        lamp: Rest\n"),
+        {"a handle to an object without that component",
+         component("        lamp: Rest\n"),
          {f + "5" + at + "'lamp': object 'Rest' has no Lamp component"}},
-        {"a reference to an object without that component", component("        counter: Rest/Panel\n"),
+        {"a reference to an object without that component",
+         component("        counter: Rest/Panel\n"),
          {f + "5" + at + "'counter': object 'Rest/Panel' has no 'Counter' component"}},
-        {"a resource outside the assets folder", component("        clip: ../../etc/passwd\n"),
-         {f + "5" + at + "'clip': '../../etc/passwd' climbs out with '..'; paths stay inside the assets folder"}},
-        {"an absolute resource path", component("        clip: /etc/passwd\n"),
-         {f + "5" + at + "'clip': '/etc/passwd' is an absolute path; paths are relative to the assets folder"}},
-        {"a missing resource file", component("        clip: sounds/none.wav\n"),
+        {"a resource outside the assets folder",
+         component("        clip: ../../etc/passwd\n"),
+         {f + "5" + at +
+          "'clip': '../../etc/passwd' climbs out with '..'; paths stay inside the assets folder"}},
+        {"an absolute resource path",
+         component("        clip: /etc/passwd\n"),
+         {f + "5" + at +
+          "'clip': '/etc/passwd' is an absolute path; paths are relative to the assets folder"}},
+        {"a missing resource file",
+         component("        clip: sounds/none.wav\n"),
          {f + "5" + at + "'clip': no clip file none.wav"}},
-        {"layer 33", "objects:\n  - name: A\n    layer: 33\n",
+        {"layer 33",
+         "objects:\n  - name: A\n    layer: 33\n",
          {f + "3: object 'A': 'layer': out of range: expected a layer from 0 to 31, found '33'"}},
-        {"a misspelt object key", "objects:\n  - name: A\n    postion: [0, 0, 0]\n",
+        {"a misspelt object key",
+         "objects:\n  - name: A\n    postion: [0, 0, 0]\n",
          {f + "3: object 'A': 'postion' is not an object property; did you mean 'position'?"}},
-        {"an object without a name", "objects:\n  - tag: Player\n",
+        {"an object without a name",
+         "objects:\n  - tag: Player\n",
          {f + "2: object has no 'name'; it is left out"}},
-        {"a missing template file", "objects:\n  - name: Car\n    template: templates/none.yaml\n",
+        {"a missing template file",
+         "objects:\n  - name: Car\n    template: templates/none.yaml\n",
          {f + "3: object 'Car': no template file assets/templates/none.yaml"}},
-        {"a template path climbing out", "objects:\n  - name: Car\n    template: ../car.yaml\n",
+        {"a template path climbing out",
+         "objects:\n  - name: Car\n    template: ../car.yaml\n",
          {f + "3: object 'Car': '../car.yaml' climbs out with '..'; paths stay inside the assets folder"}},
-        {"overrides on a plain object", "objects:\n  - name: A\n    set:\n      Gauge.count: 1\n",
+        {"overrides on a plain object",
+         "objects:\n  - name: A\n    set:\n      Gauge.count: 1\n",
          {f + "3: object 'A': 'set' overrides fields of a template copy, and this object has no 'template'"}},
     };
 }
@@ -281,7 +328,9 @@ TEST_F(SceneFileTest, LayerMasksAndColoursTakeEveryWrittenForm) {
     struct Colour {
         std::string value;
         host::Rgba rgba;
-    } colours[] = {{"\"#00ff00\"", {0, 1, 0, 1}}, {"[0.5, 0.25, 0]", {0.5f, 0.25f, 0, 1}}, {"[0, 0, 0, 0]", {0, 0, 0, 0}}};
+    } colours[] = {{"\"#00ff00\"", {0, 1, 0, 1}},
+                   {"[0.5, 0.25, 0]", {0.5f, 0.25f, 0, 1}},
+                   {"[0, 0, 0, 0]", {0, 0, 0, 0}}};
     for (const auto& c : colours) {
         SCOPED_TRACE(c.value);
         world.clear();
@@ -300,7 +349,8 @@ TEST_F(SceneFileTest, AReloadReadsTheFileAsItIsNow) {
     world.clear();
     std::filesystem::remove(assets.dir() / "scenes/test.yaml");
     engine::LoadResult gone = engine::loadScene(world, templates, assets.dir() / "scenes/test.yaml");
-    EXPECT_EQ(texts(gone.diagnostics), std::vector<std::string>{"assets/scenes/test.yaml: cannot open the file"});
+    EXPECT_EQ(texts(gone.diagnostics),
+              std::vector<std::string>{"assets/scenes/test.yaml: cannot open the file"});
     EXPECT_EQ(world.objectCount(), 0u);
 }
 
@@ -327,11 +377,13 @@ TEST_F(SceneFileTest, ValidationAsksForEveryRequiredReference) {
     validate.requireReferences = true;
     // target is required; anchor, lamp, clip, spawn and counter are registered optional; a
     // list may be empty.
-    engine::LoadResult r = load("objects:\n  - name: A\n    components:\n      - type: Gauge\n        target: ~\n", validate);
-    EXPECT_EQ(texts(r.diagnostics),
-              std::vector<std::string>{
-                  "assets/scenes/test.yaml:4: object 'A', component 'Gauge', field 'target': the field is not set, "
-                  "and the component needs it"});
+    engine::LoadResult r =
+        load("objects:\n  - name: A\n    components:\n      - type: Gauge\n        target: ~\n", validate);
+    EXPECT_EQ(
+        texts(r.diagnostics),
+        std::vector<std::string>{
+            "assets/scenes/test.yaml:4: object 'A', component 'Gauge', field 'target': the field is not set, "
+            "and the component needs it"});
     // A play load lets the component meet the empty reference itself.
     world.clear();
     EXPECT_TRUE(load("objects:\n  - name: A\n    components:\n      - type: Gauge\n").ok());

@@ -11,11 +11,13 @@ namespace engine {
 std::string checkSceneName(std::string_view name) {
     if (name.empty()) return "a scene name cannot be empty";
     std::string quoted = "'" + std::string(name) + "'";
-    if (name.front() == '/' || name.back() == '/') return "scene name " + quoted + " may not start or end with '/'";
+    if (name.front() == '/' || name.back() == '/')
+        return "scene name " + quoted + " may not start or end with '/'";
     size_t start = 0;
     while (start <= name.size()) {
         size_t slash = name.find('/', start);
-        std::string_view step = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view step =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (step.empty() || step == "." || step == "..")
             return "scene name " + quoted + " must stay inside assets/scenes (no empty, '.' or '..' steps)";
         if (slash == std::string_view::npos) break;
@@ -45,8 +47,10 @@ SceneList SceneList::load(const std::filesystem::path& assetsDir, std::vector<Di
     bool found = false;
     if (doc.IsMap())
         for (const auto& kv : doc.pairs()) {
-            if (kv.first.Scalar() == "scenes") list = kv.second, found = true;
-            else fail(kv.first, "'" + kv.first.Scalar() + "' is not expected here; the file holds 'scenes:'");
+            if (kv.first.Scalar() == "scenes")
+                list = kv.second, found = true;
+            else
+                fail(kv.first, "'" + kv.first.Scalar() + "' is not expected here; the file holds 'scenes:'");
         }
     if (!found || !list.IsSequence()) {
         fail(found ? list : doc, "expected 'scenes:' followed by a list of scene names");
@@ -63,7 +67,8 @@ SceneList SceneList::load(const std::filesystem::path& assetsDir, std::vector<Di
             continue;
         }
         bool twice = false;
-        for (const auto& have : names) twice = twice || have == name;
+        for (const auto& have : names)
+            twice = twice || have == name;
         if (twice) {
             // A second entry would be a position that loads a different scene than its number says.
             fail(n, "scene '" + name + "' is listed twice; the first position stays");
@@ -93,8 +98,10 @@ SceneRef SceneList::resolve(std::string_view name) const {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(r.file, ec)) {
         std::string shown = displayName(assetsDir_, r.file);
-        r.error = r.index >= 0 ? "scene '" + r.name + "' is in the scene list but has no file " + shown + " yet"
-                               : "no scene '" + r.name + "': it is not in the scene list and there is no file " + shown;
+        r.error =
+            r.index >= 0
+                ? "scene '" + r.name + "' is in the scene list but has no file " + shown + " yet"
+                : "no scene '" + r.name + "': it is not in the scene list and there is no file " + shown;
     }
     return r;
 }

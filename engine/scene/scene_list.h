@@ -14,14 +14,14 @@ namespace engine {
 
 struct SceneRef {
     std::string name;
-    int index = -1;              // position in the list, -1 for a scene outside it
-    std::filesystem::path file;  // assets/scenes/<name>.yaml
-    std::string error;           // why the name does not resolve; empty when it does
+    int index = -1;             // position in the list, -1 for a scene outside it
+    std::filesystem::path file; // assets/scenes/<name>.yaml
+    std::string error;          // why the name does not resolve; empty when it does
     bool ok() const { return error.empty(); }
 };
 
 class SceneList {
-public:
+  public:
     SceneList(std::filesystem::path assetsDir, std::vector<std::string> names);
     // Reads assets/config/scenes.yaml (`scenes:` followed by a list of names). Problems with the
     // file or its names are added to `problems`, and the names that are sound are kept.
@@ -29,12 +29,12 @@ public:
 
     int count() const { return static_cast<int>(names_.size()); }
     const std::vector<std::string>& names() const { return names_; }
-    int indexOf(std::string_view name) const;  // -1 when not in the list
+    int indexOf(std::string_view name) const; // -1 when not in the list
 
     SceneRef resolve(std::string_view name) const;
     SceneRef resolve(int index) const;
 
-private:
+  private:
     std::filesystem::path assetsDir_;
     std::vector<std::string> names_;
 };

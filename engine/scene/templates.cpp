@@ -18,7 +18,8 @@ bool safeRelativePath(std::string_view written, std::string& error) {
     }
     for (const auto& part : p)
         if (part == "..") {
-            error = "'" + std::string(written) + "' climbs out with '..'; paths stay inside the assets folder";
+            error =
+                "'" + std::string(written) + "' climbs out with '..'; paths stay inside the assets folder";
             return false;
         }
     return true;
@@ -31,7 +32,7 @@ TemplateLibrary::~TemplateLibrary() = default;
 
 std::string displayName(const std::filesystem::path& assetsDir, const std::filesystem::path& file) {
     std::filesystem::path base = assetsDir.lexically_normal();
-    if (!base.has_filename()) base = base.parent_path();  // "assets/" names "assets"
+    if (!base.has_filename()) base = base.parent_path(); // "assets/" names "assets"
     std::filesystem::path rel = file.lexically_normal().lexically_relative(base);
     if (rel.empty() || *rel.begin() == "..") return file.string();
     return (base.filename() / rel).generic_string();
@@ -49,8 +50,10 @@ std::filesystem::path TemplateLibrary::assetPath(std::string_view written, std::
 host::Template TemplateLibrary::load(std::string_view relativePath, std::string& error) {
     Diagnostic problem;
     host::Template t = load(relativePath, problem);
-    if (t.id.unset()) error = problem.line > 0 ? problem.text() : problem.message;
-    else error.clear();
+    if (t.id.unset())
+        error = problem.line > 0 ? problem.text() : problem.message;
+    else
+        error.clear();
     return t;
 }
 
@@ -85,7 +88,8 @@ host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& 
                 found = true;
             } else {
                 problem.line = kv.first.line();
-                problem.message = "'" + kv.first.Scalar() + "' is not expected here; a template file holds one 'object:'";
+                problem.message =
+                    "'" + kv.first.Scalar() + "' is not expected here; a template file holds one 'object:'";
                 return {};
             }
         }
@@ -103,7 +107,8 @@ host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& 
     return host::Template{{slot, 1}};
 }
 
-std::shared_ptr<const Document> TemplateLibrary::sceneDocument(const std::filesystem::path& file, Diagnostic& problem) {
+std::shared_ptr<const Document> TemplateLibrary::sceneDocument(const std::filesystem::path& file,
+                                                               Diagnostic& problem) {
     problem = Diagnostic{};
     problem.file = displayName(file);
     std::string key = file.lexically_normal().string();
@@ -116,7 +121,8 @@ std::shared_ptr<const Document> TemplateLibrary::sceneDocument(const std::filesy
     // Reading and hashing a scene costs a small part of parsing it.
     size_t hash = std::hash<std::string>{}(text);
     auto it = scenes_.find(key);
-    if (it != scenes_.end() && it->second.hash == hash && it->second.size == text.size()) return it->second.doc;
+    if (it != scenes_.end() && it->second.hash == hash && it->second.size == text.size())
+        return it->second.doc;
     int line = 0;
     std::string why;
     std::shared_ptr<const Document> doc = Document::parse(text, line, why);
@@ -135,8 +141,8 @@ TemplateEntry* TemplateLibrary::entry(host::Template t) {
     return entries_[t.id.index].get();
 }
 
-host::Id TemplateLibrary::instantiate(World& world, host::Template t, host::Vec3 position, host::Quat rotation,
-                                      std::vector<Diagnostic>* diagnostics) {
+host::Id TemplateLibrary::instantiate(World& world, host::Template t, host::Vec3 position,
+                                      host::Quat rotation, std::vector<Diagnostic>* diagnostics) {
     TemplateEntry* e = entry(t);
     if (!e) {
         world.log().error("instantiate: the template handle is empty");
@@ -152,7 +158,8 @@ host::Id TemplateLibrary::instantiate(World& world, host::Template t, host::Vec3
     builder.finish({});
     // A template spawned every few seconds would repeat the same lines; once tells the author.
     if (!e->reported) {
-        for (const Diagnostic& d : found) world.log().error(d.text(), d.object);
+        for (const Diagnostic& d : found)
+            world.log().error(d.text(), d.object);
         e->reported = true;
     }
     if (diagnostics) diagnostics->insert(diagnostics->end(), found.begin(), found.end());
@@ -165,7 +172,9 @@ host::Id TemplateLibrary::instantiate(World& world, std::string_view relativePat
     host::Template t = load(relativePath, why);
     if (t.id.unset()) {
         world.log().error("instantiate: " + why);
-        if (diagnostics) diagnostics->push_back({displayName(assetsDir_ / std::filesystem::path(relativePath)), 0, {}, {}, {}, why, {}});
+        if (diagnostics)
+            diagnostics->push_back(
+                {displayName(assetsDir_ / std::filesystem::path(relativePath)), 0, {}, {}, {}, why, {}});
         return {};
     }
     return instantiate(world, t, position, rotation, diagnostics);

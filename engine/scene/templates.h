@@ -12,18 +12,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/services.h"
 #include "engine/scene/diagnostic.h"
 #include "engine/scene/registry.h"
 #include "engine/world/world.h"
+#include "host/services.h"
 
 namespace engine {
 
-struct TemplateEntry;  // a parsed template file (engine/scene/builder.h)
+struct TemplateEntry; // a parsed template file (engine/scene/builder.h)
 class Document;       // engine/scene/document.h
 
 class TemplateLibrary {
-public:
+  public:
     // `assetsDir` is the folder every path in a scene or template file is relative to.
     TemplateLibrary(const ComponentRegistry& registry, std::filesystem::path assetsDir);
     ~TemplateLibrary();
@@ -63,7 +63,7 @@ public:
     // cannot be read.
     std::shared_ptr<const Document> sceneDocument(const std::filesystem::path& file, Diagnostic& problem);
 
-private:
+  private:
     struct Parsed {
         size_t hash = 0;
         size_t size = 0;
@@ -72,8 +72,8 @@ private:
     const ComponentRegistry& registry_;
     std::filesystem::path assetsDir_;
     std::deque<std::unique_ptr<TemplateEntry>> entries_;
-    std::unordered_map<std::string, uint32_t> byPath_;  // full path -> slot in entries_
-    std::unordered_map<std::string, Parsed> scenes_;    // full path -> its last parse
+    std::unordered_map<std::string, uint32_t> byPath_; // full path -> slot in entries_
+    std::unordered_map<std::string, Parsed> scenes_;   // full path -> its last parse
 };
 
 // A file's name in messages: "assets/scenes/menu.yaml" for a file inside the assets folder,

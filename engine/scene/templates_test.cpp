@@ -61,7 +61,7 @@ TEST_F(TemplateTest, SceneCopiesTakeOverridesAndTheirReferencesStayInsideEachCop
     const Gauge* rg = get<Gauge>("Red");
     EXPECT_EQ(rg->count, 80);
     EXPECT_EQ(rg->target, host::Object(at("Red/Body")));
-    EXPECT_TRUE(rg->lamp.id.unset());  // the override's empty value wins over the template's path
+    EXPECT_TRUE(rg->lamp.id.unset()); // the override's empty value wins over the template's path
     EXPECT_EQ(rg->levels, std::vector<host::Object>{host::Object(at("Garage"))});
     EXPECT_EQ(get<Counter>("Red/Body")->start, 3);
     EXPECT_EQ(get<Counter>("Red/Body")->watched, host::Object(at("Garage")));
@@ -71,7 +71,8 @@ TEST_F(TemplateTest, SceneCopiesTakeOverridesAndTheirReferencesStayInsideEachCop
     EXPECT_EQ(bg->count, 10);
     EXPECT_EQ(bg->lamp.id, get<Lamp>("Blue/Body")->id());
     EXPECT_EQ(bg->target, host::Object(at("Blue/Trailer")));
-    EXPECT_EQ(bg->levels, (std::vector<host::Object>{host::Object(at("Blue")), host::Object(at("Blue/Body"))}));
+    EXPECT_EQ(bg->levels,
+              (std::vector<host::Object>{host::Object(at("Blue")), host::Object(at("Blue/Body"))}));
     EXPECT_EQ(get<Counter>("Blue/Body")->watched, host::Object(at("Blue")));
 
     std::vector<std::string> order;
@@ -94,7 +95,8 @@ TEST_F(TemplateTest, RuntimeCopiesArePlacedAndCreatedAtOnce) {
     EXPECT_EQ(world.record(a)->localScale, host::Vec3(1, 2, 1));
     for (host::Id root : {a, b}) {
         const Gauge* g = nullptr;
-        for (host::Component* c : world.componentsOf(root)) g = g ? g : dynamic_cast<Gauge*>(c);
+        for (host::Component* c : world.componentsOf(root))
+            g = g ? g : dynamic_cast<Gauge*>(c);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->target, host::Object(world.findByPath("Body", root)));
     }
@@ -115,13 +117,16 @@ TEST_F(TemplateTest, ATemplateFieldHoldsTheLibrarysIdAndCanBeCopiedFrom) {
     host::Id copy = templates.instantiate(world, spawn, {}, {});
     EXPECT_EQ(world.record(copy)->name, "Car");
     EXPECT_TRUE(templates.instantiate(world, host::Template{}, {}, {}).unset());
-    EXPECT_EQ(log.texts(engine::LogLevel::Error), std::vector<std::string>{"instantiate: the template handle is empty"});
+    EXPECT_EQ(log.texts(engine::LogLevel::Error),
+              std::vector<std::string>{"instantiate: the template handle is empty"});
 }
 
 TEST_F(TemplateTest, TemplateMistakesNameTheTemplateFileAndTheCopysPath) {
-    assets.write("templates/bad.yaml", "object:\n  name: Crate\n  components:\n    - type: Counter\n      strat: 1\n");
-    assets.write("templates/loop.yaml",
-                 "object:\n  name: Loop\n  children:\n    - template: templates/loop.yaml\n      name: Again\n");
+    assets.write("templates/bad.yaml",
+                 "object:\n  name: Crate\n  components:\n    - type: Counter\n      strat: 1\n");
+    assets.write(
+        "templates/loop.yaml",
+        "object:\n  name: Loop\n  children:\n    - template: templates/loop.yaml\n      name: Again\n");
     assets.write("templates/broken.yaml", "object:\n  name: [\n");
     engine::LoadResult r = load(R"(objects:
   - template: templates/bad.yaml
@@ -130,15 +135,17 @@ TEST_F(TemplateTest, TemplateMistakesNameTheTemplateFileAndTheCopysPath) {
   - template: templates/broken.yaml
     name: Broken
 )");
-    EXPECT_EQ(texts(r.diagnostics),
-              (std::vector<std::string>{
-                  "assets/templates/bad.yaml:5: object 'Box', component 'Counter', field 'strat': no such field; did you "
-                  "mean 'start'?",
-                  "assets/templates/loop.yaml:4: object 'Loop/Again': template 'assets/templates/loop.yaml' contains a "
-                  "copy of itself; the copy is left out",
-                  "assets/scenes/test.yaml:5: object 'Broken': assets/templates/broken.yaml:3: not valid YAML: end of "
-                  "sequence flow not found",
-              }));
+    EXPECT_EQ(texts(r.diagnostics), (std::vector<std::string>{
+                                        "assets/templates/bad.yaml:5: object 'Box', component 'Counter', "
+                                        "field 'strat': no such field; did you "
+                                        "mean 'start'?",
+                                        "assets/templates/loop.yaml:4: object 'Loop/Again': template "
+                                        "'assets/templates/loop.yaml' contains a "
+                                        "copy of itself; the copy is left out",
+                                        "assets/scenes/test.yaml:5: object 'Broken': "
+                                        "assets/templates/broken.yaml:3: not valid YAML: end of "
+                                        "sequence flow not found",
+                                    }));
     EXPECT_FALSE(at("Box").unset());
     EXPECT_FALSE(at("Loop").unset());
     EXPECT_TRUE(at("Loop/Again").unset());
@@ -167,13 +174,17 @@ TEST_F(TemplateTest, OverrideKeysSayWhatIsWrong) {
               (std::vector<std::string>{
                   "assets/scenes/test.yaml:4: object 'Car': override 'Gauge': expected 'Component.field' or "
                   "'child/path:Component.field'",
-                  "assets/scenes/test.yaml:5: object 'Car': override 'Bdy:Counter.start': no child 'Bdy'; did you mean "
+                  "assets/scenes/test.yaml:5: object 'Car': override 'Bdy:Counter.start': no child 'Bdy'; "
+                  "did you mean "
                   "'Body'?",
-                  "assets/scenes/test.yaml:6: object 'Car/Body', component 'Gauge': the object has no such component to "
+                  "assets/scenes/test.yaml:6: object 'Car/Body', component 'Gauge': the object has no such "
+                  "component to "
                   "override",
-                  "assets/scenes/test.yaml:7: object 'Car', component 'Gauge', field 'cuont': no such field; did you "
+                  "assets/scenes/test.yaml:7: object 'Car', component 'Gauge', field 'cuont': no such field; "
+                  "did you "
                   "mean 'count'?",
-                  "assets/scenes/test.yaml:8: object 'Car', component 'Gauge', field 'secret': the field is hidden from "
+                  "assets/scenes/test.yaml:8: object 'Car', component 'Gauge', field 'secret': the field is "
+                  "hidden from "
                   "scenes: it keeps its construction value unless code writes it",
               }));
     EXPECT_EQ(get<Gauge>("Car")->count, 10);

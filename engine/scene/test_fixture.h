@@ -8,8 +8,8 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/scene/registry.h"
@@ -75,9 +75,9 @@ struct Gauge : host::Component {
     std::vector<host::Object> levels;
     std::vector<LampHandle> lamps;
     std::array<int32_t, 3> triple{};
-    int32_t secret = 11;   // hidden
-    int32_t reading = 0;   // read-out
-    int32_t internal = 5;  // private
+    int32_t secret = 11;  // hidden
+    int32_t reading = 0;  // read-out
+    int32_t internal = 5; // private
     void onCreated() override { createdLog().push_back({object().name(), !target.id().unset()}); }
     void setOn(bool b) { on = b; }
 };
@@ -124,7 +124,7 @@ inline void registerFixtures(engine::ComponentRegistry& r) {
 
 // An assets folder of its own under the system's temporary directory, removed afterwards.
 class Assets {
-public:
+  public:
     Assets() {
         static int serial = 0;
         root_ = std::filesystem::temp_directory_path() /
@@ -141,7 +141,7 @@ public:
         return p;
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -151,16 +151,17 @@ struct SceneTest : ::testing::Test {
         log.setEcho(false);
         log.setKeep(true);
         registerFixtures(registry);
-        registry.resourceKind("Clip", [this](const std::filesystem::path& file, std::string& error) -> host::Id {
-            if (!std::filesystem::exists(file)) {
-                error = "no clip file " + file.filename().string();
-                return {};
-            }
-            clipsLoaded.push_back(file);
-            return host::Id{static_cast<uint32_t>(clipsLoaded.size()), 1};
-        });
+        registry.resourceKind("Clip",
+                              [this](const std::filesystem::path& file, std::string& error) -> host::Id {
+                                  if (!std::filesystem::exists(file)) {
+                                      error = "no clip file " + file.filename().string();
+                                      return {};
+                                  }
+                                  clipsLoaded.push_back(file);
+                                  return host::Id{static_cast<uint32_t>(clipsLoaded.size()), 1};
+                              });
         createdLog().clear();
-        engine::setCurrentWorld(&world);  // components reach their objects through host::
+        engine::setCurrentWorld(&world); // components reach their objects through host::
     }
     ~SceneTest() override { engine::setCurrentWorld(nullptr); }
     engine::LoadResult load(const std::string& yaml, const engine::LoadOptions& options = {}) {
@@ -174,7 +175,8 @@ struct SceneTest : ::testing::Test {
     }
     std::vector<std::string> texts(const std::vector<engine::Diagnostic>& ds) const {
         std::vector<std::string> out;
-        for (const auto& d : ds) out.push_back(d.text());
+        for (const auto& d : ds)
+            out.push_back(d.text());
         return out;
     }
 

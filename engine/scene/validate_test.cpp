@@ -35,25 +35,31 @@ TEST_F(ValidateTest, EveryAuthoringErrorOfTheAssetsIsCollectedOnceAndNoGameCodeR
     assets.write("templates/broken.yaml", "object: [\n");
 
     std::vector<std::string> lines;
-    for (const auto& d : engine::validateAll(assets.dir(), registry)) lines.push_back(d.text());
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{
-                  "assets/config/scenes.yaml: 2 scenes are in the list but have no file under assets/scenes yet: "
-                  "level2, level3",
-                  "assets/templates/crate.yaml:5: object 'Crate', component 'Counter', field 'strat': no such field; "
-                  "did you mean 'start'?",
-                  "assets/scenes/level1.yaml:5: object 'Level', component 'Gauge', field 'target': no object 'Nowhere': "
-                  "the scene has no root object 'Nowhere'",
-                  "assets/templates/crate.yaml:6: object 'Crate', component 'Gauge', field 'target': the field is not "
-                  "set, and the component needs it",
-                  "assets/templates/broken.yaml:2: not valid YAML: end of sequence flow not found",
-              }));
+    for (const auto& d : engine::validateAll(assets.dir(), registry))
+        lines.push_back(d.text());
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "assets/config/scenes.yaml: 2 scenes are in the list but have no file under assets/scenes yet: "
+            "level2, level3",
+            "assets/templates/crate.yaml:5: object 'Crate', component 'Counter', field 'strat': no such "
+            "field; "
+            "did you mean 'start'?",
+            "assets/scenes/level1.yaml:5: object 'Level', component 'Gauge', field 'target': no object "
+            "'Nowhere': "
+            "the scene has no root object 'Nowhere'",
+            "assets/templates/crate.yaml:6: object 'Crate', component 'Gauge', field 'target': the field is "
+            "not "
+            "set, and the component needs it",
+            "assets/templates/broken.yaml:2: not valid YAML: end of sequence flow not found",
+        }));
     EXPECT_TRUE(createdLog().empty());
 }
 
 TEST_F(ValidateTest, SoundAssetsValidateClean) {
     assets.write("config/scenes.yaml", "scenes: [menu]\n");
-    assets.write("scenes/menu.yaml", "objects:\n  - name: Menu\n    components:\n      - type: Gauge\n        target: Menu\n");
+    assets.write("scenes/menu.yaml",
+                 "objects:\n  - name: Menu\n    components:\n      - type: Gauge\n        target: Menu\n");
     EXPECT_TRUE(engine::validateAll(assets.dir(), registry).empty());
 }
 
