@@ -747,6 +747,14 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* a = m->getBody0();
             const btCollisionObject* b = m->getBody1();
+            if (m->getNumContacts() == 0) continue;
+            bool ta = a->getUserIndex2() == kTriggerObject, tb = b->getUserIndex2() == kTriggerObject;
+            if (!ta && !tb) {
+                // Near enough to hold contact points: not in free flight.
+                bodies[uint32_t(a->getUserIndex())].touching = true;
+                bodies[uint32_t(b->getUserIndex())].touching = true;
+                continue;
+            }
             int contact = -1;
             for (int p = 0; p < m->getNumContacts(); ++p)
                 if (m->getContactPoint(p).getDistance() <= 0) {
@@ -754,12 +762,6 @@ struct PhysicsWorld::Impl {
                     break;
                 }
             if (contact < 0) continue;
-            bool ta = a->getUserIndex2() == kTriggerObject, tb = b->getUserIndex2() == kTriggerObject;
-            if (!ta && !tb) {
-                bodies[uint32_t(a->getUserIndex())].touching = true;
-                bodies[uint32_t(b->getUserIndex())].touching = true;
-                continue;
-            }
             const btManifoldPoint& pt = m->getContactPoint(contact);
             uint32_t ca = colliderAt(a, pt.m_index0), cb = colliderAt(b, pt.m_index1);
             if (ca == UINT32_MAX || cb == UINT32_MAX) continue;
