@@ -174,6 +174,23 @@ TEST_F(WheelTest, TheBridgeSteersOneFrameLateAndFallsBackToTheAxis) {
     EXPECT_NEAR(right.steerAngle(), 30, 1e-3f);
 }
 
+TEST_F(WheelTest, TheFeedJoinsTheWheelToTheHorizontalAxis) {
+    auto* feed = host::scene::create("feed").add<SteeringAxisFeed>();
+    feed->direksiyon = wheel;
+    wheel->wheelBeingHeld = true;
+    wheel->wheelAngle = -100;
+    frames(2);
+    EXPECT_EQ(e.input().axisRaw("Horizontal"), -0.5f);
+    // The keyboard's full lock is stronger than the wheel's half turn.
+    e.input().push(engine::InputEvent::keyDown(host::Key::Right));
+    frames(1);
+    EXPECT_EQ(e.input().axisRaw("Horizontal"), 1);
+    e.input().push(engine::InputEvent::keyUp(host::Key::Right));
+    wheel->wheelAngle = 0;
+    frames(2);
+    EXPECT_EQ(e.input().axisRaw("Horizontal"), 0);
+}
+
 TEST(Bridge, InTheFirstFrameTheAxisSteersUnlessTheSceneStoredAValue) {
     for (float stored : {0.0f, 0.5f}) {
         engine::Engine e(test::headless());
