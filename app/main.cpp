@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
     app::setUpEngine(engine);
 
     if (line.validate) {
-        std::vector<std::string> errors = engine.validate();
+        std::vector<std::string> notes;
+        std::vector<std::string> errors = engine.validate(&notes);
+        for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::printf("%zu authoring error%s\n", errors.size(), errors.size() == 1 ? "" : "s");
         return errors.empty() ? 0 : 1;

@@ -120,9 +120,14 @@ host::Id Engine::instantiate(host::Template t, host::Vec3 position, host::Quat r
     return templates_->instantiate(world_, t, position, rotation);
 }
 
-std::vector<std::string> Engine::validate() const {
+std::vector<std::string> Engine::validate(std::vector<std::string>* notes) const {
     std::vector<std::string> out;
-    for (const Diagnostic& d : validateAll(options_.assets, *registry_)) out.push_back(d.text());
+    for (const Diagnostic& d : validateAll(options_.assets, *registry_)) {
+        if (!d.note)
+            out.push_back(d.text());
+        else if (notes)
+            notes->push_back(d.text());
+    }
     return out;
 }
 

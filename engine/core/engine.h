@@ -103,8 +103,9 @@ public:
     int sceneCount() const;
     // A copy of an object template, placed (what host::scene::instantiate does).
     host::Id instantiate(host::Template t, host::Vec3 position, host::Quat rotation);
-    // Every authoring error of every scene and template file, one formatted line each.
-    std::vector<std::string> validate() const;
+    // Every authoring error of every scene and template file, one formatted line each; notes
+    // (remarks that are not errors) go to `notes` when given.
+    std::vector<std::string> validate(std::vector<std::string>* notes = nullptr) const;
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const { return sceneIndex_; }
     // Errors of the last scene load (already logged), one formatted line each.

@@ -17,6 +17,9 @@ struct Diagnostic {
     std::string field;      // the field (or override key), if any
     std::string message;    // what was expected and what was found, and the likely fix
     host::Id object;        // the object built for objectPath, when there is one
+    // A remark that is not an authoring error (scenes of the list still to be made): printed by
+    // the validator, but it does not fail it.
+    bool note = false;
 
     // "assets/scenes/menu.yaml:14: object 'Canvas/Level1', component 'LevelKilitSistemi',
     //  field 'Leveler': no such field; did you mean 'Leveller'?"

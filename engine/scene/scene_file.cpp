@@ -87,7 +87,8 @@ std::vector<Diagnostic> validateAll(const std::filesystem::path& assetsDir,
                        {},
                        std::to_string(missing.size()) + " scene" + (missing.size() == 1 ? " is" : "s are") +
                            " in the list but have no file under assets/scenes yet: " + names,
-                       {}});
+                       {},
+                       true});
     }
 
     // Sorted, so that two runs print the same lines in the same order.

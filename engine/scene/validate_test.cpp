@@ -35,8 +35,13 @@ TEST_F(ValidateTest, EveryAuthoringErrorOfTheAssetsIsCollectedOnceAndNoGameCodeR
     assets.write("templates/broken.yaml", "object: [\n");
 
     std::vector<std::string> lines;
-    for (const auto& d : engine::validateAll(assets.dir(), registry))
+    std::vector<bool> notes;
+    for (const auto& d : engine::validateAll(assets.dir(), registry)) {
         lines.push_back(d.text());
+        notes.push_back(d.note);
+    }
+    // Scenes still to be made are a remark, not an authoring error.
+    EXPECT_EQ(notes, (std::vector<bool>{true, false, false, false, false}));
     EXPECT_EQ(
         lines,
         (std::vector<std::string>{
