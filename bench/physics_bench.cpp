@@ -4,6 +4,9 @@
 //                             of a step, "worst_step" the dearest single step of the drop.
 //   PhysicsVehiclesDriving    20 cars of 1,200 kg on four physics wheels each, driving in
 //                             circles; one iteration is one step.
+//   PhysicsSceneBoxesFrame    the same 1,000 boxes as scene objects in a running engine: one
+//                             frame of exactly one fixed step, with the poses written back to
+//                             their transforms (what the game pays).
 // Goal: under 2 ms a step for each.
 #include <benchmark/benchmark.h>
 
@@ -12,7 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/physics/install.h"
 #include "engine/physics/physics_world.h"
+#include "host/host.h"
 
 namespace {
 
@@ -101,5 +107,36 @@ void PhysicsVehiclesDriving(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(PhysicsVehiclesDriving)->Unit(benchmark::kMicrosecond);
+
+void PhysicsSceneBoxesFrame(benchmark::State& state) {
+    constexpr int kFrames = 150;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::EngineOptions o;
+        o.memoryStore = true;
+        o.echoLog = false;
+        auto e = std::make_unique<engine::Engine>(o);
+        engine::installPhysics(*e);
+        host::Object floor(e->world().createObject("plane"));
+        floor.transform().setPosition({0, -0.5f, 0});
+        auto* slab = new CollisionBox;  // set before it is created, as a scene file would
+        slab->size = {400, 1, 400};
+        e->world().attach(floor.id(), slab, host::hooksOf<CollisionBox>(), false);
+        for (int i = 0; i < 1000; ++i) {
+            host::Object box(e->world().createObject("box"));
+            box.transform().setPosition({float(i % 25) * 1.6f - 20, 1.0f + float((i * 7) % 17) * 0.25f, float(i / 25) * 1.6f - 32});
+            box.add<RigidBodyComponent>();
+            box.add<CollisionBox>();
+        }
+        state.ResumeTiming();
+        for (int f = 0; f < kFrames; ++f) e->frame(0.02f);
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frame"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate |
+                                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(PhysicsSceneBoxesFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
