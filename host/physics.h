@@ -37,7 +37,8 @@ struct Body {
     // Kinematic: the simulation stops moving the body; code and its transform still do.
     bool kinematic() const;
     void setKinematic(bool on) const;
-    // Off: the body takes part in no contact and no trigger contact.
+    // Off: the body takes part in no contact, no trigger contact and no ray cast; contacts under
+    // way end at once. To freeze a body: kinematic, then detection off.
     bool detectCollisions() const;
     void setDetectCollisions(bool on) const;
     Vec3 centerOfMass() const;  // in the body's own axes
@@ -54,7 +55,9 @@ struct Body {
                            ForceMode mode = ForceMode::Force) const;
 };
 
-// A physics wheel on a child object of a body: a ray-cast wheel with suspension.
+// A physics wheel on a child object of a body: a ray-cast wheel with suspension. Its object marks
+// the top of the suspension; the wheel hangs below it along the object's down axis and rolls
+// toward its +z. docs/physics.md gives the model.
 struct Wheel {
     static constexpr const char* kKind = "Wheel";
     Id id;
@@ -73,7 +76,7 @@ struct Wheel {
     float dampingRate() const;
     void setDampingRate(float rate) const;
     float radius() const;
-    float rpm() const;
+    float rpm() const;  // turns a minute, positive rolling forward
     bool grounded() const;
     // Where the visible wheel belongs: on its suspension, turned by steering and spin.
     void worldPose(Vec3& position, Quat& rotation) const;
