@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/render/gl.h"
@@ -14,13 +15,28 @@ bool isHeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
 // SDL falls back to its offscreen driver by itself when no display answers; asking for a real
-// driver first tells the two cases apart.
+// driver first tells the two cases apart. Without a Wayland or X display in the environment
+// there is nothing to ask (and asking Wayland prints a complaint of its own).
 bool initVideo(bool allowOffscreen, bool& offscreen) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         offscreen = isHeadlessDriver(SDL_GetCurrentVideoDriver());
         return true;
     }
+    const bool chosen = envSet("SDL_VIDEODRIVER");
+    if (!chosen && !envSet("WAYLAND_DISPLAY") && !envSet("DISPLAY")) {
+        if (!allowOffscreen) return false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        offscreen = true;
+        return true;
+    }
+    if (!chosen && !envSet("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && !isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
         offscreen = false;
         return true;
@@ -37,7 +53,8 @@ bool initVideo(bool allowOffscreen, bool& offscreen) {
 
 bool displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !isHeadlessDriver(SDL_GetCurrentVideoDriver());
-    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && !isHeadlessDriver(SDL_GetCurrentVideoDriver());
+    bool offscreen = false;
+    bool ok = initVideo(false, offscreen) && !offscreen;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }

@@ -81,7 +81,8 @@ private:
     struct ScriptedPress {
         int pointer;
         host::Vec2 at;
-        int releaseFrame;
+        int pressFrame, releaseFrame;
+        bool down;
     };
     struct Element {
         host::Id object;

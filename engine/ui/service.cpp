@@ -277,10 +277,11 @@ void UiService::press(std::string_view path, int holdFrames) {
     host::Vec3 sc = rt->transform().lossyScale();
     ElementPose pose{{p.x, p.y}, rt->transform().eulerAngles().z, {sc.x, sc.y}};
     glm::vec2 c = pose.apply(r.centre());
+    // Scripted presses go straight to the router, not through the input, so that a recording
+    // of the run holds the tap once (as the tap line) and replays the same frames.
     const int id = nextScriptedPointer_++;
-    Input& in = engine_.input();
-    in.push(InputEvent::pointerDown(id, {c.x, c.y}));
-    scripted_.push_back({id, {c.x, c.y}, in.nextFrame() + std::max(1, holdFrames)});
+    const int frame = engine_.input().nextFrame();
+    scripted_.push_back({id, {c.x, c.y}, frame, frame + std::max(1, holdFrames), false});
 }
 
 void UiService::typeText(std::string_view utf8) {
@@ -332,10 +333,16 @@ void UiService::endFrame(float dt) {
             f->endEdit();
         }
     }
-    // Scripted presses let go once their frames are over (applied with the next frame's input).
-    std::erase_if(scripted_, [&](const ScriptedPress& s) {
-        if (in.nextFrame() < s.releaseFrame) return false;
-        in.push(InputEvent::pointerUp(s.pointer, s.at));
+    // Scripted presses go down in the frame they were asked for and let go once their frames
+    // are over.
+    for (ScriptedPress& p : scripted_)
+        if (!p.down && in.frame() >= p.pressFrame) {
+            p.down = true;
+            router_.down(p.pointer, {p.at.x, p.at.y});
+        }
+    std::erase_if(scripted_, [&](const ScriptedPress& p) {
+        if (in.frame() < p.releaseFrame) return false;
+        router_.up(p.pointer, {p.at.x, p.at.y});
         return true;
     });
     if (in.keyDown(host::Key::F3)) overlay_ = !overlay_;
