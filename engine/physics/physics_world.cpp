@@ -735,7 +735,7 @@ struct PhysicsWorld::Impl {
                 w.spin = std::fabs(w.spin) <= stop ? 0.0f : w.spin - std::copysign(stop, w.spin);
                 w.spin /= 1 + d.dampingRate / inertia * dt;
             }
-            w.angle = std::fmod(w.angle + w.spin * dt, 2 * float(M_PI));
+            w.angle = std::fmod(w.angle + w.spin * dt, 6.2831853f);
         }
     }
 

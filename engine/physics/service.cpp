@@ -1,5 +1,6 @@
 // The physics service: keeps the physics world in step with the scene's objects and components.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <yaml-cpp/yaml.h>
