@@ -12,10 +12,11 @@ public:
     float value = 0;
 };
 
+// The body is as small as a hook can be, so that the figure is the dispatch itself.
 class Ticking : public host::Component {
 public:
-    void onFrame() override { value += host::time::delta(); }
-    float value = 0;
+    void onFrame() override { ++ticks; }
+    int ticks = 0;
 };
 
 void HookDispatchPerCall(benchmark::State& state) {

@@ -69,6 +69,7 @@ private:
     Id self_;
     Id owner_;
     bool enabled_ = true;
+    bool firstFrameDone_ = false;  // beside enabled_: the hook loops read both with the vtable
 };
 
 // The hooks a type overrides, found at compile time: naming &T::onFrame gives a pointer to the

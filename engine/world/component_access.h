@@ -10,5 +10,9 @@ struct ComponentAccess {
         c.owner_ = owner;
     }
     static void setEnabledFlag(Component& c, bool enabled) { c.enabled_ = enabled; }
+    static void markFirstFrameDone(Component& c) { c.firstFrameDone_ = true; }
+    static bool firstFrameDone(const Component& c) { return c.firstFrameDone_; }
+    // Ready for the frame's hooks: enabled, and past its first frame.
+    static bool ready(const Component& c) { return c.enabled_ && c.firstFrameDone_; }
 };
 } // namespace host

@@ -35,6 +35,7 @@ host::Id World::createObject(std::string_view name, host::Id parent) {
     } else {
         slot = static_cast<uint32_t>(objects_.size());
         objects_.emplace_back();
+        objectActive_.push_back(0);
     }
     ObjectRecord& r = objects_[slot];
     uint32_t gen = r.generation + 1;
@@ -42,6 +43,7 @@ host::Id World::createObject(std::string_view name, host::Id parent) {
     r.generation = gen;
     r.alive = true;
     r.name = std::string(name);
+    objectActive_[slot] = 1;
     ++liveObjects_;
     host::Id id{slot, gen};
     if (!parent.unset()) setParent(id, parent, false);
@@ -120,6 +122,7 @@ void World::destroyNow(uint32_t slot) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), slot), siblings.end());
     }
     r.alive = false;
+    objectActive_[slot] = 0;
     r.children.clear();
     r.name.clear();
     freeObjects_.push_back(slot);
@@ -195,6 +198,7 @@ void World::updateActiveInHierarchy(uint32_t slot, bool parentActive) {
     bool now = parentActive && r.activeSelf;
     if (now != r.activeInHierarchy) {
         r.activeInHierarchy = now;
+        objectActive_[slot] = now;
         host::Id id{slot, r.generation};
         for (System* s : systems_) s->activeChanged(id, now);
     }
@@ -363,10 +367,11 @@ host::Component* World::attach(host::Id object, host::Component* owned, uint32_t
     r->components.push_back(owned);
 
     onFirstFramePending_.push_back(slot);
-    if (hooks & host::kHookFrame) onFrame_.push_back(slot);
-    if (hooks & host::kHookLateFrame) onLateFrame_.push_back(slot);
-    if (hooks & host::kHookPhysicsStep) onPhysicsStep_.push_back(slot);
-    if (hooks & host::kHookTriggerEntered) onTriggerEntered_.push_back(slot);
+    HookEntry entry{owned, slot, object.index};
+    if (hooks & host::kHookFrame) onFrame_.push_back(entry);
+    if (hooks & host::kHookLateFrame) onLateFrame_.push_back(entry);
+    if (hooks & host::kHookPhysicsStep) onPhysicsStep_.push_back(entry);
+    if (hooks & host::kHookTriggerEntered) onTriggerEntered_.push_back(entry);
     if (runCreated) this->runCreated(owned);
     return owned;
 }
@@ -412,17 +417,21 @@ host::Id World::ownerOf(const host::Component* c) const {
 
 // --- hooks -------------------------------------------------------------------------------------
 
-std::vector<uint32_t>& World::hookList(host::Hook h) {
+std::vector<World::HookEntry>* World::hookList(host::Hook h) {
     switch (h) {
-    case host::kHookFrame: return onFrame_;
-    case host::kHookLateFrame: return onLateFrame_;
-    case host::kHookPhysicsStep: return onPhysicsStep_;
-    case host::kHookTriggerEntered: return onTriggerEntered_;
-    default: return onFirstFramePending_;
+    case host::kHookFrame: return &onFrame_;
+    case host::kHookLateFrame: return &onLateFrame_;
+    case host::kHookPhysicsStep: return &onPhysicsStep_;
+    case host::kHookTriggerEntered: return &onTriggerEntered_;
+    default: return nullptr;
     }
 }
 
-size_t World::hookListSize(host::Hook h) const { return const_cast<World*>(this)->hookList(h).size(); }
+size_t World::hookListSize(host::Hook h) const {
+    if (h == host::kHookFirstFrame) return onFirstFramePending_.size();
+    auto* list = const_cast<World*>(this)->hookList(h);
+    return list ? list->size() : 0;
+}
 
 void World::runFirstFrames() {
     // A component gets onFirstFrame just before its first active frame; one that is inactive now
@@ -432,15 +441,16 @@ void World::runFirstFrames() {
     for (size_t i = 0; i < n; ++i) {
         uint32_t slot = onFirstFramePending_[i];
         ComponentRecord& cr = components_[slot];
-        if (!cr.alive || cr.firstFrameDone) continue;
+        if (!cr.alive) continue;
         host::Component* c = cr.component.get();
+        if (host::ComponentAccess::firstFrameDone(*c)) continue;
         bool ready = cr.created && c->enabled() && objects_[cr.object].activeInHierarchy &&
                      (!editMode_ || cr.runsInEditMode);
         if (!ready) {
             onFirstFramePending_[kept++] = slot;
             continue;
         }
-        cr.firstFrameDone = true;
+        host::ComponentAccess::markFirstFrameDone(*c);
         if (cr.hooks & host::kHookFirstFrame) c->onFirstFrame();
     }
     // Keep what was added during the loop behind what stayed pending.
@@ -449,32 +459,33 @@ void World::runFirstFrames() {
     onFirstFramePending_.resize(kept + (onFirstFramePending_.size() - n));
 }
 
-void World::runHook(host::Hook hook) {
-    std::vector<uint32_t>& list = hookList(hook);
-    // Index loop with the length fixed at the start: hooks may add components (they join next
-    // frame) and the vector may reallocate.
+template <void (host::Component::*Hook)()> void World::runHookLoop(std::vector<HookEntry>& list) {
+    // Index loop with the length fixed at the start: a hook may add components (they join next
+    // frame) and the vector may reallocate. Components die only in flushDestroyed() and clear(),
+    // which compact the lists, so every entry here is alive.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        ComponentRecord& cr = components_[list[i]];
-        if (!cr.alive || !cr.firstFrameDone) continue;
-        host::Component* c = cr.component.get();
-        if (!c->enabled() || !objects_[cr.object].activeInHierarchy) continue;
-        if (editMode_ && !cr.runsInEditMode) continue;
-        switch (hook) {
-        case host::kHookFrame: c->onFrame(); break;
-        case host::kHookLateFrame: c->onLateFrame(); break;
-        case host::kHookPhysicsStep: c->onPhysicsStep(); break;
-        default: break;
+    if (!editMode_) {
+        for (size_t i = 0; i < n; ++i) {
+            const HookEntry e = list[i];
+            if (!host::ComponentAccess::ready(*e.component) || !objectActive_[e.object]) continue;
+            (e.component->*Hook)();
         }
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const HookEntry e = list[i];
+        if (!host::ComponentAccess::ready(*e.component) || !objectActive_[e.object]) continue;
+        if (!components_[e.slot].runsInEditMode) continue;
+        (e.component->*Hook)();
     }
 }
 
 void World::runPhysicsStep() {
-    if (!editMode_) runHook(host::kHookPhysicsStep);
+    if (!editMode_) runHookLoop<&host::Component::onPhysicsStep>(onPhysicsStep_);
 }
-void World::runFrame() { runHook(host::kHookFrame); }
+void World::runFrame() { runHookLoop<&host::Component::onFrame>(onFrame_); }
 void World::runLateFrame() {
-    if (!editMode_) runHook(host::kHookLateFrame);
+    if (!editMode_) runHookLoop<&host::Component::onLateFrame>(onLateFrame_);
 }
 
 void World::dispatchTriggerEntered(host::Id a, host::Id b) {
@@ -496,8 +507,11 @@ void World::dispatchTriggerEntered(host::Id a, host::Id b) {
 void World::compactHookLists() {
     if (!hookListsDirty_) return;
     auto dead = [this](uint32_t slot) { return !components_[slot].alive; };
-    for (auto* list : {&onFirstFramePending_, &onFrame_, &onLateFrame_, &onPhysicsStep_, &onTriggerEntered_})
-        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    onFirstFramePending_.erase(std::remove_if(onFirstFramePending_.begin(), onFirstFramePending_.end(), dead),
+                               onFirstFramePending_.end());
+    auto deadEntry = [this](const HookEntry& e) { return !components_[e.slot].alive; };
+    for (auto* list : {&onFrame_, &onLateFrame_, &onPhysicsStep_, &onTriggerEntered_})
+        list->erase(std::remove_if(list->begin(), list->end(), deadEntry), list->end());
     sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](const Sequence& s) { return !s.handle; }),
                      sequences_.end());
     hookListsDirty_ = false;

@@ -65,7 +65,6 @@ struct ComponentRecord {
     uint32_t generation = 0;
     bool alive = false;
     bool created = false;       // onCreated has run
-    bool firstFrameDone = false;
     uint32_t hooks = 0;
     bool runsInEditMode = false;
     uint32_t object = 0;        // slot of the owning object
@@ -168,9 +167,15 @@ private:
     void destroyNow(uint32_t slot);
     void updateActiveInHierarchy(uint32_t slot, bool parentActive);
     void notifyTransform(uint32_t slot);
-    void runHook(host::Hook hook);
     void compactHookLists();
-    std::vector<uint32_t>& hookList(host::Hook h);
+    // What a hook loop needs of one component, packed so that the loop walks memory in order.
+    struct HookEntry {
+        host::Component* component;
+        uint32_t slot;    // in components_
+        uint32_t object;  // slot of its object, for objectActive_
+    };
+    std::vector<HookEntry>* hookList(host::Hook h);
+    template <void (host::Component::*Hook)()> void runHookLoop(std::vector<HookEntry>& list);
 
     Log& log_;
     std::vector<ObjectRecord> objects_;
@@ -179,8 +184,10 @@ private:
     std::vector<ComponentRecord> components_;
     std::vector<uint32_t> freeComponents_;
     // Component slots per hook, in the order the components were added.
-    std::vector<uint32_t> onFirstFramePending_;
-    std::vector<uint32_t> onFrame_, onLateFrame_, onPhysicsStep_, onTriggerEntered_;
+    std::vector<uint32_t> onFirstFramePending_;  // component slots
+    std::vector<HookEntry> onFrame_, onLateFrame_, onPhysicsStep_, onTriggerEntered_;
+    // activeInHierarchy by object slot, dense: the hook loops test it for every call.
+    std::vector<uint8_t> objectActive_;
     bool hookListsDirty_ = false;
     std::vector<Sequence> sequences_;
     std::vector<System*> systems_;
