@@ -51,7 +51,7 @@ struct Body {
     void addTorque(Vec3 t, ForceMode mode = ForceMode::Force) const;
     // A push away from `centre`, falling off with distance to zero at `radius`; an upward
     // modifier moves the centre that far down, which lifts what it throws.
-    void addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
+    void addBlastForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force) const;
 };
 

@@ -130,9 +130,9 @@ void Body::addForceAtPosition(Vec3 f, Vec3 worldPoint, ForceMode m) const {
 void Body::addTorque(Vec3 t, ForceMode m) const {
     if (auto b = body(id, "add a torque to a rigid body")) b.world().addTorque(b.component->body, t, mode(m));
 }
-void Body::addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode m) const {
+void Body::addBlastForce(float force, Vec3 centre, float radius, float upwardsModifier, ForceMode m) const {
     if (auto b = body(id, "add an explosion force to a rigid body"))
-        b.world().addExplosionForce(b.component->body, force, centre, radius, upwardsModifier, mode(m));
+        b.world().addBlastForce(b.component->body, force, centre, radius, upwardsModifier, mode(m));
 }
 
 // --- Wheel ---------------------------------------------------------------------------------------

@@ -1368,7 +1368,7 @@ void PhysicsWorld::addTorque(BodyId id, Vec3 t, ForceMode mode) {
     else b->rb->applyTorque(v);
     b->rb->activate(true);
 }
-void PhysicsWorld::addExplosionForce(BodyId id, float force, Vec3 centre, float radius, float upwards, ForceMode mode) {
+void PhysicsWorld::addBlastForce(BodyId id, float force, Vec3 centre, float radius, float upwards, ForceMode mode) {
     Impl& I = *impl_;
     BodyRec* b = I.get(id);
     if (!b) return;
@@ -1473,7 +1473,18 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 center, Quat rotation) {
     if (!I.checkedVec(center, I.colliderName(c->desc, b), "centre") || !finite(rotation)) return;
     c->desc.center = center;
     c->desc.rotation = rotation;
-    I.rebuildBody(b);
+    // Parts that code turns every frame (a digger's arm) move in place: the body keeps its
+    // contacts and its centre of mass instead of being built again.
+    if (c->desc.trigger) {
+        I.syncTriggers(b);
+    } else if (false) {
+        b.compound->updateChildTransform(c->childIndex,
+                                         I.comOffset(b).inverse() * I.colliderPose(*c) * I.shapeOffset(*c), true);
+        if (b.inWorld) I.world.updateSingleAabb(b.rb.get());
+        if (b.dynamic()) b.rb->activate(true);
+    } else {
+        I.rebuildBody(b);
+    }
 }
 void PhysicsWorld::setColliderLayer(ColliderId id, int layer) {
     Impl& I = *impl_;

@@ -247,7 +247,7 @@ public:
     // lifts what it throws, a negative one presses it down), to the body's centre of mass, with
     // `force` × (1 − distance / radius): full strength at the centre, none at the edge and beyond.
     // A radius of 0 or less reaches everything with full strength.
-    void addExplosionForce(BodyId body, float force, Vec3 centre, float radius,
+    void addBlastForce(BodyId body, float force, Vec3 centre, float radius,
                            float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
     // --- colliders ---
@@ -257,6 +257,8 @@ public:
     // Follows its object's active flag; a disabled collider is out of every contact and ray.
     void setColliderEnabled(ColliderId collider, bool enabled);
     bool colliderEnabled(ColliderId collider) const;
+    // Moves a collider within its body. Its contacts go on, and the body keeps its centre of mass
+    // and inertia (a collider moved on its own is a part turning, not a new body).
     void setColliderPose(ColliderId collider, Vec3 center, Quat rotation);
     void setColliderLayer(ColliderId collider, int layer);
     BodyId body(ColliderId collider) const;

@@ -310,7 +310,7 @@ TEST_F(Scene, ExplosionPushesBodiesInsideItsRadiusAwayFromTheCentre) {
     BodyId far = make("far", Motion::Dynamic, {0, 0.5f, 12}, box({1, 1, 1}));
     run(0.2f);
     Vec3 centre{0, 0.5f, 0};
-    for (BodyId b : {near, behind, far}) world.addExplosionForce(b, 500, centre, 10, 0, ForceMode::Impulse);
+    for (BodyId b : {near, behind, far}) world.addBlastForce(b, 500, centre, 10, 0, ForceMode::Impulse);
     world.step(kDt);
     EXPECT_GT(world.velocity(near).x, 1.0f);
     EXPECT_LT(world.velocity(behind).x, -1.0f);
@@ -329,8 +329,8 @@ TEST_F(Scene, ExplosionUpwardModifierTiltsThePush) {
     d.name = "pressed";
     d.position = {-5, 20, 10};
     BodyId pressed = world.createBody(d);
-    world.addExplosionForce(lifted, 100, {0, 20, 0}, 20, 3, ForceMode::Impulse);
-    world.addExplosionForce(pressed, 100, {0, 20, 10}, 20, -20, ForceMode::Impulse);
+    world.addBlastForce(lifted, 100, {0, 20, 0}, 20, 3, ForceMode::Impulse);
+    world.addBlastForce(pressed, 100, {0, 20, 10}, 20, -20, ForceMode::Impulse);
     world.step(kDt);
     EXPECT_GT(world.velocity(lifted).y, 0.5f);
     EXPECT_GT(world.velocity(lifted).x, 0.5f);
@@ -383,6 +383,36 @@ TEST_F(Scene, CentreOfMassMovedToOneSideTipsABoxOffARidge) {
     // It rolled off toward +x: its frame turned about z clockwise seen from +z.
     EXPECT_GT(world.worldCenterOfMass(plank).x, 0.6f);
     EXPECT_LT(world.worldCenterOfMass(plank).y, 1.0f);
+}
+
+TEST_F(Scene, APartTurnedByCodeMovesWithinItsRestingBody) {
+    BodyDesc d;
+    d.name = "digger";
+    d.motion = Motion::Dynamic;
+    d.mass = 500;
+    d.position = {0, 0.5f, 0};
+    d.colliders.push_back(box({2, 1, 2}));
+    d.colliders.push_back(box({0.2f, 0.2f, 2}, {0, 0.6f, 2}));  // the arm, reaching toward +z
+    BodyId digger = world.createBody(d);
+    world.setCenterOfMass(digger, {0, 0, 0});  // the heavy base carries the weight
+    ColliderId arm = world.colliders(digger)[1];
+    run(1.0f);
+    Vec3 rest = world.position(digger);
+    float worst = 0;
+    for (int i = 1; i <= 100; ++i) {
+        // Swing the arm round to +x over two seconds, a little every step.
+        float a = 0.5f * 3.14159265f * float(i) / 100;
+        Quat turn{0, std::sin(a / 2), 0, std::cos(a / 2)};
+        world.setColliderPose(arm, turn * Vec3{0, 0, 2} + Vec3{0, 0.6f, 0}, turn);
+        world.step(kDt);
+        worst = std::max(worst, distance(world.position(digger), rest));
+    }
+    EXPECT_LT(worst, 0.002f) << "the body rests on while its part moves";
+    auto hit = world.raycast({2, 5, 0}, {0, -1, 0}, 10, LayerMask::all());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, arm);
+    EXPECT_NEAR(hit->point.y, 1.2f, 0.01f);
+    EXPECT_FALSE(world.raycast({0, 5, 2.5f}, {0, -1, 0}, 3.5f, LayerMask::all())) << "nothing left where it was";
 }
 
 // --- bad input ---
