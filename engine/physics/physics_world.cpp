@@ -1477,7 +1477,7 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 center, Quat rotation) {
     // contacts and its centre of mass instead of being built again.
     if (c->desc.trigger) {
         I.syncTriggers(b);
-    } else if (false) {
+    } else if (b.compound && c->childIndex >= 0 && c->childIndex < b.compound->getNumChildShapes()) {
         b.compound->updateChildTransform(c->childIndex,
                                          I.comOffset(b).inverse() * I.colliderPose(*c) * I.shapeOffset(*c), true);
         if (b.inWorld) I.world.updateSingleAabb(b.rb.get());
