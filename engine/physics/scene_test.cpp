@@ -282,6 +282,41 @@ TEST_F(PhysicsScene, CollidersFollowTheirObjectsActiveFlagAndTransform) {
     EXPECT_NEAR(crate.transform().position().y, 2.1f, 0.02f);
 }
 
+TEST_F(PhysicsScene, ScaleAddedBodiesAndDestructionReachThePhysics) {
+    ASSERT_TRUE(load(R"(
+  - name: Big
+    position: [0, 3, 0]
+    components:
+      - type: RigidBody
+      - type: CollisionBox
+  - name: Lamp
+    position: [5, 3, 0]
+    components:
+      - type: CollisionSphere
+  - name: Doomed
+    position: [-5, 0.5, 0]
+    components:
+      - type: RigidBody
+      - type: CollisionBox
+)"));
+    host::Object big = find("Big");
+    big.transform().setLocalScale({2, 2, 2});
+    // A body added by code takes over the still collider already on its object.
+    host::Object lamp = find("Lamp");
+    lamp.add<engine::physics::RigidBodyComponent>();
+    steps(100);
+    EXPECT_NEAR(big.transform().position().y, 1.0f, 0.02f) << "a box of 2 m rests on its middle";
+    EXPECT_NEAR(lamp.transform().position().y, 0.5f, 0.02f) << "the lamp fell once it had a body";
+    host::RayHit hit;
+    ASSERT_TRUE(host::physics::raycast({-5, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.object.name(), "Doomed");
+    host::scene::destroy(find("Doomed"));
+    steps(1);
+    ASSERT_TRUE(host::physics::raycast({-5, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.object.name(), "Ground");
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
 TEST_F(PhysicsScene, RayCastReportsTheColliderObjectItsLayerAndHonoursMaskAndLength) {
     ASSERT_TRUE(load(R"(
   - name: Wall
