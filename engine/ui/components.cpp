@@ -1,6 +1,8 @@
 #include "engine/ui/components.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/ui/install.h"
 #include "host/services.h"
@@ -44,7 +46,12 @@ void ButtonComponent::onCreated() {
 void ButtonComponent::click() { fire(bound, {}); }
 
 void SliderComponent::onCreated() {
-    if (maxValue < minValue) std::swap(minValue, maxValue);
+    if (maxValue < minValue) {
+        // A range written backwards would make every clamp meaningless; read it the right way.
+        host::log::warning("Slider on '" + object().name() + "': minValue " + std::to_string(minValue) +
+                           " is above maxValue " + std::to_string(maxValue) + "; using them the other way round");
+        std::swap(minValue, maxValue);
+    }
     bound = bindAll(this, "Slider", "onValueChanged", onValueChanged);
     // The scene's value is taken as it stands, clamped, without a notification.
     value = std::clamp(value, minValue, maxValue);
