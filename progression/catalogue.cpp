@@ -2,9 +2,13 @@
 
 namespace progression {
 
-std::string levelName(int n) { return "level" + std::to_string(n); }
+std::string levelName(int n) {
+    return "level" + std::to_string(n);
+}
 
-std::string contentFlagKey(int n) { return levelName(n) + "on"; }
+std::string contentFlagKey(int n) {
+    return levelName(n) + "on";
+}
 
 int matchLevel(std::string_view text, int last) {
     for (int n = kFirstLevel; n <= last; ++n)
@@ -12,11 +16,8 @@ int matchLevel(std::string_view text, int last) {
     return 0;
 }
 
-bool isUnlocked(int32_t stored) { return stored == kUnlocked; }
-
-bool levelOpen(int n) {
-    if (n == kFirstLevel) return true;
-    return isUnlocked(host::store::read(levelName(n)));
+bool isUnlocked(int32_t stored) {
+    return stored == kUnlocked;
 }
 
 void freeze(host::Body body) {
@@ -26,12 +27,14 @@ void freeze(host::Body body) {
 
 void showFinishPanel(int finished, std::initializer_list<host::Canvas> hud, host::Canvas finishPanel) {
     host::store::write(levelName(finished + 1), kUnlocked);
-    for (const host::Canvas& c : hud) c.setEnabled(false);
+    for (const host::Canvas& c : hud)
+        c.setEnabled(false);
     finishPanel.setEnabled(true);
 }
 
 void showCrashPanel(std::initializer_list<host::Canvas> hud, host::Canvas crashPanel) {
-    for (const host::Canvas& c : hud) c.setEnabled(false);
+    for (const host::Canvas& c : hud)
+        c.setEnabled(false);
     crashPanel.setEnabled(true);
 }
 

@@ -57,8 +57,6 @@ int matchLevel(std::string_view text, int last);
 
 // Whether a stored unlock value opens its level: exactly 1, nothing else (0, 2, -1 stay locked).
 bool isUnlocked(int32_t stored);
-// Whether level n may be opened from the store's present contents.
-bool levelOpen(int n);
 
 // Freezing a body: the simulation stops moving it, then it takes part in no further contact.
 // Always these two steps in this order, so a frozen vehicle hangs where it stopped.

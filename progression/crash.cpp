@@ -24,16 +24,24 @@ void kaza::onTriggerEntered(host::Object temas) {
     DisableRagdoll();
 }
 
-void kaza::no() { host::scene::load(scenes::kMenu); }
+void kaza::no() {
+    host::scene::load(scenes::kMenu);
+}
 
-void kaza::yes() { host::scene::load(host::scene::currentIndex()); }
+void kaza::yes() {
+    host::scene::load(host::scene::currentIndex());
+}
 
-void kaza::DisableRagdoll() { freeze(rb); }
+void kaza::DisableRagdoll() {
+    freeze(rb);
+}
 
 void reklamkaza::onTriggerEntered(host::Object temas) {
     if (temas.tag() == tags::kHazard) host::ads::showInterstitial();
 }
 
-void reklamgofin::onTriggerEntered(host::Object) { host::ads::showInterstitial(); }
+void reklamgofin::onTriggerEntered(host::Object) {
+    host::ads::showInterstitial();
+}
 
 } // namespace progression

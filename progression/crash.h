@@ -8,12 +8,12 @@
 namespace progression {
 
 class kaza : public host::Component {
-public:
+  public:
     host::Canvas rcccanvas;
     host::Canvas adamcanvas;
     host::Canvas ondecanvas;
     host::Canvas arkadacanvas;
-    host::Canvas kazacanvas;  // the crash panel
+    host::Canvas kazacanvas; // the crash panel
     host::Body rb;
 
     void onCreated() override;
@@ -24,20 +24,20 @@ public:
     // score is left alone: a crash takes nothing away.
     void yes();
 
-private:
+  private:
     void DisableRagdoll();
     bool reported_ = false;
 };
 
 // An advert on every contact with a hazard.
 class reklamkaza : public host::Component {
-public:
+  public:
     void onTriggerEntered(host::Object temas) override;
 };
 
 // An advert on every trigger contact at all.
 class reklamgofin : public host::Component {
-public:
+  public:
     void onTriggerEntered(host::Object temas) override;
 };
 

@@ -36,11 +36,17 @@ void LevelFinish::onTriggerEntered(host::Object temas) {
     }
 }
 
-void LevelFinish::okey() { host::scene::load(scenes::kMenu); }
+void LevelFinish::okey() {
+    host::scene::load(scenes::kMenu);
+}
 
-void LevelFinish::DisableRagdoll() { freeze(rb); }
+void LevelFinish::DisableRagdoll() {
+    freeze(rb);
+}
 
-void LevelFinish::DisableRagdolltarailer() { freeze(rbtrailer); }
+void LevelFinish::DisableRagdolltarailer() {
+    freeze(rbtrailer);
+}
 
 // --- LevelFinishden ------------------------------------------------------------------------------
 
@@ -49,16 +55,19 @@ void LevelFinishden::onCreated() {
     finishcanvas.setEnabled(false);
 }
 
-void LevelFinishden::onFirstFrame() { toplamsayilar = host::store::read(keys::kDeliveryCount); }
+void LevelFinishden::onFirstFrame() {
+    toplamsayilar = host::store::read(keys::kDeliveryCount);
+}
 
 void LevelFinishden::onFrame() {
     toplamsayilar = host::store::read(keys::kDeliveryCount);
     if (levelsayisi != toplamsayilar) return;
     int n = matchLevel(host::scene::currentName(), kLastDeliveryLevel);
     if (n == 0) return;
-    if (!referencesSet(*this, "LevelFinishden",
-                       {{"rcccanvas", !rcccanvas.empty()}, {"finishcanvas", !finishcanvas.empty()}, {"rb", !rb.empty()}},
-                       reported_))
+    if (!referencesSet(
+            *this, "LevelFinishden",
+            {{"rcccanvas", !rcccanvas.empty()}, {"finishcanvas", !finishcanvas.empty()}, {"rb", !rb.empty()}},
+            reported_))
         return;
     showFinishPanel(n, {rcccanvas}, finishcanvas);
     DisableRagdoll();
@@ -70,8 +79,12 @@ void LevelFinishden::okey() {
     host::store::write(keys::kDeliveryCount, 0);
 }
 
-void LevelFinishden::deleteAll() { host::store::deleteAll(); }
+void LevelFinishden::deleteAll() {
+    host::store::deleteAll();
+}
 
-void LevelFinishden::DisableRagdoll() { freeze(rb); }
+void LevelFinishden::DisableRagdoll() {
+    freeze(rb);
+}
 
 } // namespace progression

@@ -11,19 +11,19 @@ namespace progression {
 // Finish-zone completion: a trigger contact with an object tagged "level1" … "level21" unlocks
 // the next level, shows the finish panel, freezes the vehicle and its trailer and hides the minimap.
 class LevelFinish : public host::Component {
-public:
-    host::Canvas rcccanvas;     // the driving heads-up canvas
-    host::Canvas finishcanvas;  // the finish panel
+  public:
+    host::Canvas rcccanvas;    // the driving heads-up canvas
+    host::Canvas finishcanvas; // the finish panel
     host::Object minimap;
-    host::Body rb;              // the vehicle
-    host::Body rbtrailer;       // its trailer
+    host::Body rb;        // the vehicle
+    host::Body rbtrailer; // its trailer
 
     void onCreated() override;
     void onTriggerEntered(host::Object temas) override;
 
     void okey();
 
-private:
+  private:
     void DisableRagdoll();
     void DisableRagdolltarailer();
     bool reported_ = false;
@@ -32,21 +32,21 @@ private:
 // Delivery-count completion: every frame the count under "toplammsayi" is compared with the
 // level's target; on equality the level named by the scene is won.
 class LevelFinishden : public host::Component {
-public:
+  public:
     host::Canvas rcccanvas;
     host::Canvas finishcanvas;
     host::Body rb;
-    int32_t levelsayisi = 0;     // the level's target count
-    int32_t toplamsayilar = 0;   // the count as last read from the store
+    int32_t levelsayisi = 0;   // the level's target count
+    int32_t toplamsayilar = 0; // the count as last read from the store
 
     void onCreated() override;
     void onFirstFrame() override;
     void onFrame() override;
 
     void okey();
-    void deleteAll();  // registered as "delete", which C++ keeps for itself
+    void deleteAll(); // registered as "delete", which C++ keeps for itself
 
-private:
+  private:
     void DisableRagdoll();
     bool reported_ = false;
 };

@@ -22,7 +22,7 @@ TEST(FinishZone, TheFinishTagAloneChoosesTheUnlockedLevel) {
         const char* what;
         std::string scene;
         std::string tag;
-        std::vector<std::string> unlocked;  // empty: the finish does nothing
+        std::vector<std::string> unlocked; // empty: the finish does nothing
     };
     const std::vector<Case> cases = {
         {"level 1's finish", "level1", "level1", {"level2=1"}},
@@ -41,7 +41,7 @@ TEST(FinishZone, TheFinishTagAloneChoosesTheUnlockedLevel) {
         g.start(c.scene);
         EXPECT_FALSE(g.canvasOn("FinishPanel")) << "the finish panel hides when the level is created";
         g.at("FinishLine").setTag(c.tag);
-        g.frames(60);  // the car has long dropped through the line
+        g.frames(60); // the car has long dropped through the line
         const bool finished = !c.unlocked.empty();
         EXPECT_EQ(g.unlockKeys(), c.unlocked);
         EXPECT_EQ(g.canvasOn("FinishPanel"), finished);
@@ -85,7 +85,8 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
 
 TEST(FinishZone, AFinishWithoutItsPanelLogsOnceAndUnlocksNothing) {
     Game g;
-    std::string text = progression::testing::readText(progression::testing::sourceAssets() / "scenes/level1.yaml");
+    std::string text =
+        progression::testing::readText(progression::testing::sourceAssets() / "scenes/level1.yaml");
     const std::string line = "        finishcanvas: FinishPanel\n";
     ASSERT_NE(text.find(line), std::string::npos);
     text.erase(text.find(line), line.size());
@@ -94,8 +95,9 @@ TEST(FinishZone, AFinishWithoutItsPanelLogsOnceAndUnlocksNothing) {
     g.frames(60);
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
     EXPECT_FALSE(g.frozen("Car"));
-    EXPECT_EQ(g.errors(), std::vector<std::string>{
-                              "LevelFinish on 'Car': 'finishcanvas' is not set in the scene, so it does nothing"});
+    EXPECT_EQ(g.errors(),
+              std::vector<std::string>{
+                  "LevelFinish on 'Car': 'finishcanvas' is not set in the scene, so it does nothing"});
 }
 
 // --- delivery count ------------------------------------------------------------------------------
@@ -194,7 +196,8 @@ TEST(DeliveryCount, TheFinishPanelsButtonReturnsToTheMenuAndTheNextLevelStartsFr
 
 TEST(DeliveryCount, DeleteClearsEveryKeyAtOnce) {
     Delivery d("level5", 9);
-    for (const char* key : {"level2", "level9", "level41", "red count whatever", "level3on"}) d.g.e().store().write(key, 1);
+    for (const char* key : {"level2", "level9", "level41", "red count whatever", "level3on"})
+        d.g.e().store().write(key, 1);
     d.g.e().store().write("toplammsayi", 4);
     d.g.frames(1);
     d.finish->deleteAll();

@@ -24,7 +24,8 @@ int play(Game& g, std::vector<std::string> args) {
 std::vector<bool> locked(Game& g) {
     auto* menu = g.get<LevelKilitSistemi>("Menu");
     std::vector<bool> out;
-    for (const host::Image& i : menu->Leveller) out.push_back(i.sprite() == menu->kilittexture);
+    for (const host::Image& i : menu->Leveller)
+        out.push_back(i.sprite() == menu->kilittexture);
     return out;
 }
 

@@ -67,7 +67,8 @@ host::TimedSequence counter::Example() {
 }
 
 void counter::okeykamyonustu() {
-    if (!referencesSet(*this, "counter", {{"kamyonustucanvas", !kamyonustucanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, "counter", {{"kamyonustucanvas", !kamyonustucanvas.empty()}}, reported_))
+        return;
     kamyonustucanvas.setEnabled(false);
 }
 
@@ -90,7 +91,9 @@ host::TimedSequence aktiflestirecek::entered(host::Object other) {
 
 // --- RedCounter ----------------------------------------------------------------------------------
 
-void RedCounter::onFirstFrame() { counter = host::store::read(key); }
+void RedCounter::onFirstFrame() {
+    counter = host::store::read(key);
+}
 
 void RedCounter::onTriggerEntered(host::Object) {
     counter += 6;
@@ -112,7 +115,8 @@ const std::array<host::Object levelchange::*, 13>& levelchange::groups() {
 
 void levelchange::onFirstFrame() {
     for (int n = 1; n <= kContentGroups; ++n)
-        if (host::store::read(contentFlagKey(n)) == kContentOn) (this->*groups()[static_cast<size_t>(n - 1)]).setActive(true);
+        if (host::store::read(contentFlagKey(n)) == kContentOn)
+            (this->*groups()[static_cast<size_t>(n - 1)]).setActive(true);
 }
 
 // --- RockDelivery --------------------------------------------------------------------------------

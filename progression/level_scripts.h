@@ -18,14 +18,14 @@ namespace progression {
 // stage: the prompts go, the stage's objects and panel come, and a moment later one more object
 // shows and another goes.
 class counter : public host::Component {
-public:
+  public:
     host::Object getin;
     host::Label countText;
     host::Label winText;
     host::Object getthese;
     host::Object inhere;
     host::Object oklar;
-    int32_t sayi = 0;  // the target count
+    int32_t sayi = 0; // the target count
     host::Object kamyonustu;
     host::Canvas kamyonustucanvas;
     host::Object aktiflestirilen;
@@ -36,35 +36,35 @@ public:
 
     void okeykamyonustu();
 
-private:
+  private:
     friend void ::registerProgression(host::Registry&);
     void SetCountText();
     host::TimedSequence Example();
-    int32_t count = 0;  // rocks counted since this load of the level
+    int32_t count = 0; // rocks counted since this load of the level
     bool reported_ = false;
 };
 
 // Keeps an object hidden until a rock enters its trigger, and shows it 6 s after that entry.
 class aktiflestirecek : public host::Component {
-public:
+  public:
     host::Object aktiflestirilen;
 
     void onCreated() override;
     // Every entry runs a sequence of its own.
     void onTriggerEntered(host::Object other) override { start(entered(other)); }
 
-private:
+  private:
     host::TimedSequence entered(host::Object other);
     bool reported_ = false;
 };
 
 // A running total in the store that grows by 6 with every trigger entry, whatever enters.
 class RedCounter : public host::Component {
-public:
+  public:
     void onFirstFrame() override;
     void onTriggerEntered(host::Object other) override;
 
-private:
+  private:
     friend void ::registerProgression(host::Registry&);
     int32_t counter = 6;
     std::string key{keys::kRedCount};
@@ -72,9 +72,10 @@ private:
 
 // Switches on, at the start of a scene, each content group whose flag key holds 1.
 class levelchange : public host::Component {
-public:
+  public:
     host::Object level1objects, level2objects, level3objects, level4objects, level5objects, level6objects,
-        level7objects, level8objects, level9objects, level10objects, level11objects, level12objects, level13objects;
+        level7objects, level8objects, level9objects, level10objects, level11objects, level12objects,
+        level13objects;
 
     void onFirstFrame() override;
 
@@ -85,10 +86,10 @@ public:
 // The delivery zone of a delivery level: each rock that enters it raises the stored delivery
 // count by one, once per rock however often it rolls out and back in.
 class RockDelivery : public host::Component {
-public:
+  public:
     void onTriggerEntered(host::Object other) override;
 
-private:
+  private:
     std::vector<host::Id> delivered_;
 };
 

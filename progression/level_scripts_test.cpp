@@ -21,7 +21,7 @@ struct Scripts {
     void into(const std::string& what, const std::string& trigger) {
         host::Vec3 at = g.at(trigger).transform().position();
         static float spread = 0;
-        spread = spread > 1.5f ? 0 : spread + 0.5f;  // rocks side by side, not inside each other
+        spread = spread > 1.5f ? 0 : spread + 0.5f; // rocks side by side, not inside each other
         g.moveTo(what, {at.x + spread, at.y, at.z});
         g.frames(1);
     }
@@ -100,7 +100,7 @@ TEST(Counter, EveryRockPastTheTargetOpensThePanelAgainAndStartsAnotherSequence) 
     s.g.frames(1);
     s.into("Rock1", "Bin");
     ASSERT_TRUE(s.stageOpen());
-    s.g.frames(7 * kPerSecond);  // the first sequence has shown one object and hidden the other
+    s.g.frames(7 * kPerSecond); // the first sequence has shown one object and hidden the other
     ASSERT_TRUE(s.on("Stage/Later"));
     ASSERT_FALSE(s.on("Stage/OnTruck"));
     s.g.tap("TruckPanel/okey");
@@ -138,7 +138,7 @@ TEST(DelayedActivation, ShowsItsObjectSixSecondsAfterTheFirstRock) {
     s.g.frames(1);
     s.into("Stone", "Pad");
     EXPECT_EQ(s.g.info(), std::vector<std::string>{});
-    s.into("Rock1", "Pad");  // the contact began in the frame just run
+    s.into("Rock1", "Pad"); // the contact began in the frame just run
     EXPECT_EQ(s.g.info(), std::vector<std::string>{"çarptı"});
     s.g.frames(2 * kPerSecond - 1);
     s.into("Rock2", "Pad");
@@ -147,7 +147,7 @@ TEST(DelayedActivation, ShowsItsObjectSixSecondsAfterTheFirstRock) {
     EXPECT_FALSE(s.on("Shown")) << "not before 6 s";
     s.g.frames(2);
     EXPECT_TRUE(s.on("Shown"));
-    s.g.frames(3 * kPerSecond);  // the second sequence shows it again at 8 s, no change
+    s.g.frames(3 * kPerSecond); // the second sequence shows it again at 8 s, no change
     EXPECT_TRUE(s.on("Shown"));
     EXPECT_EQ(s.g.errors(), std::vector<std::string>{});
 }
@@ -155,13 +155,13 @@ TEST(DelayedActivation, ShowsItsObjectSixSecondsAfterTheFirstRock) {
 TEST(RedCounter, GrowsBySixPerEntryAcrossARestartAndStartsAgainAfterDelete) {
     Scripts s;
     s.g.frames(1);
-    s.into("Stone", "Red");  // any object counts
+    s.into("Stone", "Red"); // any object counts
     s.away("Stone");
     s.into("Rock1", "Red");
     EXPECT_EQ(s.g.info(), (std::vector<std::string>{"6", "12"}));
     EXPECT_EQ(s.g.stored("red count whatever"), 12);
 
-    s.g.start("scripts");  // the game is quit and started again on the same data
+    s.g.start("scripts"); // the game is quit and started again on the same data
     s.g.frames(1);
     s.into("Rock2", "Red");
     EXPECT_EQ(s.g.info(), std::vector<std::string>{"18"});
@@ -191,7 +191,8 @@ TEST(ContentGroups, OnlyFlagsHoldingExactlyOneSwitchTheirGroupOn) {
         Game g;
         g.scene("scripts", "tests/progression/scripts.yaml");
         g.start("scripts");
-        for (const auto& [key, value] : c.flags) g.e().store().write(key, value);
+        for (const auto& [key, value] : c.flags)
+            g.e().store().write(key, value);
         g.frames(1);
         std::vector<int> on;
         for (int n = 1; n <= 13; ++n)

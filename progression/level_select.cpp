@@ -19,12 +19,14 @@ void LevelKilitSistemi::onFirstFrame() {
     bool listWhole = Leveller.size() >= static_cast<size_t>(kLastLevel);
     for (size_t i = 0; listWhole && i < static_cast<size_t>(kLastLevel); ++i)
         if (Leveller[i].empty()) listWhole = false;
-    if (!referencesSet(*this, "LevelKilitSistemi",
-                       {{"kilittexture", !kilittexture.empty()}, {"Leveller (41 images, level 1 first)", listWhole}},
-                       reported_))
+    if (!referencesSet(
+            *this, "LevelKilitSistemi",
+            {{"kilittexture", !kilittexture.empty()}, {"Leveller (41 images, level 1 first)", listWhole}},
+            reported_))
         return;
     for (int n = kFirstLevel + 1; n <= kLastLevel; ++n)
-        if (!isUnlocked(host::store::read(levelName(n)))) Leveller[static_cast<size_t>(n - 1)].setSprite(kilittexture);
+        if (!isUnlocked(host::store::read(levelName(n))))
+            Leveller[static_cast<size_t>(n - 1)].setSprite(kilittexture);
 }
 
 void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
@@ -44,15 +46,29 @@ void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
     }
 }
 
-void LevelKilitSistemi::freedriv() { host::scene::load(scenes::kFreeDrive); }
+void LevelKilitSistemi::freedriv() {
+    host::scene::load(scenes::kFreeDrive);
+}
 
-void LevelKilitSistemi::exitt() { host::app::quit(); }
+void LevelKilitSistemi::exitt() {
+    host::app::quit();
+}
 
-void LevelKilitSistemi::tavrok() { openStorePage("tavrok", true); }
-void LevelKilitSistemi::mizelan() { openStorePage("mizelan", false); }
-void LevelKilitSistemi::quentil() { openStorePage("quentil", true); }
-void LevelKilitSistemi::pelsino() { openStorePage("pelsino", true); }
-void LevelKilitSistemi::vodrane() { openStorePage("vodrane", true); }
+void LevelKilitSistemi::tavrok() {
+    openStorePage("tavrok", true);
+}
+void LevelKilitSistemi::mizelan() {
+    openStorePage("mizelan", false);
+}
+void LevelKilitSistemi::quentil() {
+    openStorePage("quentil", true);
+}
+void LevelKilitSistemi::pelsino() {
+    openStorePage("pelsino", true);
+}
+void LevelKilitSistemi::vodrane() {
+    openStorePage("vodrane", true);
+}
 
 std::string storePageAddress(const char* game, bool withLanguage) {
     std::string store = host::app::setting(kStorePages, "store");
@@ -72,8 +88,8 @@ void LevelKilitSistemi::openStorePage(const char* game, bool withLanguage) {
         return;
     }
     if (address.rfind("https:", 0) != 0) {
-        host::log::warning(std::string("the store page of '") + game + "' is not an https: address (" + address +
-                           "); nothing is opened");
+        host::log::warning(std::string("the store page of '") + game + "' is not an https: address (" +
+                           address + "); nothing is opened");
         return;
     }
     host::app::openUrl(address);

@@ -11,10 +11,10 @@
 namespace progression {
 
 class LevelKilitSistemi : public host::Component {
-public:
-    host::Sprite kilittexture;           // the lock mark, put in place of a locked level's picture
-    std::vector<host::Image> Leveller;   // the 41 level buttons' images, level 1 first
-    host::Canvas loadcanvas;             // the loading screen
+  public:
+    host::Sprite kilittexture;         // the lock mark, put in place of a locked level's picture
+    std::vector<host::Image> Leveller; // the 41 level buttons' images, level 1 first
+    host::Canvas loadcanvas;           // the loading screen
 
     void onCreated() override;
     void onFirstFrame() override;
@@ -28,7 +28,7 @@ public:
     void pelsino();
     void vodrane();
 
-private:
+  private:
     void openStorePage(const char* game, bool withLanguage);
     bool reported_ = false;
 };

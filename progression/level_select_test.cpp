@@ -13,7 +13,8 @@ std::string markedButtons(Game& g) {
     auto* menu = g.get<LevelKilitSistemi>("Menu");
     std::string out;
     for (size_t i = 0; i < menu->Leveller.size(); ++i)
-        if (menu->Leveller[i].sprite() == menu->kilittexture) out += (out.empty() ? "" : " ") + std::to_string(i + 1);
+        if (menu->Leveller[i].sprite() == menu->kilittexture)
+            out += (out.empty() ? "" : " ") + std::to_string(i + 1);
     return out;
 }
 
@@ -41,7 +42,8 @@ TEST(LevelSelect, LockMarksFollowTheStoreAndOnlyExactlyOneUnlocks) {
         SCOPED_TRACE(c.what);
         Game g;
         g.start("menu");
-        for (const auto& [key, value] : c.store) g.e().store().write(key, value);
+        for (const auto& [key, value] : c.store)
+            g.e().store().write(key, value);
         auto* menu = g.get<LevelKilitSistemi>("Menu");
         ASSERT_EQ(menu->Leveller.size(), 41u);
         const host::Sprite open = menu->Leveller[0].sprite();
@@ -51,7 +53,8 @@ TEST(LevelSelect, LockMarksFollowTheStoreAndOnlyExactlyOneUnlocks) {
         EXPECT_EQ(markedButtons(g), c.marked);
         for (size_t i = 0; i < 41; ++i) {
             if (menu->Leveller[i].sprite() != menu->kilittexture) {
-                EXPECT_EQ(menu->Leveller[i].sprite(), open) << "an open level keeps the picture the scene gave it";
+                EXPECT_EQ(menu->Leveller[i].sprite(), open)
+                    << "an open level keeps the picture the scene gave it";
             }
         }
         EXPECT_FALSE(g.canvasOn("LoadCanvas")) << "the loading screen hides when the menu is created";
@@ -64,7 +67,7 @@ TEST(LevelSelect, LevelAcOpensOnlyWhatIsUnlocked) {
         const char* what;
         std::vector<std::pair<std::string, int32_t>> store;
         std::string argument;
-        std::string sceneAfter;  // the scene after the frame
+        std::string sceneAfter; // the scene after the frame
         bool loadingShown;
         std::vector<std::string> info;
     };
@@ -82,9 +85,11 @@ TEST(LevelSelect, LevelAcOpensOnlyWhatIsUnlocked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game g;
-        for (const char* name : {"level1", "level2", "level7", "level41"}) g.sceneText(name, "objects: []\n");
+        for (const char* name : {"level1", "level2", "level7", "level41"})
+            g.sceneText(name, "objects: []\n");
         g.start("menu");
-        for (const auto& [key, value] : c.store) g.e().store().write(key, value);
+        for (const auto& [key, value] : c.store)
+            g.e().store().write(key, value);
         g.frames(1);
         g.get<LevelKilitSistemi>("Menu")->LevelAc(c.argument);
         // The load lands after the frame: until then the menu shows, with its loading screen.
@@ -111,9 +116,11 @@ TEST(LevelSelect, ARefusedLevelCanBePressedAgainAndLogsAgain) {
 
 TEST(LevelSelect, EveryButtonOpensItsOwnLevel) {
     Game g;
-    for (int n = 1; n <= 41; ++n) g.sceneText("level" + std::to_string(n), "objects: []\n");
+    for (int n = 1; n <= 41; ++n)
+        g.sceneText("level" + std::to_string(n), "objects: []\n");
     g.start("menu");
-    for (int n = 2; n <= 41; ++n) g.e().store().write("level" + std::to_string(n), 1);
+    for (int n = 2; n <= 41; ++n)
+        g.e().store().write("level" + std::to_string(n), 1);
     for (int n = 1; n <= 41; ++n) {
         std::string name = "level" + std::to_string(n);
         ASSERT_TRUE(g.e().loadSceneNow("menu"));
@@ -143,13 +150,13 @@ TEST(LevelSelect, FreeDriveOpensWhateverTheStoreHoldsAndQuitQuits) {
 
 TEST(LevelSelect, StorePagesComeFromTheBuildsConfiguration) {
     Game g;
-    g.configText("store-pages.yaml",
-                 "store: https://store.example/apps/details\n"
-                 "tavrok: com.example.a\nmizelan: com.example.b\nquentil: com.example.c\n"
-                 "pelsino: com.example.d\nvodrane: com.example.e\n");
+    g.configText("store-pages.yaml", "store: https://store.example/apps/details\n"
+                                     "tavrok: com.example.a\nmizelan: com.example.b\nquentil: com.example.c\n"
+                                     "pelsino: com.example.d\nvodrane: com.example.e\n");
     g.start("menu");
     g.frames(1);
-    for (const char* button : {"tavrok", "mizelan", "quentil", "pelsino", "vodrane"}) g.tap(std::string("MenuCanvas/Bottom/") + button);
+    for (const char* button : {"tavrok", "mizelan", "quentil", "pelsino", "vodrane"})
+        g.tap(std::string("MenuCanvas/Bottom/") + button);
     EXPECT_EQ(g.e().urlsOpened(), (std::vector<std::string>{
                                       "https://store.example/apps/details?id=com.example.a&hl=tr",
                                       "https://store.example/apps/details?id=com.example.b",
@@ -159,27 +166,32 @@ TEST(LevelSelect, StorePagesComeFromTheBuildsConfiguration) {
                                   }));
     // Whether the desktop's handler then runs is the engine's business (it opens only the
     // addresses its own list allows); the game itself has nothing to warn about.
-    for (const std::string& w : g.warnings()) EXPECT_EQ(w.find("the store page of"), std::string::npos) << w;
+    for (const std::string& w : g.warnings())
+        EXPECT_EQ(w.find("the store page of"), std::string::npos) << w;
 }
 
 TEST(LevelSelect, AStorePageWithoutAnHttpsAddressOpensNothing) {
     struct Case {
         const char* what;
-        std::string config;  // empty: no file at all
+        std::string config; // empty: no file at all
         std::string warning;
     };
     const std::vector<Case> cases = {
         {"no configuration file", "",
-         "the store page of 'tavrok' is not configured (assets/config/store-pages.yaml needs 'store' and 'tavrok'); "
+         "the store page of 'tavrok' is not configured (assets/config/store-pages.yaml needs 'store' and "
+         "'tavrok'); "
          "nothing is opened"},
         {"no identifier for the game", "store: https://store.example/apps/details\nmizelan: b\n",
-         "the store page of 'tavrok' is not configured (assets/config/store-pages.yaml needs 'store' and 'tavrok'); "
+         "the store page of 'tavrok' is not configured (assets/config/store-pages.yaml needs 'store' and "
+         "'tavrok'); "
          "nothing is opened"},
         {"a plain http store", "store: http://store.example/apps/details\ntavrok: a\n",
-         "the store page of 'tavrok' is not an https: address (http://store.example/apps/details?id=a&hl=tr); "
+         "the store page of 'tavrok' is not an https: address "
+         "(http://store.example/apps/details?id=a&hl=tr); "
          "nothing is opened"},
         {"a file that is not a map", "- https://store.example\n",
-         "the store page of 'tavrok' is not configured (assets/config/store-pages.yaml needs 'store' and 'tavrok'); "
+         "the store page of 'tavrok' is not configured (assets/config/store-pages.yaml needs 'store' and "
+         "'tavrok'); "
          "nothing is opened"},
     };
     for (const Case& c : cases) {
@@ -224,17 +236,20 @@ TEST(LevelSelect, AMenuWithoutItsReferencesLogsOneErrorAndDoesNothing) {
     g.start("shortmenu");
     g.frames(1);
     auto* menu = g.get<LevelKilitSistemi>("Menu");
-    EXPECT_NE(menu->Leveller[1].sprite(), menu->kilittexture) << "no marks on a list that is not the 41 levels";
+    EXPECT_NE(menu->Leveller[1].sprite(), menu->kilittexture)
+        << "no marks on a list that is not the 41 levels";
     menu->LevelAc("level1");
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "shortmenu");
     EXPECT_EQ(g.errors(),
-              std::vector<std::string>{"LevelKilitSistemi on 'Menu': 'loadcanvas' is not set in the scene, so it does nothing"});
+              std::vector<std::string>{
+                  "LevelKilitSistemi on 'Menu': 'loadcanvas' is not set in the scene, so it does nothing"});
 
     // The validator names the same hole with its file and line.
     bool named = false;
     for (const std::string& line : g.e().validate())
-        if (line.find("shortmenu.yaml:4") != std::string::npos && line.find("'loadcanvas'") != std::string::npos)
+        if (line.find("shortmenu.yaml:4") != std::string::npos &&
+            line.find("'loadcanvas'") != std::string::npos)
             named = true;
     EXPECT_TRUE(named);
 }

@@ -91,7 +91,8 @@ void registerProgression(host::Registry& r) {
         .field("aktiflestirilen", &counter::aktiflestirilen)
         .operation("okeykamyonustu", &counter::okeykamyonustu);
 
-    r.component<aktiflestirecek>("aktiflestirecek").field("aktiflestirilen", &aktiflestirecek::aktiflestirilen);
+    r.component<aktiflestirecek>("aktiflestirecek")
+        .field("aktiflestirilen", &aktiflestirecek::aktiflestirilen);
 
     r.component<RedCounter>("RedCounter")
         .field("counter", &RedCounter::counter, Access::Private)
@@ -99,7 +100,8 @@ void registerProgression(host::Registry& r) {
 
     auto change = r.component<levelchange>("levelchange");
     for (int n = 1; n <= kContentGroups; ++n)
-        change.field("level" + std::to_string(n) + "objects", levelchange::groups()[static_cast<size_t>(n - 1)]);
+        change.field("level" + std::to_string(n) + "objects",
+                     levelchange::groups()[static_cast<size_t>(n - 1)]);
 
     r.component<RockDelivery>("RockDelivery");
 }

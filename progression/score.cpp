@@ -74,9 +74,13 @@ void SumScore::savemoney() {
     host::log::info(std::to_string(my_param));
 }
 
-void SumScore::deleteAll() { host::store::deleteAll(); }
+void SumScore::deleteAll() {
+    host::store::deleteAll();
+}
 
-void SumScore::DisableRagdoll() { freeze(rb); }
+void SumScore::DisableRagdoll() {
+    freeze(rb);
+}
 
 // --- SumScoreManager -----------------------------------------------------------------------------
 
@@ -85,7 +89,8 @@ void SumScoreManager::onCreated() {
         instance = this;
     else
         host::scene::destroy(object());
-    if (field.empty()) host::log::error("Missing reference to 'field' on <b>SumScoreManager</b> component", object());
+    if (field.empty())
+        host::log::error("Missing reference to 'field' on <b>SumScoreManager</b> component", object());
 }
 
 void SumScoreManager::onFrame() {
@@ -106,7 +111,8 @@ host::TimedSequence score::Example() {
     co_await host::wait(1);
     host::Body own = host::physics::bodyOf(object());
     if (own.empty()) {
-        host::log::error("score on '" + object().name() + "': the object has no rigid body of its own to freeze",
+        host::log::error("score on '" + object().name() +
+                             "': the object has no rigid body of its own to freeze",
                          object());
         co_return;
     }
@@ -115,9 +121,13 @@ host::TimedSequence score::Example() {
 
 // --- totalscore ----------------------------------------------------------------------------------
 
-void totalscore::onFirstFrame() { refresh(); }
+void totalscore::onFirstFrame() {
+    refresh();
+}
 
-void totalscore::onFrame() { refresh(); }
+void totalscore::onFrame() {
+    refresh();
+}
 
 void totalscore::refresh() {
     param = host::store::read(keys::kStoredAmount);

@@ -13,7 +13,7 @@ namespace progression {
 // game, not to a level: it survives scene loads and a crash's retry, and only leaving a points
 // level through its own panel or the Escape key sets it back to 0.
 class SumScore : public host::Component {
-public:
+  public:
     // The score: everyone reads it, only this class and those derived from it change it.
     static int32_t Score() { return score_; }
     // Shown by savemoney; nothing in the game writes it.
@@ -25,7 +25,7 @@ public:
     host::Canvas arkadacanvas;
     host::Canvas dualcanvas;
     host::Body rb;
-    int32_t levelsayisi = 0;  // the level's score target
+    int32_t levelsayisi = 0; // the level's score target
 
     void onCreated() override;
     void onFrame() override;
@@ -37,12 +37,12 @@ public:
     void yes();
     void okey();
     void savemoney();
-    void deleteAll();  // registered as "delete"
+    void deleteAll(); // registered as "delete"
 
-protected:
+  protected:
     static void setScore(int32_t value) { score_ = value; }
 
-private:
+  private:
     friend void ::registerProgression(host::Registry&);
     void DisableRagdoll();
     static inline int32_t score_ = 0;
@@ -53,7 +53,7 @@ private:
 
 // Shows the score on a label. One per scene: a second one removes its own object.
 class SumScoreManager : public host::Component {
-public:
+  public:
     // The manager that claimed the slot; a destroyed one's slot tests empty, so the next
     // scene's manager claims it.
     static inline host::Ref<SumScoreManager> instance;
@@ -67,25 +67,25 @@ public:
 // A scoring object: on reaching a "finishlevel" zone it adds its points, and a second later its
 // own rigid body is frozen where it lies.
 class score : public host::Component {
-public:
+  public:
     int32_t points = 0;
 
     void onTriggerEntered(host::Object temas) override;
 
-private:
+  private:
     host::TimedSequence Example();
 };
 
 // Shows the stored amount under "benimparam" on a label.
 class totalscore : public host::Component {
-public:
+  public:
     host::Label field;
-    int32_t param = 0;  // the value last read
+    int32_t param = 0; // the value last read
 
     void onFirstFrame() override;
     void onFrame() override;
 
-private:
+  private:
     void refresh();
     bool reported_ = false;
 };

@@ -35,7 +35,8 @@ struct Points {
     void configure(int32_t target, int32_t points) {
         sum = g.get<SumScore>("Car");
         sum->levelsayisi = target;
-        for (const char* p : {"Pickup1", "Pickup2"}) g.get<progression::score>(p)->points = points;
+        for (const char* p : {"Pickup1", "Pickup2"})
+            g.get<progression::score>(p)->points = points;
     }
     void score(const std::string& pickup) {
         g.moveTo(pickup, {0, 0, 20});
@@ -46,8 +47,8 @@ struct Points {
         g.frames(2);
     }
     bool finished() {
-        return g.canvasOn("FinishPanel") && !g.canvasOn("Hud") && !g.canvasOn("Dual") && !g.canvasOn("Onde") &&
-               !g.canvasOn("Arkada") && g.frozen("Car");
+        return g.canvasOn("FinishPanel") && !g.canvasOn("Hud") && !g.canvasOn("Dual") &&
+               !g.canvasOn("Onde") && !g.canvasOn("Arkada") && g.frozen("Car");
     }
     int adverts() { return g.e().advertRequests(); }
     // The desktop's house advert covers the screen for a few seconds and takes the first tap;
@@ -63,10 +64,8 @@ TEST(Score, AddLogsTheAmountAndWhetherItWasAddedOrRemoved) {
         int32_t scoreAfter;
     };
     const std::vector<Case> cases = {
-        {5, false, "5 points added", 5},
-        {-3, false, "-3 points removed", -3},
-        {0, false, "0 points removed", 0},
-        {4, true, "-4 points removed", -4},
+        {5, false, "5 points added", 5},   {-3, false, "-3 points removed", -3},
+        {0, false, "0 points removed", 0}, {4, true, "-4 points removed", -4},
         {-2, true, "2 points added", 2},
     };
     for (const Case& c : cases) {
@@ -104,7 +103,7 @@ TEST(Score, APickupFreezesOneSecondAfterItScored) {
     p.g.moveTo("Pickup1", {0, 0, 20});
     p.g.frames(1);
     ASSERT_EQ(SumScore::Score(), 5);
-    p.g.frames(48);  // 0.98 s after the contact
+    p.g.frames(48); // 0.98 s after the contact
     EXPECT_FALSE(p.g.frozen("Pickup1"));
     p.g.frames(2);
     EXPECT_TRUE(p.g.frozen("Pickup1"));
@@ -132,12 +131,10 @@ TEST(Score, TheSceneNameChoosesTheUnlockAndOutsideTheLevelsOnlyTheAdvertComes) {
         std::string scene;
         std::vector<std::string> unlocked;
     };
-    for (const Case& c : std::vector<Case>{{"level1", {"level2=1"}},
-                                           {"level40", {"level41=1"}},
-                                           {"level41", {}},
-                                           {"freedrive", {}}}) {
+    for (const Case& c : std::vector<Case>{
+             {"level1", {"level2=1"}}, {"level40", {"level41=1"}}, {"level41", {}}, {"freedrive", {}}}) {
         SCOPED_TRACE(c.scene);
-        Points p(c.scene, 0);  // a target of 0 with the score at 0: met in the first frame
+        Points p(c.scene, 0); // a target of 0 with the score at 0: met in the first frame
         p.g.frames(3);
         EXPECT_EQ(p.adverts(), 1);
         EXPECT_EQ(p.g.unlockKeys(), c.unlocked);
@@ -172,7 +169,8 @@ TEST(Score, ThePanelsButtonsResetTheScoreAndLeave) {
         const char* button;
         std::string sceneAfter;
     };
-    for (const Case& c : std::vector<Case>{{"FinishPanel/okey", "menu"}, {"FinishPanel/no", "menu"}, {"FinishPanel/yes", "level3"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"FinishPanel/okey", "menu"}, {"FinishPanel/no", "menu"}, {"FinishPanel/yes", "level3"}}) {
         SCOPED_TRACE(c.button);
         Points p("level3");
         p.g.frames(1);
@@ -233,7 +231,8 @@ TEST(Score, TheManagerShowsTheScoreAndASecondOneRemovesItself) {
     ASSERT_NE(extra, nullptr);
     p.g.frames(1);
     EXPECT_TRUE(second.empty());
-    EXPECT_EQ(p.g.errors(), std::vector<std::string>{"Missing reference to 'field' on <b>SumScoreManager</b> component"});
+    EXPECT_EQ(p.g.errors(),
+              std::vector<std::string>{"Missing reference to 'field' on <b>SumScoreManager</b> component"});
     p.score("Pickup2");
     EXPECT_EQ(host::ui::labelOf(p.g.at("Hud/Score")).text(), "10");
 }
@@ -270,7 +269,8 @@ TEST(Crash, AHazardShowsTheCrashPanelFreezesTheCarAndWritesNothing) {
     EXPECT_FALSE(p.g.canvasOn("CrashPanel")) << "the crash panel hides when the level is created";
     p.crash();
     EXPECT_TRUE(p.g.canvasOn("CrashPanel"));
-    for (const char* hud : {"Hud", "Adam", "Onde", "Arkada"}) EXPECT_FALSE(p.g.canvasOn(hud)) << hud;
+    for (const char* hud : {"Hud", "Adam", "Onde", "Arkada"})
+        EXPECT_FALSE(p.g.canvasOn(hud)) << hud;
     EXPECT_TRUE(p.g.canvasOn("Dual")) << "the crash leaves the canvases it does not name";
     EXPECT_TRUE(p.g.frozen("Car"));
     EXPECT_EQ(p.g.unlockKeys(), std::vector<std::string>{"level4=1"});
@@ -313,7 +313,8 @@ TEST(Crash, RetryKeepsTheScoreSoThePickupsOfTheNewAttemptAddToIt) {
         EXPECT_FALSE(p.g.canvasOn("CrashPanel"));
         p.score("Pickup1");
         EXPECT_EQ(p.finished(), c.finishes);
-        EXPECT_EQ(p.g.unlockKeys(), c.finishes ? std::vector<std::string>{"level3=1"} : std::vector<std::string>{});
+        EXPECT_EQ(p.g.unlockKeys(),
+                  c.finishes ? std::vector<std::string>{"level3=1"} : std::vector<std::string>{});
     }
 }
 

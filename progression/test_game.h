@@ -23,7 +23,9 @@ namespace progression::testing {
 
 namespace fs = std::filesystem;
 
-inline fs::path sourceAssets() { return fs::path(GW_SOURCE_DIR) / "assets"; }
+inline fs::path sourceAssets() {
+    return fs::path(GW_SOURCE_DIR) / "assets";
+}
 
 inline std::string readText(const fs::path& p) {
     std::ifstream in(p);
@@ -33,7 +35,7 @@ inline std::string readText(const fs::path& p) {
 }
 
 class Game {
-public:
+  public:
     Game() {
         static int serial = 0;
         root_ = fs::temp_directory_path() /
@@ -131,7 +133,7 @@ public:
         return out;
     }
 
-private:
+  private:
     fs::path root_;
     std::unique_ptr<engine::Engine> engine_;
 };
