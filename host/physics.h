@@ -52,7 +52,7 @@ struct Body {
     // A push away from `centre`, falling off with distance to zero at `radius`; an upward
     // modifier moves the centre that far down, which lifts what it throws.
     void addBlastForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
-                           ForceMode mode = ForceMode::Force) const;
+                       ForceMode mode = ForceMode::Force) const;
 };
 
 // A physics wheel on a child object of a body: a ray-cast wheel with suspension. Its object marks

@@ -248,7 +248,7 @@ public:
     // `force` × (1 − distance / radius): full strength at the centre, none at the edge and beyond.
     // A radius of 0 or less reaches everything with full strength.
     void addBlastForce(BodyId body, float force, Vec3 centre, float radius,
-                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+                       float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
     // --- colliders ---
     ColliderId addCollider(BodyId body, const ColliderDesc& desc);
