@@ -1,5 +1,6 @@
 #include "engine/vehicle/vehicle_layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -166,6 +167,72 @@ void VehicleCamera::onLateFrame() {
     cam.lookAt(v.position() + host::Vec3::up() * lookHeight);
 }
 
+// --- trailers ----------------------------------------------------------------------------
+
+namespace {
+// The rigid body that carries an object: its own, or the nearest one up its parents.
+host::Body carrier(host::Transform t) {
+    for (; !t.empty(); t = t.parent())
+        if (host::Body b = host::physics::bodyOf(t.object())) return b;
+    return {};
+}
+host::Vec3 pointVelocity(host::Body b, host::Vec3 worldPoint) {
+    host::Transform t = b.object().transform();
+    const host::Vec3 centre = t.transformPoint(b.centerOfMass());
+    return b.velocity() + host::cross(b.angularVelocity(), worldPoint - centre);
+}
+} // namespace
+
+void TrailerHitch::onFirstFrame() {
+    // A trailer parked on its own has no hitch to hold it.
+    if (towHitch.empty()) {
+        attached = false;
+        return;
+    }
+    tractor_ = carrier(towHitch);
+    trailer_ = carrier(kingpin);
+    if (tractor_.empty() || trailer_.empty() || tractor_ == trailer_) {
+        attached = false;
+        host::log::error("TrailerHitch on " + object().name() +
+                             ": towHitch and kingpin must sit on two different rigid bodies",
+                         object());
+    }
+}
+
+float TrailerHitch::gap() const {
+    if (towHitch.empty() || kingpin.empty()) return host::physics::kUnlimited;
+    return host::distance(towHitch.position(), kingpin.position());
+}
+
+void TrailerHitch::onPhysicsStep() {
+    if (!attached || tractor_.empty() || trailer_.empty()) return;
+    const host::Vec3 h = towHitch.position(), k = kingpin.position();
+    const host::Vec3 relative = pointVelocity(tractor_, h) - pointVelocity(trailer_, k);
+    const host::Vec3 pull = (h - k) * stiffness + relative * damping;
+    trailer_.addForceAtPosition(pull, k);
+    tractor_.addForceAtPosition(-pull, h);
+}
+
+void TrailerHitch::attach() {
+    if (!tractor_.empty() && !trailer_.empty() && tractor_ != trailer_ && gap() <= reach) attached = true;
+}
+void TrailerHitch::detach() { attached = false; }
+void TrailerHitch::toggle() {
+    if (attached) detach();
+    else attach();
+}
+
+void WheelMeshFollower::onLateFrame() {
+    const size_t n = std::min(wheels.size(), meshes.size());
+    for (size_t i = 0; i < n; ++i) {
+        host::Vec3 p;
+        host::Quat q;
+        wheels[i].worldPose(p, q);
+        meshes[i].setPosition(p);
+        meshes[i].setRotation(q);
+    }
+}
+
 // --- install ---------------------------------------------------------------------------------
 
 void installVehicle(Engine& engine) {
@@ -194,6 +261,19 @@ void installVehicle(Engine& engine) {
         .operation("nextView", &VehicleCamera::nextView)
         .operation("followView", &VehicleCamera::followView)
         .operation("nextVehicle", &VehicleCamera::nextVehicle);
+    r.component<TrailerHitch>("TrailerHitch")
+        .field("towHitch", &TrailerHitch::towHitch).optional()
+        .field("kingpin", &TrailerHitch::kingpin)
+        .field("stiffness", &TrailerHitch::stiffness)
+        .field("damping", &TrailerHitch::damping)
+        .field("reach", &TrailerHitch::reach)
+        .field("attached", &TrailerHitch::attached)
+        .operation("attach", &TrailerHitch::attach)
+        .operation("detach", &TrailerHitch::detach)
+        .operation("toggle", &TrailerHitch::toggle);
+    r.component<WheelMeshFollower>("WheelMeshFollower")
+        .field("wheels", &WheelMeshFollower::wheels)
+        .field("meshes", &WheelMeshFollower::meshes);
 }
 
 } // namespace engine

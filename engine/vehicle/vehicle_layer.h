@@ -7,6 +7,9 @@
 // VehicleSpeedReadout
 //                 writes the speed of a vehicle's rigid body to a text label, in km/h, whenever the
 //                 shown number changes.
+// TrailerHitch    on a trailer: joins it to the vehicle that tows it (see below).
+// WheelMeshFollower
+//                 moves visible wheels to their physics wheels (for a trailer).
 // VehicleCamera   on the camera: follows the player's vehicle from behind, or, switched to one of
 //                 the vehicle's marked views, rides on the marked object. The views are found by
 //                 the marker types "WheelViewMarker", "SideRearViewMarker", "TopViewMarker" and
@@ -89,6 +92,41 @@ public:
 private:
     void snapBehind();
     int32_t vehicleIndex_ = 0;
+};
+
+// Joins a trailer to the vehicle that tows it: a stiff spring with a damper between the tow
+// hitch (a point on the towing vehicle) and the kingpin (a point on the trailer), acting on both
+// bodies at those points in every physics step, so the trailer swings freely about the hitch.
+// detach lets it go; attach joins it again when the two points are within `reach`.
+// The spring acts explicitly, once per step, on the small effective mass at the end of a long
+// trailer: stiffer or more damped than the defaults and the step overshoots and the pair flies.
+class TrailerHitch : public host::Component {
+public:
+    host::Transform towHitch;  // on the towing vehicle
+    host::Transform kingpin;   // on the trailer, which carries this component
+    float stiffness = 80000;   // N/m
+    float damping = 6000;      // N·s/m
+    float reach = 1.5f;        // m: how close the two points must be for attach to join them
+    bool attached = true;
+
+    void onFirstFrame() override;
+    void onPhysicsStep() override;
+    void attach();
+    void detach();
+    void toggle();
+    float gap() const;  // metres between the two points
+
+private:
+    host::Body tractor_, trailer_;
+};
+
+// Moves each visible wheel to its physics wheel's pose, for vehicles whose drive does not do it
+// itself (a trailer).
+class WheelMeshFollower : public host::Component {
+public:
+    std::vector<host::Wheel> wheels;
+    std::vector<host::Transform> meshes;  // entry i shows wheels[i]
+    void onLateFrame() override;
 };
 
 // The service: the axis sources of the game's on-screen controls and the pedals let go when
