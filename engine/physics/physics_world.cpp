@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -132,7 +133,9 @@ struct PhysicsWorld::Impl {
     // The owner's tag of what the call at hand is about, handed to the sink with each error.
     mutable uint64_t about = 0;
     std::vector<TriggerContact> began;
-    std::set<std::pair<uint32_t, uint32_t>> touchingTriggers;  // (trigger collider, other collider)
+    // Trigger contacts under way: (trigger collider, other body). A body meets a trigger once,
+    // however many of its colliders overlap it, so counters in the game count bodies.
+    std::set<std::pair<uint32_t, uint32_t>> touchingTriggers;
 
     struct PairRules : btOverlapFilterCallback {
         Impl* impl = nullptr;
@@ -741,7 +744,7 @@ struct PhysicsWorld::Impl {
 
     // --- after the step ---
     void collectContacts() {
-        std::set<std::pair<uint32_t, uint32_t>> now;
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> now;  // -> the other body's first collider met
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -765,18 +768,21 @@ struct PhysicsWorld::Impl {
             const btManifoldPoint& pt = m->getContactPoint(contact);
             uint32_t ca = colliderAt(a, pt.m_index0), cb = colliderAt(b, pt.m_index1);
             if (ca == UINT32_MAX || cb == UINT32_MAX) continue;
-            if (ta && tb) now.insert({std::min(ca, cb), std::max(ca, cb)});
-            else if (ta) now.insert({ca, cb});
-            else now.insert({cb, ca});
+            // Two triggers meeting are one contact, told from the side of the older one.
+            uint32_t trigger = ta && tb ? std::min(ca, cb) : ta ? ca : cb;
+            uint32_t other = trigger == ca ? cb : ca;
+            now.emplace(std::make_pair(trigger, colliders[other].body), other);
         }
-        for (const auto& key : now) {
+        std::set<std::pair<uint32_t, uint32_t>> keys;
+        for (const auto& [key, other] : now) {
+            keys.insert(key);
             if (touchingTriggers.count(key)) continue;
             const ColliderRec& t = colliders[key.first];
-            const ColliderRec& o = colliders[key.second];
-            began.push_back({colliderIdOf(key.first), colliderIdOf(key.second), idOf(t.body), idOf(o.body), t.desc.user,
+            const ColliderRec& o = colliders[other];
+            began.push_back({colliderIdOf(key.first), colliderIdOf(other), idOf(t.body), idOf(o.body), t.desc.user,
                              o.desc.user, bodies[t.body].user, bodies[o.body].user});
         }
-        touchingTriggers = std::move(now);
+        touchingTriggers = std::move(keys);
     }
     uint32_t colliderAt(const btCollisionObject* o, int childIndex) const {
         if (o->getUserIndex2() == kTriggerObject) return uint32_t(o->getUserIndex());
@@ -1068,10 +1074,12 @@ void PhysicsWorld::destroyBody(BodyId id) {
     BodyRec* b = I.get(id);
     if (!b) return;
     I.removeFromWorld(*b);
+    for (auto it = I.touchingTriggers.begin(); it != I.touchingTriggers.end();)
+        it = it->second == id.index ? I.touchingTriggers.erase(it) : std::next(it);
     for (uint32_t ci : b->colliders) {
         ColliderRec& c = I.colliders[ci];
         for (auto it = I.touchingTriggers.begin(); it != I.touchingTriggers.end();)
-            it = (it->first == ci || it->second == ci) ? I.touchingTriggers.erase(it) : std::next(it);
+            it = it->first == ci ? I.touchingTriggers.erase(it) : std::next(it);
         uint32_t cg = c.generation;
         c = ColliderRec{};
         c.generation = cg + 1;
@@ -1439,8 +1447,9 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     bool was = b.inWorld;
     I.removeFromWorld(b);
     b.colliders.erase(std::remove(b.colliders.begin(), b.colliders.end(), id.index), b.colliders.end());
+    // The body's other colliders may still be in the trigger: only this trigger's contacts end.
     for (auto it = I.touchingTriggers.begin(); it != I.touchingTriggers.end();)
-        it = (it->first == id.index || it->second == id.index) ? I.touchingTriggers.erase(it) : std::next(it);
+        it = it->first == id.index ? I.touchingTriggers.erase(it) : std::next(it);
     uint32_t g = c->generation;
     *c = ColliderRec{};
     c->generation = g + 1;

@@ -146,7 +146,8 @@ constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 constexpr LayerMask kDefaultRayMask = ~LayerMask::of(host::layers::kIgnoreRaycast);
 
 // A trigger contact that began during the last step. `trigger` is the trigger collider, `other`
-// the collider it met (which may itself be a trigger).
+// the collider it met (which may itself be a trigger). A body begins one contact with a trigger
+// however many of its colliders overlap it; `other` is the first of them.
 struct TriggerContact {
     ColliderId trigger;
     ColliderId other;

@@ -136,14 +136,23 @@ TEST_F(Scene, TriggerContactsBeginOncePerPair) {
     BodyId a = make("a", Motion::Dynamic, {0, 6, 0}, box({0.5f, 0.5f, 0.5f}));
     BodyId b = make("b", Motion::Dynamic, {1, 7, 0}, sphere(0.3f));
     make("outside", Motion::Dynamic, {10, 6, 0}, box({0.5f, 0.5f, 0.5f}));
+    // A body of two colliders is one body entering.
+    BodyDesc twin;
+    twin.name = "twin";
+    twin.motion = Motion::Dynamic;
+    twin.position = {-1, 6, 0};
+    twin.colliders.push_back(box({0.4f, 0.4f, 0.4f}, {0, 0, -0.3f}));
+    twin.colliders.push_back(box({0.4f, 0.4f, 0.4f}, {0, 0, 0.3f}));
+    BodyId c = world.createBody(twin);
     // The zone spans y 1..3: both fall through it to the ground, one contact each.
     auto contacts = contactsOver(3.0f);
-    ASSERT_EQ(contacts.size(), 2u);
-    std::vector<BodyId> others{contacts[0].second, contacts[1].second};
-    EXPECT_EQ(contacts[0].first, zone);
-    EXPECT_EQ(contacts[1].first, zone);
-    EXPECT_NE(std::find(others.begin(), others.end(), a), others.end());
-    EXPECT_NE(std::find(others.begin(), others.end(), b), others.end());
+    ASSERT_EQ(contacts.size(), 3u);
+    std::vector<BodyId> others;
+    for (auto& [t, o] : contacts) {
+        EXPECT_EQ(t, zone);
+        others.push_back(o);
+    }
+    for (BodyId body : {a, b, c}) EXPECT_EQ(std::count(others.begin(), others.end(), body), 1);
 }
 
 TEST_F(Scene, BodyRestingInsideATriggerGivesNoFurtherContacts) {
