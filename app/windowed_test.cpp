@@ -68,4 +68,27 @@ TEST_F(Offscreen, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
     EXPECT_NE(err.find(shot.string()), std::string::npos) << err;
 }
 
+TEST_F(Offscreen, ARecordedRunReplaysToTheSamePicture) {
+    // Press F3, tap the greeting button and drag the slider; record it, then replay the record.
+    {
+        std::ofstream(dir / "play.input") << "0 key down F3\n1 key up F3\n2 tap Canvas/GreetButton\n"
+                                             "5 pointer down 640 60\n6 pointer move 760 60\n7 pointer up 760 60\n";
+    }
+    const std::string common = "--scene showcase --frames 12 --size 640x360 ";
+    run(common + "--input '" + (dir / "play.input").string() + "' --record '" + (dir / "rec.input").string() +
+        "' --screenshot '" + (dir / "a.png").string() + "'");
+    ASSERT_EQ(code, 0) << err;
+    run(common + "--input '" + (dir / "rec.input").string() + "' --screenshot '" + (dir / "b.png").string() + "'");
+    ASSERT_EQ(code, 0) << err;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // The record holds the window's size, then every line of the script.
+    EXPECT_EQ("0 screen 640 360\n" + bytes(dir / "play.input"), bytes(dir / "rec.input"));
+    const std::string a = bytes(dir / "a.png"), b = bytes(dir / "b.png");
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "the replay drew another picture";
+}
+
 } // namespace
