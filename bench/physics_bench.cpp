@@ -49,7 +49,8 @@ void PhysicsBoxesOntoPlane(benchmark::State& state) {
             d.name = "box";
             d.motion = Motion::Dynamic;
             d.mass = 10;
-            d.position = {float(i % 25) * 1.6f - 20, 1.0f + float((i * 7) % 17) * 0.25f, float(i / 25) * 1.6f - 32};
+            d.position = {float(i % 25) * 1.6f - 20, 1.0f + float((i * 7) % 17) * 0.25f,
+                          float(i / 25) * 1.6f - 32};
             d.rotation = Quat{0.1f * float(i % 3), 0, 0.05f * float(i % 5), 1}.normalized();
             ColliderDesc box;
             box.size = {1, 1, 1};
@@ -60,14 +61,15 @@ void PhysicsBoxesOntoPlane(benchmark::State& state) {
         for (int s = 0; s < kSteps; ++s) {
             auto t0 = std::chrono::steady_clock::now();
             w->step(kDt);
-            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            worst =
+                std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
     }
-    state.counters["step"] = benchmark::Counter(double(kSteps), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+    state.counters["step"] = benchmark::Counter(
+        double(kSteps), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["worst_step"] = worst;
 }
 BENCHMARK(PhysicsBoxesOntoPlane)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -101,10 +103,12 @@ void PhysicsVehiclesDriving(benchmark::State& state) {
             }
         }
     }
-    for (int s = 0; s < 100; ++s) w.step(kDt);  // settled and under way
-    for (auto _ : state) w.step(kDt);
-    state.counters["step"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    for (int s = 0; s < 100; ++s)
+        w.step(kDt); // settled and under way
+    for (auto _ : state)
+        w.step(kDt);
+    state.counters["step"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PhysicsVehiclesDriving)->Unit(benchmark::kMicrosecond);
 
@@ -119,23 +123,25 @@ void PhysicsSceneBoxesFrame(benchmark::State& state) {
         engine::installPhysics(*e);
         host::Object floor(e->world().createObject("plane"));
         floor.transform().setPosition({0, -0.5f, 0});
-        auto* slab = new CollisionBox;  // set before it is created, as a scene file would
+        auto* slab = new CollisionBox; // set before it is created, as a scene file would
         slab->size = {400, 1, 400};
         e->world().attach(floor.id(), slab, host::hooksOf<CollisionBox>(), false);
         for (int i = 0; i < 1000; ++i) {
             host::Object box(e->world().createObject("box"));
-            box.transform().setPosition({float(i % 25) * 1.6f - 20, 1.0f + float((i * 7) % 17) * 0.25f, float(i / 25) * 1.6f - 32});
+            box.transform().setPosition(
+                {float(i % 25) * 1.6f - 20, 1.0f + float((i * 7) % 17) * 0.25f, float(i / 25) * 1.6f - 32});
             box.add<RigidBodyComponent>();
             box.add<CollisionBox>();
         }
         state.ResumeTiming();
-        for (int f = 0; f < kFrames; ++f) e->frame(0.02f);
+        for (int f = 0; f < kFrames; ++f)
+            e->frame(0.02f);
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
     }
-    state.counters["frame"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(
+        double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PhysicsSceneBoxesFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

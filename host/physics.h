@@ -13,10 +13,10 @@
 namespace host {
 
 enum class ForceMode {
-    Force,           // newtons, applied over the step (mass matters)
-    Impulse,         // newton-seconds, at once (mass matters)
-    VelocityChange,  // metres per second, at once (mass ignored)
-    Acceleration,    // metres per second², over the step (mass ignored)
+    Force,          // newtons, applied over the step (mass matters)
+    Impulse,        // newton-seconds, at once (mass matters)
+    VelocityChange, // metres per second, at once (mass ignored)
+    Acceleration,   // metres per second², over the step (mass ignored)
 };
 
 struct Body {
@@ -30,7 +30,7 @@ struct Body {
 
     Vec3 velocity() const;
     void setVelocity(Vec3 v) const;
-    Vec3 angularVelocity() const;  // radians per second, world axes
+    Vec3 angularVelocity() const; // radians per second, world axes
     void setAngularVelocity(Vec3 w) const;
     float mass() const;
     void setMass(float kg) const;
@@ -41,9 +41,9 @@ struct Body {
     // way end at once. To freeze a body: kinematic, then detection off.
     bool detectCollisions() const;
     void setDetectCollisions(bool on) const;
-    Vec3 centerOfMass() const;  // in the body's own axes
+    Vec3 centerOfMass() const; // in the body's own axes
     void setCenterOfMass(Vec3 local) const;
-    float maxAngularVelocity() const;  // radians per second
+    float maxAngularVelocity() const; // radians per second
     void setMaxAngularVelocity(float w) const;
 
     void addForce(Vec3 f, ForceMode mode = ForceMode::Force) const;
@@ -68,27 +68,27 @@ struct Wheel {
     Object object() const;
 
     float motorTorque() const;
-    void setMotorTorque(float nm) const;  // drives the wheel; negative reverses
+    void setMotorTorque(float nm) const; // drives the wheel; negative reverses
     float brakeTorque() const;
     void setBrakeTorque(float nm) const;
     float steerAngle() const;
-    void setSteerAngle(float degrees) const;  // about the wheel's up axis, positive turns right
+    void setSteerAngle(float degrees) const; // about the wheel's up axis, positive turns right
     float dampingRate() const;
     void setDampingRate(float rate) const;
     float radius() const;
-    float rpm() const;  // turns a minute, positive rolling forward
+    float rpm() const; // turns a minute, positive rolling forward
     bool grounded() const;
     // Where the visible wheel belongs: on its suspension, turned by steering and spin.
     void worldPose(Vec3& position, Quat& rotation) const;
 };
 
 struct RayHit {
-    float distance = 0;  // from the ray's origin
+    float distance = 0; // from the ray's origin
     Vec3 point;
     Vec3 normal;
-    Object object;       // the object of the collider hit
-    int layer = 0;       // that object's layer
-    Renderer renderer;   // that object's renderer, if it has one
+    Object object;     // the object of the collider hit
+    int layer = 0;     // that object's layer
+    Renderer renderer; // that object's renderer, if it has one
 };
 
 namespace physics {
@@ -96,7 +96,9 @@ namespace physics {
 constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
 // Every layer but "ignore ray cast" (layer 2).
-constexpr LayerMask defaultRaycastLayers() { return ~LayerMask::of(layers::kIgnoreRaycast); }
+constexpr LayerMask defaultRaycastLayers() {
+    return ~LayerMask::of(layers::kIgnoreRaycast);
+}
 
 // The first collider hit along the ray within maxDistance on the given layers. Trigger volumes
 // are not hit. A ray that starts inside a collider does not hit that collider.

@@ -24,22 +24,22 @@ namespace engine::physics {
 class PhysicsService;
 
 struct RigidBodyComponent : host::Component {
-    float mass = 1;                    // kg
-    float drag = 0;                    // 1/s
-    float angularDrag = 0.05f;         // 1/s
+    float mass = 1;            // kg
+    float drag = 0;            // 1/s
+    float angularDrag = 0.05f; // 1/s
     bool useGravity = true;
     bool kinematic = false;
     bool detectCollisions = true;
-    float maxAngularVelocity = 50;     // rad/s
+    float maxAngularVelocity = 50; // rad/s
 
     void onCreated() override;
 
-    BodyId body;  // set when the world holds it
+    BodyId body; // set when the world holds it
 };
 
 struct ColliderComponent : host::Component {
-    host::Vec3 center;         // in the object's own axes
-    bool trigger = false;      // reports contacts and pushes nothing
+    host::Vec3 center;    // in the object's own axes
+    bool trigger = false; // reports contacts and pushes nothing
     float friction = 0.6f;
     float bounciness = 0;
 
@@ -49,9 +49,9 @@ struct ColliderComponent : host::Component {
     virtual ColliderDesc shape(host::Vec3 scale) const = 0;
 
     ColliderId collider;
-    BodyId body;           // the rigid body's, or a still body of its own
+    BodyId body; // the rigid body's, or a still body of its own
     bool ownBody = false;
-    host::Id bodyComponent;  // the RigidBody it belongs to, if any
+    host::Id bodyComponent; // the RigidBody it belongs to, if any
     // What was last handed to the world, to tell a real change from a parent's move.
     host::Vec3 placedAt;
     host::Quat placedTurn;
@@ -87,7 +87,7 @@ struct CollisionHull : ColliderComponent {
 // A triangle mesh for still or kinematic objects; on a dynamic body its hull is used instead.
 struct CollisionMesh : ColliderComponent {
     std::vector<host::Vec3> points;
-    std::vector<int32_t> triangles;  // three point indices each
+    std::vector<int32_t> triangles; // three point indices each
     ColliderDesc shape(host::Vec3 scale) const override;
 };
 // Terrain: samplesX × samplesZ heights, row by row along z, the first at the object's position
@@ -100,7 +100,8 @@ struct CollisionHeightfield : ColliderComponent {
     std::vector<float> heights;
     ColliderDesc shape(host::Vec3 scale) const override;
     // Replaces the grid at run time (the terrain builds it from its own data).
-    void setHeights(int32_t samplesX, int32_t samplesZ, float spacingX, float spacingZ, std::vector<float> heights);
+    void setHeights(int32_t samplesX, int32_t samplesZ, float spacingX, float spacingZ,
+                    std::vector<float> heights);
 };
 
 // The wheel hangs from its object's position along the object's down axis and rolls toward its
@@ -119,7 +120,7 @@ struct PhysicsWheelComponent : host::Component {
 
     WheelId wheel;
     bool placed = false;
-    bool reported = false;  // a wheel without a body is reported once
+    bool reported = false; // a wheel without a body is reported once
     host::Vec3 placedAt;
     host::Quat placedTurn;
 };

@@ -42,10 +42,14 @@ Resolved<PhysicsWheelComponent> wheel(host::Id id, const char* op = nullptr) {
 
 engine::physics::ForceMode mode(host::ForceMode m) {
     switch (m) {
-    case host::ForceMode::Force: return engine::physics::ForceMode::Force;
-    case host::ForceMode::Impulse: return engine::physics::ForceMode::Impulse;
-    case host::ForceMode::VelocityChange: return engine::physics::ForceMode::VelocityChange;
-    case host::ForceMode::Acceleration: return engine::physics::ForceMode::Acceleration;
+    case host::ForceMode::Force:
+        return engine::physics::ForceMode::Force;
+    case host::ForceMode::Impulse:
+        return engine::physics::ForceMode::Impulse;
+    case host::ForceMode::VelocityChange:
+        return engine::physics::ForceMode::VelocityChange;
+    case host::ForceMode::Acceleration:
+        return engine::physics::ForceMode::Acceleration;
     }
     return engine::physics::ForceMode::Force;
 }
@@ -67,8 +71,12 @@ namespace host {
 
 // --- Body ----------------------------------------------------------------------------------------
 
-bool Body::empty() const { return !body(id); }
-Object Body::object() const { return ownerObject(body(id).component); }
+bool Body::empty() const {
+    return !body(id);
+}
+Object Body::object() const {
+    return ownerObject(body(id).component);
+}
 
 Vec3 Body::velocity() const {
     auto b = body(id);
@@ -82,7 +90,8 @@ Vec3 Body::angularVelocity() const {
     return b ? b.world().angularVelocity(b.component->body) : Vec3{};
 }
 void Body::setAngularVelocity(Vec3 w) const {
-    if (auto b = body(id, "set a rigid body's angular velocity")) b.world().setAngularVelocity(b.component->body, w);
+    if (auto b = body(id, "set a rigid body's angular velocity"))
+        b.world().setAngularVelocity(b.component->body, w);
 }
 float Body::mass() const {
     auto b = body(id);
@@ -103,14 +112,16 @@ bool Body::detectCollisions() const {
     return b && b.world().detectCollisions(b.component->body);
 }
 void Body::setDetectCollisions(bool on) const {
-    if (auto b = body(id, "switch a rigid body's collision detection")) b.world().setDetectCollisions(b.component->body, on);
+    if (auto b = body(id, "switch a rigid body's collision detection"))
+        b.world().setDetectCollisions(b.component->body, on);
 }
 Vec3 Body::centerOfMass() const {
     auto b = body(id);
     return b ? b.world().centerOfMass(b.component->body) : Vec3{};
 }
 void Body::setCenterOfMass(Vec3 local) const {
-    if (auto b = body(id, "set a rigid body's centre of mass")) b.world().setCenterOfMass(b.component->body, local);
+    if (auto b = body(id, "set a rigid body's centre of mass"))
+        b.world().setCenterOfMass(b.component->body, local);
 }
 float Body::maxAngularVelocity() const {
     auto b = body(id);
@@ -137,8 +148,12 @@ void Body::addBlastForce(float force, Vec3 centre, float radius, float upwardsMo
 
 // --- Wheel ---------------------------------------------------------------------------------------
 
-bool Wheel::empty() const { return !wheel(id); }
-Object Wheel::object() const { return ownerObject(wheel(id).component); }
+bool Wheel::empty() const {
+    return !wheel(id);
+}
+Object Wheel::object() const {
+    return ownerObject(wheel(id).component);
+}
 
 float Wheel::motorTorque() const {
     auto w = wheel(id);
@@ -164,7 +179,8 @@ void Wheel::setSteerAngle(float degrees) const {
 float Wheel::dampingRate() const {
     auto w = wheel(id);
     if (!w) return 0.0f;
-    return w.world().alive(w.component->wheel) ? w.world().dampingRate(w.component->wheel) : w.component->dampingRate;
+    return w.world().alive(w.component->wheel) ? w.world().dampingRate(w.component->wheel)
+                                               : w.component->dampingRate;
 }
 void Wheel::setDampingRate(float rate) const {
     if (auto w = wheel(id, "set a wheel's damping rate")) w.world().setDampingRate(w.component->wheel, rate);
@@ -172,7 +188,8 @@ void Wheel::setDampingRate(float rate) const {
 float Wheel::radius() const {
     auto w = wheel(id);
     if (!w) return 0.0f;
-    return w.world().alive(w.component->wheel) ? w.world().wheelDesc(w.component->wheel).radius : w.component->radius;
+    return w.world().alive(w.component->wheel) ? w.world().wheelDesc(w.component->wheel).radius
+                                               : w.component->radius;
 }
 float Wheel::rpm() const {
     auto w = wheel(id);
@@ -205,7 +222,8 @@ bool raycast(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, LayerM
     PhysicsService* s = PhysicsService::current();
     engine::Engine* e = engine::Engine::current();
     if (!s || !e) return false;
-    auto found = s->world().raycast(origin, direction, maxDistance, mask, engine::physics::TriggerHits::Ignore);
+    auto found =
+        s->world().raycast(origin, direction, maxDistance, mask, engine::physics::TriggerHits::Ignore);
     if (!found) return false;
     hit = RayHit{};
     hit.distance = found->distance;

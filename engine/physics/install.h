@@ -34,7 +34,7 @@ struct Settings {
 Settings loadSettings(const std::filesystem::path& file, std::vector<std::string>& errors);
 
 class PhysicsService : public Service, public System {
-public:
+  public:
     explicit PhysicsService(Engine& engine);
     ~PhysicsService() override;
 
@@ -62,7 +62,7 @@ public:
     void componentDestroyed(host::Component* c) override;
     void enabledChanged(host::Component* c, bool enabled) override;
 
-private:
+  private:
     RigidBodyComponent* owningBody(host::Id object);
     void place(ColliderComponent& c, bool force);
     void placeWheel(PhysicsWheelComponent& c);
@@ -70,7 +70,7 @@ private:
 
     Engine& engine_;
     PhysicsWorld world_;
-    std::vector<host::Id> bodies_, colliders_, wheels_;  // component ids, in creation order
+    std::vector<host::Id> bodies_, colliders_, wheels_; // component ids, in creation order
 };
 
 } // namespace physics

@@ -5,10 +5,10 @@
 // Which pairs may touch is decided in one place, PairRules, for the broadphase and the rays.
 #include "engine/physics/physics_world.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,14 +22,28 @@ namespace engine::physics {
 
 namespace {
 
-btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 vec(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-Quat quat(const btQuaternion& q) { return {float(q.x()), float(q.y()), float(q.z()), float(q.w())}; }
+btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 vec(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+Quat quat(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
 
-bool finite(float v) { return std::isfinite(v); }
-bool finite(Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
-bool finite(Quat q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
+bool finite(Vec3 v) {
+    return finite(v.x) && finite(v.y) && finite(v.z);
+}
+bool finite(Quat q) {
+    return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w);
+}
 bool finite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
@@ -48,7 +62,7 @@ std::string str(Vec3 v) {
 constexpr int kBodyObject = 1;
 constexpr int kTriggerObject = 2;
 
-constexpr float kMinSize = 0.01f;  // the smallest collider extent we build, in metres
+constexpr float kMinSize = 0.01f; // the smallest collider extent we build, in metres
 constexpr float kMaxRayLength = 1e6f;
 constexpr int kWheelFrictionIterations = 8;
 
@@ -61,11 +75,11 @@ struct ColliderRec {
     ColliderDesc desc;
     bool enabled = true;
     std::unique_ptr<btTriangleMesh> mesh;
-    std::unique_ptr<btCollisionShape> inner;  // a trigger's heightfield inside its offset
+    std::unique_ptr<btCollisionShape> inner; // a trigger's heightfield inside its offset
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> triggerObject;  // only for triggers
+    std::unique_ptr<btCollisionObject> triggerObject; // only for triggers
     bool triggerInWorld = false;
-    int childIndex = -1;  // in the body's compound, while it is part of it
+    int childIndex = -1; // in the body's compound, while it is part of it
 };
 
 struct WheelRec {
@@ -74,15 +88,15 @@ struct WheelRec {
     uint32_t body = 0;
     WheelDesc desc;
     bool enabled = true;
-    float motor = 0, brake = 0, steer = 0;  // N·m, N·m, degrees
+    float motor = 0, brake = 0, steer = 0; // N·m, N·m, degrees
     // state of the last step
     bool grounded = false;
-    float length = 0;  // anchor to wheel centre
-    float spin = 0;    // rad/s
-    float angle = 0;   // rad, the visible roll
+    float length = 0; // anchor to wheel centre
+    float spin = 0;   // rad/s
+    float angle = 0;  // rad, the visible roll
     btVector3 point{0, 0, 0}, normal{0, 1, 0};
     const btCollisionObject* ground = nullptr;
-    float load = 0;  // N
+    float load = 0; // N
     // the friction solve of one step
     btVector3 fwd, side, rel;
     float massLong = 0, massLat = 0, drive = 0, resistMax = 0, longAcc = 0, resAcc = 0, latAcc = 0;
@@ -100,7 +114,7 @@ struct BodyRec {
     bool hasSolid = false;
     std::vector<uint32_t> colliders;
     std::vector<uint32_t> wheels;
-    btVector3 com{0, 0, 0};  // centre of mass in the body's frame
+    btVector3 com{0, 0, 0}; // centre of mass in the body's frame
     bool comSet = false;
     float mass = 1, drag = 0, angularDrag = 0.05f, maxAngular = 50;
     bool useGravity = true, detect = true, enabled = true, inWorld = false;
@@ -109,7 +123,7 @@ struct BodyRec {
     btTransform lastGood;
     btVector3 stepStartVelocity{0, 0, 0};
     bool touching = false;
-    bool triggers = false;  // has trigger colliders to carry along
+    bool triggers = false; // has trigger colliders to carry along
 
     bool dynamic() const { return created != Motion::Static && !kinematic; }
     bool hasBody() const { return created != Motion::Static; }
@@ -146,7 +160,8 @@ struct PhysicsWorld::Impl {
     } rules;
 
     Impl() {
-        for (auto& row : matrix) row = 0xffffffffu;
+        for (auto& row : matrix)
+            row = 0xffffffffu;
         world.setGravity(gravity);
         // Still bodies keep their bounds; whatever moves them by code updates them.
         world.setForceUpdateAllAabbs(false);
@@ -276,8 +291,9 @@ struct PhysicsWorld::Impl {
     float checked(float v, float fallback, const std::string& who, const char* what, bool positive) const {
         if (!finite(v) || (positive ? v <= 0 : v < 0)) {
             std::ostringstream s;
-            s << "physics: " << who << ": " << what << " must be a " << (positive ? "positive" : "non-negative")
-              << " finite number, got " << v << "; using " << fallback;
+            s << "physics: " << who << ": " << what << " must be a "
+              << (positive ? "positive" : "non-negative") << " finite number, got " << v << "; using "
+              << fallback;
             error(s.str());
             return fallback;
         }
@@ -308,18 +324,21 @@ struct PhysicsWorld::Impl {
             error("physics: " + who + ": centre " + str(d.center) + " is not finite; using (0, 0, 0)");
             d.center = {};
         }
-        if (!finite(d.rotation) || (d.rotation.x == 0 && d.rotation.y == 0 && d.rotation.z == 0 && d.rotation.w == 0)) {
+        if (!finite(d.rotation) ||
+            (d.rotation.x == 0 && d.rotation.y == 0 && d.rotation.z == 0 && d.rotation.w == 0)) {
             error("physics: " + who + ": rotation is not a valid rotation; using none");
             d.rotation = {};
         }
         if (d.axis < 0 || d.axis > 2) {
-            error("physics: " + who + ": axis must be 0, 1 or 2, got " + std::to_string(d.axis) + "; using 1 (y)");
+            error("physics: " + who + ": axis must be 0, 1 or 2, got " + std::to_string(d.axis) +
+                  "; using 1 (y)");
             d.axis = 1;
         }
         bool solidBody = b.created == Motion::Dynamic && !d.trigger;
         switch (d.shape) {
         case ShapeKind::Box: {
-            Vec3 s{size(d.size.x, who, "box size x"), size(d.size.y, who, "box size y"), size(d.size.z, who, "box size z")};
+            Vec3 s{size(d.size.x, who, "box size x"), size(d.size.y, who, "box size y"),
+                   size(d.size.z, who, "box size z")};
             d.size = s;
             c.shape = std::make_unique<btBoxShape>(bt(s * 0.5f));
             break;
@@ -332,18 +351,24 @@ struct PhysicsWorld::Impl {
             d.radius = size(d.radius, who, "radius");
             d.height = size(d.height, who, "height");
             float straight = std::max(0.0f, d.height - 2 * d.radius);
-            if (d.axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(d.radius, straight);
-            else if (d.axis == 2) c.shape = std::make_unique<btCapsuleShapeZ>(d.radius, straight);
-            else c.shape = std::make_unique<btCapsuleShape>(d.radius, straight);
+            if (d.axis == 0)
+                c.shape = std::make_unique<btCapsuleShapeX>(d.radius, straight);
+            else if (d.axis == 2)
+                c.shape = std::make_unique<btCapsuleShapeZ>(d.radius, straight);
+            else
+                c.shape = std::make_unique<btCapsuleShape>(d.radius, straight);
             break;
         }
         case ShapeKind::Cylinder: {
             d.radius = size(d.radius, who, "radius");
             d.height = size(d.height, who, "height");
             float r = d.radius, h = d.height * 0.5f;
-            if (d.axis == 0) c.shape = std::make_unique<btCylinderShapeX>(btVector3(h, r, r));
-            else if (d.axis == 2) c.shape = std::make_unique<btCylinderShapeZ>(btVector3(r, r, h));
-            else c.shape = std::make_unique<btCylinderShape>(btVector3(r, h, r));
+            if (d.axis == 0)
+                c.shape = std::make_unique<btCylinderShapeX>(btVector3(h, r, r));
+            else if (d.axis == 2)
+                c.shape = std::make_unique<btCylinderShapeZ>(btVector3(r, r, h));
+            else
+                c.shape = std::make_unique<btCylinderShape>(btVector3(r, h, r));
             break;
         }
         case ShapeKind::ConvexHull:
@@ -352,7 +377,8 @@ struct PhysicsWorld::Impl {
         case ShapeKind::TriangleMesh:
             if (solidBody) {
                 // Bullet cannot simulate a concave mesh on a moving body; its hull is the sound stand-in.
-                error("physics: " + who + ": a triangle mesh cannot move with a dynamic body; using its convex hull");
+                error("physics: " + who +
+                      ": a triangle mesh cannot move with a dynamic body; using its convex hull");
                 buildHull(c, who);
             } else {
                 buildMesh(c, who);
@@ -360,7 +386,8 @@ struct PhysicsWorld::Impl {
             break;
         case ShapeKind::Heightfield:
             if (solidBody) {
-                error("physics: " + who + ": a heightfield cannot move with a dynamic body; using a box around it");
+                error("physics: " + who +
+                      ": a heightfield cannot move with a dynamic body; using a box around it");
                 buildHeightfieldBox(c, who);
             } else {
                 buildHeightfield(c, who);
@@ -368,7 +395,7 @@ struct PhysicsWorld::Impl {
             break;
         }
         if (d.shape == ShapeKind::ConvexHull || (d.shape == ShapeKind::TriangleMesh && solidBody))
-            c.shape->setMargin(0.01f);  // hulls grow by their margin; keep that small
+            c.shape->setMargin(0.01f); // hulls grow by their margin; keep that small
     }
 
     bool pointsFinite(const ColliderDesc& d, const std::string& who) const {
@@ -388,13 +415,15 @@ struct PhysicsWorld::Impl {
         }
         btVector3 ext = hi - lo;
         if (d.points.size() < 4 || !pointsFinite(d, who) || ext.x() <= 0 || ext.y() <= 0 || ext.z() <= 0) {
-            error("physics: " + who + ": a convex hull needs at least four finite points that span a volume, got " +
+            error("physics: " + who +
+                  ": a convex hull needs at least four finite points that span a volume, got " +
                   std::to_string(d.points.size()) + "; using a box of " + std::to_string(kMinSize) + " m");
             c.shape = std::make_unique<btBoxShape>(btVector3(kMinSize, kMinSize, kMinSize) * 0.5f);
             return;
         }
         auto hull = std::make_unique<btConvexHullShape>();
-        for (Vec3 p : d.points) hull->addPoint(bt(p), false);
+        for (Vec3 p : d.points)
+            hull->addPoint(bt(p), false);
         hull->recalcLocalAabb();
         hull->optimizeConvexHull();
         c.shape = std::move(hull);
@@ -402,10 +431,13 @@ struct PhysicsWorld::Impl {
     void buildMesh(ColliderRec& c, const std::string& who) {
         const ColliderDesc& d = c.desc;
         bool ok = pointsFinite(d, who) && !d.triangles.empty() && d.triangles.size() % 3 == 0;
-        for (uint32_t i : d.triangles) ok = ok && i < d.points.size();
+        for (uint32_t i : d.triangles)
+            ok = ok && i < d.points.size();
         if (!ok) {
-            error("physics: " + who + ": a triangle mesh needs finite vertices and three valid indices per "
-                  "triangle; using a box of " + std::to_string(kMinSize) + " m");
+            error("physics: " + who +
+                  ": a triangle mesh needs finite vertices and three valid indices per "
+                  "triangle; using a box of " +
+                  std::to_string(kMinSize) + " m");
             c.shape = std::make_unique<btBoxShape>(btVector3(kMinSize, kMinSize, kMinSize) * 0.5f);
             return;
         }
@@ -417,9 +449,11 @@ struct PhysicsWorld::Impl {
     }
     bool heightfieldValid(ColliderDesc& d, const std::string& who) const {
         if (d.samplesX < 2 || d.samplesZ < 2 || d.heights.size() != size_t(d.samplesX) * size_t(d.samplesZ)) {
-            error("physics: " + who + ": a heightfield needs at least 2 × 2 samples and one height for each, got " +
+            error("physics: " + who +
+                  ": a heightfield needs at least 2 × 2 samples and one height for each, got " +
                   std::to_string(d.samplesX) + " × " + std::to_string(d.samplesZ) + " with " +
-                  std::to_string(d.heights.size()) + " heights; using a box of " + std::to_string(kMinSize) + " m");
+                  std::to_string(d.heights.size()) + " heights; using a box of " + std::to_string(kMinSize) +
+                  " m");
             return false;
         }
         bool bad = false;
@@ -441,8 +475,8 @@ struct PhysicsWorld::Impl {
         }
         auto [lo, hi] = std::minmax_element(d.heights.begin(), d.heights.end());
         float minH = *lo, maxH = std::max(*hi, *lo + 1e-3f);
-        auto field = std::make_unique<btHeightfieldTerrainShape>(d.samplesX, d.samplesZ, d.heights.data(), minH, maxH,
-                                                                 1, false);
+        auto field = std::make_unique<btHeightfieldTerrainShape>(d.samplesX, d.samplesZ, d.heights.data(),
+                                                                 minH, maxH, 1, false);
         field->setLocalScaling(btVector3(d.spacingX, 1, d.spacingZ));
         c.shape = std::move(field);
     }
@@ -456,7 +490,7 @@ struct PhysicsWorld::Impl {
         btVector3 half((d.samplesX - 1) * d.spacingX * 0.5f, std::max(*hi - *lo, kMinSize) * 0.5f,
                        (d.samplesZ - 1) * d.spacingZ * 0.5f);
         c.shape = std::make_unique<btBoxShape>(half);
-        d.shape = ShapeKind::Box;  // from here on it is the box it was built as
+        d.shape = ShapeKind::Box; // from here on it is the box it was built as
         d.size = vec(half * 2);
         d.center = d.center + Vec3{float(half.x()), (*lo + *hi) * 0.5f, float(half.z())};
     }
@@ -486,7 +520,8 @@ struct PhysicsWorld::Impl {
         }
         b.hasSolid = !solid.empty();
         b.triggers = false;
-        for (uint32_t ci : b.colliders) b.triggers |= colliders[ci].desc.trigger;
+        for (uint32_t ci : b.colliders)
+            b.triggers |= colliders[ci].desc.trigger;
         if (!b.comSet) {
             b.com = btVector3(0, 0, 0);
             if (b.hasBody() && b.hasSolid) {
@@ -519,7 +554,8 @@ struct PhysicsWorld::Impl {
                 b.compound = std::make_unique<btCompoundShape>(true, int(solid.size()));
                 for (ColliderRec* c : solid) {
                     c->childIndex = b.compound->getNumChildShapes();
-                    b.compound->addChildShape(comOffset(b).inverse() * colliderPose(*c) * shapeOffset(*c), c->shape.get());
+                    b.compound->addChildShape(comOffset(b).inverse() * colliderPose(*c) * shapeOffset(*c),
+                                              c->shape.get());
                 }
                 shape = b.compound.get();
             }
@@ -539,12 +575,15 @@ struct PhysicsWorld::Impl {
 
     void applyMass(BodyRec& b) {
         btRigidBody& rb = *b.rb;
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (b.dynamic()) {
             btVector3 inertia(0, 0, 0);
             const btCollisionShape* s = rb.getCollisionShape();
-            if (b.hasSolid) s->calculateLocalInertia(b.mass, inertia);
-            else inertia = btVector3(1, 1, 1) * (0.1f * b.mass);  // a 0.5 m ball's worth
+            if (b.hasSolid)
+                s->calculateLocalInertia(b.mass, inertia);
+            else
+                inertia = btVector3(1, 1, 1) * (0.1f * b.mass); // a 0.5 m ball's worth
             rb.setMassProps(b.mass, inertia);
             rb.setCollisionFlags(flags);
             rb.setActivationState(ACTIVE_TAG);
@@ -558,14 +597,14 @@ struct PhysicsWorld::Impl {
         }
         rb.updateInertiaTensor();
         applyDamping(b);
-        if (b.useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (b.useGravity)
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        else
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         rb.setGravity(b.dynamic() && b.useGravity ? gravity : btVector3(0, 0, 0));
     }
     // Drag d makes the velocity fall as e^(−d·t); Bullet's damping c scales it by (1 − c)^t.
-    void applyDamping(BodyRec& b) {
-        b.rb->setDamping(1 - std::exp(-b.drag), 1 - std::exp(-b.angularDrag));
-    }
+    void applyDamping(BodyRec& b) { b.rb->setDamping(1 - std::exp(-b.drag), 1 - std::exp(-b.angularDrag)); }
 
     void makeTriggerObject(ColliderRec& c, uint32_t index) {
         c.triggerObject = std::make_unique<btCollisionObject>();
@@ -593,13 +632,14 @@ struct PhysicsWorld::Impl {
         const BodyRec* self;
         WheelRay(const Impl* i, const BodyRec* s, const btVector3& from, const btVector3& to)
             : ClosestRayResultCallback(from, to), impl(i), self(s) {
-            m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // the exact one
+            m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest; // the exact one
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex2() != kBodyObject) return false;  // wheels roll through triggers
+            if (o->getUserIndex2() != kBodyObject) return false; // wheels roll through triggers
             const BodyRec& other = impl->bodyOf(o);
-            return &other != self && other.detect && other.hasSolid && impl->collide(self->layer, other.layer);
+            return &other != self && other.detect && other.hasSolid &&
+                   impl->collide(self->layer, other.layer);
         }
     };
 
@@ -638,7 +678,8 @@ struct PhysicsWorld::Impl {
             w.ground = ray.m_collisionObject;
             if (!simulate) continue;
             const btRigidBody* g = btRigidBody::upcast(w.ground);
-            btVector3 groundVel = g ? g->getVelocityInLocalPoint(w.point - g->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+            btVector3 groundVel =
+                g ? g->getVelocityInLocalPoint(w.point - g->getCenterOfMassPosition()) : btVector3(0, 0, 0);
             btVector3 anchorVel = rb.getVelocityInLocalPoint(from - rb.getCenterOfMassPosition());
             float compression = d.suspensionDistance - w.length;
             float rate = float((anchorVel - groundVel).dot(down));
@@ -729,7 +770,8 @@ struct PhysicsWorld::Impl {
                 btTransform wf;
                 wheelFrame(b, w, wf);
                 btVector3 f = steeredForward(wf, w.steer);
-                btVector3 vc = b.rb->getVelocityInLocalPoint(w.point - b.rb->getCenterOfMassPosition()) - groundVelocity(w);
+                btVector3 vc = b.rb->getVelocityInLocalPoint(w.point - b.rb->getCenterOfMassPosition()) -
+                               groundVelocity(w);
                 w.spin = float(vc.dot(f)) / d.radius;
             } else {
                 float inertia = 0.5f * d.mass * d.radius * d.radius;
@@ -744,7 +786,7 @@ struct PhysicsWorld::Impl {
 
     // --- after the step ---
     void collectContacts() {
-        std::map<std::pair<uint32_t, uint32_t>, uint32_t> now;  // -> the other body's first collider met
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> now; // -> the other body's first collider met
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -779,8 +821,8 @@ struct PhysicsWorld::Impl {
             if (touchingTriggers.count(key)) continue;
             const ColliderRec& t = colliders[key.first];
             const ColliderRec& o = colliders[other];
-            began.push_back({colliderIdOf(key.first), colliderIdOf(other), idOf(t.body), idOf(o.body), t.desc.user,
-                             o.desc.user, bodies[t.body].user, bodies[o.body].user});
+            began.push_back({colliderIdOf(key.first), colliderIdOf(other), idOf(t.body), idOf(o.body),
+                             t.desc.user, o.desc.user, bodies[t.body].user, bodies[o.body].user});
         }
         touchingTriggers = std::move(keys);
     }
@@ -806,9 +848,11 @@ struct PhysicsWorld::Impl {
                 b.lastGood = rb.getWorldTransform();
                 continue;
             }
-            if (!finite(rb.getWorldTransform()) || !finite(rb.getLinearVelocity()) || !finite(rb.getAngularVelocity())) {
+            if (!finite(rb.getWorldTransform()) || !finite(rb.getLinearVelocity()) ||
+                !finite(rb.getAngularVelocity())) {
                 about = b.user;
-                error("physics: body '" + b.name + "' got an invalid pose or velocity in the step; "
+                error("physics: body '" + b.name +
+                      "' got an invalid pose or velocity in the step; "
                       "put back at its last good pose, at rest");
                 rb.setWorldTransform(b.lastGood);
                 rb.setInterpolationWorldTransform(b.lastGood);
@@ -886,7 +930,8 @@ struct PhysicsWorld::Impl {
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const btCollisionObject* o = r.m_collisionObject;
             int child = -1;
-            if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) child = r.m_localShapeInfo->m_triangleIndex;
+            if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1)
+                child = r.m_localShapeInfo->m_triangleIndex;
             uint32_t ci = impl->colliderAt(o, child);
             if (ci == UINT32_MAX) return m_closestHitFraction;
             const ColliderRec& c = impl->colliders[ci];
@@ -897,16 +942,18 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, TriggerHits t) {
+    std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                  TriggerHits t) {
         about = 0;
         if (!finite(origin) || !finite(direction) || direction.lengthSquared() < 1e-12f) {
-            error("physics: a ray cast needs a finite origin and a non-zero finite direction, got " + str(origin) +
-                  " and " + str(direction) + "; no hit");
+            error("physics: a ray cast needs a finite origin and a non-zero finite direction, got " +
+                  str(origin) + " and " + str(direction) + "; no hit");
             return std::nullopt;
         }
         if (std::isnan(maxDistance) || maxDistance < 0) {
             std::ostringstream s;
-            s << "physics: a ray cast's maximum length must not be negative, got " << maxDistance << "; no hit";
+            s << "physics: a ray cast's maximum length must not be negative, got " << maxDistance
+              << "; no hit";
             error(s.str());
             return std::nullopt;
         }
@@ -920,7 +967,7 @@ struct PhysicsWorld::Impl {
             float o = (&origin.x)[i], d = (&dir.x)[i];
             float a = float(lo[i]) - 1.0f, b = float(hi[i]) + 1.0f;
             if (std::fabs(d) < 1e-12f) {
-                if (o < a || o > b) return std::nullopt;  // runs beside the scene
+                if (o < a || o > b) return std::nullopt; // runs beside the scene
                 continue;
             }
             exit = std::min(exit, std::max((a - o) / d, (b - o) / d));
@@ -968,11 +1015,14 @@ void PhysicsWorld::setGravity(Vec3 g) {
             b.rb->activate(true);
         }
 }
-Vec3 PhysicsWorld::gravity() const { return vec(impl_->gravity); }
+Vec3 PhysicsWorld::gravity() const {
+    return vec(impl_->gravity);
+}
 
 void PhysicsWorld::setLayersCollide(int a, int b, bool on) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        impl_->error("physics: layers are 0..31, got " + std::to_string(a) + " and " + std::to_string(b) + "; ignored");
+        impl_->error("physics: layers are 0..31, got " + std::to_string(a) + " and " + std::to_string(b) +
+                     "; ignored");
         return;
     }
     uint32_t* m = impl_->matrix;
@@ -985,8 +1035,12 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
     return a >= 0 && a < 32 && b >= 0 && b < 32 && impl_->collide(a, b);
 }
 
-void PhysicsWorld::step(float dt) { impl_->step(dt); }
-const std::vector<TriggerContact>& PhysicsWorld::beganTriggerContacts() const { return impl_->began; }
+void PhysicsWorld::step(float dt) {
+    impl_->step(dt);
+}
+const std::vector<TriggerContact>& PhysicsWorld::beganTriggerContacts() const {
+    return impl_->began;
+}
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     Impl& I = *impl_;
@@ -1097,7 +1151,9 @@ void PhysicsWorld::destroyBody(BodyId id) {
     I.freeBodies.push_back(id.index);
 }
 
-bool PhysicsWorld::alive(BodyId id) const { return impl_->get(id) != nullptr; }
+bool PhysicsWorld::alive(BodyId id) const {
+    return impl_->get(id) != nullptr;
+}
 
 void PhysicsWorld::setEnabled(BodyId id, bool on) {
     BodyRec* b = impl_->get(id);
@@ -1118,7 +1174,8 @@ bool PhysicsWorld::enabled(BodyId id) const {
 Motion PhysicsWorld::motion(BodyId id) const {
     const BodyRec* b = impl_->get(id);
     if (!b) return Motion::Static;
-    return b->created == Motion::Static ? Motion::Static : (b->kinematic ? Motion::Kinematic : Motion::Dynamic);
+    return b->created == Motion::Static ? Motion::Static
+                                        : (b->kinematic ? Motion::Kinematic : Motion::Dynamic);
 }
 const std::string& PhysicsWorld::name(BodyId id) const {
     static const std::string none;
@@ -1229,7 +1286,8 @@ float PhysicsWorld::maxAngularVelocity(BodyId id) const {
 void PhysicsWorld::setMaxAngularVelocity(BodyId id, float w) {
     BodyRec* b = impl_->get(id);
     if (!b) return;
-    b->maxAngular = impl_->checked(w, b->maxAngular, "body '" + b->name + "'", "maximum angular velocity", false);
+    b->maxAngular =
+        impl_->checked(w, b->maxAngular, "body '" + b->name + "'", "maximum angular velocity", false);
 }
 bool PhysicsWorld::useGravity(BodyId id) const {
     BodyRec* b = impl_->get(id);
@@ -1285,7 +1343,8 @@ void PhysicsWorld::setLayer(BodyId id, int layer) {
     BodyRec* b = impl_->get(id);
     if (!b || b->layer == layer) return;
     if (layer < 0 || layer > 31) {
-        impl_->error("physics: body '" + b->name + "': layer must be 0..31, got " + std::to_string(layer) + "; ignored");
+        impl_->error("physics: body '" + b->name + "': layer must be 0..31, got " + std::to_string(layer) +
+                     "; ignored");
         return;
     }
     b->layer = layer;
@@ -1333,10 +1392,14 @@ struct Push {
 };
 Push push(btVector3 v, ForceMode mode, float mass) {
     switch (mode) {
-    case ForceMode::Force: return {v, false};
-    case ForceMode::Impulse: return {v, true};
-    case ForceMode::Acceleration: return {v * mass, false};
-    case ForceMode::VelocityChange: return {v * mass, true};
+    case ForceMode::Force:
+        return {v, false};
+    case ForceMode::Impulse:
+        return {v, true};
+    case ForceMode::Acceleration:
+        return {v * mass, false};
+    case ForceMode::VelocityChange:
+        return {v * mass, true};
     }
     return {v, false};
 }
@@ -1346,8 +1409,10 @@ void PhysicsWorld::addForce(BodyId id, Vec3 f, ForceMode mode) {
     BodyRec* b = impl_->get(id);
     if (!b || !impl_->checkedVec(f, "body '" + b->name + "'", "force") || !b->dynamic()) return;
     Push p = push(bt(f), mode, b->mass);
-    if (p.impulse) b->rb->applyCentralImpulse(p.value);
-    else b->rb->applyCentralForce(p.value);
+    if (p.impulse)
+        b->rb->applyCentralImpulse(p.value);
+    else
+        b->rb->applyCentralForce(p.value);
     b->rb->activate(true);
 }
 void PhysicsWorld::addForceAtPosition(BodyId id, Vec3 f, Vec3 point, ForceMode mode) {
@@ -1357,8 +1422,10 @@ void PhysicsWorld::addForceAtPosition(BodyId id, Vec3 f, Vec3 point, ForceMode m
         return;
     Push p = push(bt(f), mode, b->mass);
     btVector3 rel = bt(point) - b->rb->getCenterOfMassPosition();
-    if (p.impulse) b->rb->applyImpulse(p.value, rel);
-    else b->rb->applyForce(p.value, rel);
+    if (p.impulse)
+        b->rb->applyImpulse(p.value, rel);
+    else
+        b->rb->applyForce(p.value, rel);
     b->rb->activate(true);
 }
 void PhysicsWorld::addTorque(BodyId id, Vec3 t, ForceMode mode) {
@@ -1372,16 +1439,20 @@ void PhysicsWorld::addTorque(BodyId id, Vec3 t, ForceMode mode) {
         float k = float(inv.length());
         if (k > 0) v *= float(v.length()) / k;
     }
-    if (impulse) b->rb->applyTorqueImpulse(v);
-    else b->rb->applyTorque(v);
+    if (impulse)
+        b->rb->applyTorqueImpulse(v);
+    else
+        b->rb->applyTorque(v);
     b->rb->activate(true);
 }
-void PhysicsWorld::addBlastForce(BodyId id, float force, Vec3 centre, float radius, float upwards, ForceMode mode) {
+void PhysicsWorld::addBlastForce(BodyId id, float force, Vec3 centre, float radius, float upwards,
+                                 ForceMode mode) {
     Impl& I = *impl_;
     BodyRec* b = I.get(id);
     if (!b) return;
     std::string who = "body '" + b->name + "'";
-    if (!finite(force) || !finite(radius) || !finite(upwards) || !I.checkedVec(centre, who, "explosion centre")) {
+    if (!finite(force) || !finite(radius) || !finite(upwards) ||
+        !I.checkedVec(centre, who, "explosion centre")) {
         I.error("physics: " + who + ": an explosion needs finite force, radius and upward modifier; ignored");
         return;
     }
@@ -1398,8 +1469,10 @@ void PhysicsWorld::addBlastForce(BodyId id, float force, Vec3 centre, float radi
     btVector3 dir = at - from;
     dir = dir.length2() > 1e-12f ? dir.normalized() : btVector3(0, 1, 0);
     Push p = push(dir * (force * scale), mode, b->mass);
-    if (p.impulse) b->rb->applyCentralImpulse(p.value);
-    else b->rb->applyCentralForce(p.value);
+    if (p.impulse)
+        b->rb->applyCentralImpulse(p.value);
+    else
+        b->rb->applyCentralForce(p.value);
     b->rb->activate(true);
 }
 
@@ -1410,8 +1483,9 @@ ColliderId PhysicsWorld::addCollider(BodyId id, const ColliderDesc& desc) {
     BodyRec* b = I.get(id);
     I.about = desc.user;
     if (!b) {
-        I.error("physics: " + (desc.name.empty() ? std::string("a collider") : "collider '" + desc.name + "'") +
-                " has no body to belong to; not made");
+        I.error(
+            "physics: " + (desc.name.empty() ? std::string("a collider") : "collider '" + desc.name + "'") +
+            " has no body to belong to; not made");
         return {};
     }
     uint32_t ci;
@@ -1457,7 +1531,9 @@ void PhysicsWorld::removeCollider(ColliderId id) {
     I.rebuildBody(b);
     if (was) I.addToWorld(b);
 }
-bool PhysicsWorld::alive(ColliderId id) const { return impl_->get(id) != nullptr; }
+bool PhysicsWorld::alive(ColliderId id) const {
+    return impl_->get(id) != nullptr;
+}
 void PhysicsWorld::setColliderEnabled(ColliderId id, bool on) {
     Impl& I = *impl_;
     ColliderRec* c = I.get(id);
@@ -1487,8 +1563,8 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 center, Quat rotation) {
     if (c->desc.trigger) {
         I.syncTriggers(b);
     } else if (b.compound && c->childIndex >= 0 && c->childIndex < b.compound->getNumChildShapes()) {
-        b.compound->updateChildTransform(c->childIndex,
-                                         I.comOffset(b).inverse() * I.colliderPose(*c) * I.shapeOffset(*c), true);
+        b.compound->updateChildTransform(
+            c->childIndex, I.comOffset(b).inverse() * I.colliderPose(*c) * I.shapeOffset(*c), true);
         if (b.inWorld) I.world.updateSingleAabb(b.rb.get());
         if (b.dynamic()) b.rb->activate(true);
     } else {
@@ -1513,7 +1589,8 @@ bool PhysicsWorld::isTrigger(ColliderId id) const {
 std::vector<ColliderId> PhysicsWorld::colliders(BodyId id) const {
     std::vector<ColliderId> out;
     if (const BodyRec* b = impl_->get(id))
-        for (uint32_t ci : b->colliders) out.push_back(impl_->colliderIdOf(ci));
+        for (uint32_t ci : b->colliders)
+            out.push_back(impl_->colliderIdOf(ci));
     return out;
 }
 
@@ -1539,7 +1616,8 @@ void checkWheel(const PhysicsWorld::Impl& I, WheelDesc& d) {
         I.error("physics: " + who + ": position " + str(d.anchor) + " is not finite; using (0, 0, 0)");
         d.anchor = {};
     }
-    if (!finite(d.rotation) || (d.rotation.x == 0 && d.rotation.y == 0 && d.rotation.z == 0 && d.rotation.w == 0)) {
+    if (!finite(d.rotation) ||
+        (d.rotation.x == 0 && d.rotation.y == 0 && d.rotation.z == 0 && d.rotation.w == 0)) {
         I.error("physics: " + who + ": rotation is not a valid rotation; using none");
         d.rotation = {};
     }
@@ -1551,7 +1629,8 @@ WheelId PhysicsWorld::addWheel(BodyId id, const WheelDesc& desc) {
     BodyRec* b = I.get(id);
     I.about = desc.user;
     if (!b || b->created == Motion::Static) {
-        I.error("physics: wheel '" + desc.name + "' needs a rigid body on its object or a parent; the wheel does nothing");
+        I.error("physics: wheel '" + desc.name +
+                "' needs a rigid body on its object or a parent; the wheel does nothing");
         return {};
     }
     uint32_t wi;
@@ -1585,7 +1664,9 @@ void PhysicsWorld::removeWheel(WheelId id) {
     w->generation = g + 1;
     I.freeWheels.push_back(id.index);
 }
-bool PhysicsWorld::alive(WheelId id) const { return impl_->get(id) != nullptr; }
+bool PhysicsWorld::alive(WheelId id) const {
+    return impl_->get(id) != nullptr;
+}
 void PhysicsWorld::setWheelEnabled(WheelId id, bool on) {
     if (WheelRec* w = impl_->get(id)) w->enabled = on;
 }
@@ -1648,7 +1729,8 @@ float PhysicsWorld::dampingRate(WheelId id) const {
 void PhysicsWorld::setDampingRate(WheelId id, float rate) {
     WheelRec* w = impl_->get(id);
     if (!w) return;
-    w->desc.dampingRate = impl_->checked(rate, w->desc.dampingRate, "wheel '" + w->desc.name + "'", "damping rate", false);
+    w->desc.dampingRate =
+        impl_->checked(rate, w->desc.dampingRate, "wheel '" + w->desc.name + "'", "damping rate", false);
 }
 WheelPose PhysicsWorld::wheelPose(WheelId id) const {
     Impl& I = *impl_;

@@ -31,7 +31,7 @@ using host::Vec3;
 // and a call through it is ignored (a query answers 0, false or an empty value).
 struct BodyId {
     uint32_t index = 0;
-    uint32_t generation = 0;  // 0 never names anything
+    uint32_t generation = 0; // 0 never names anything
     constexpr bool unset() const { return generation == 0; }
     constexpr bool operator==(const BodyId&) const = default;
 };
@@ -62,16 +62,16 @@ enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
 // A collider's values are in the frame of its body (the body's object), with the object's scale
 // already applied by whoever builds it.
 struct ColliderDesc {
-    std::string name;         // for error lines; the body's name is used when empty
+    std::string name; // for error lines; the body's name is used when empty
     ShapeKind shape = ShapeKind::Box;
-    Vec3 center;              // position in the body's frame
-    Quat rotation;            // turn in the body's frame
-    Vec3 size{1, 1, 1};       // box: full extents along x, y and z
-    float radius = 0.5f;      // sphere, capsule, cylinder
-    float height = 2.0f;      // capsule and cylinder: end to end along the axis, caps included
-    int axis = 1;             // capsule and cylinder: 0 = x, 1 = y, 2 = z
-    std::vector<Vec3> points;         // convex hull and triangle mesh vertices
-    std::vector<uint32_t> triangles;  // triangle mesh: three vertex indices per triangle
+    Vec3 center;                     // position in the body's frame
+    Quat rotation;                   // turn in the body's frame
+    Vec3 size{1, 1, 1};              // box: full extents along x, y and z
+    float radius = 0.5f;             // sphere, capsule, cylinder
+    float height = 2.0f;             // capsule and cylinder: end to end along the axis, caps included
+    int axis = 1;                    // capsule and cylinder: 0 = x, 1 = y, 2 = z
+    std::vector<Vec3> points;        // convex hull and triangle mesh vertices
+    std::vector<uint32_t> triangles; // triangle mesh: three vertex indices per triangle
     // Heightfield: samplesX × samplesZ heights in metres, row by row along z (index z·samplesX + x).
     // Sample (0, 0) sits at `center`, the grid runs toward +x and +z with the given spacing.
     int samplesX = 0;
@@ -79,23 +79,23 @@ struct ColliderDesc {
     std::vector<float> heights;
     float spacingX = 1.0f;
     float spacingZ = 1.0f;
-    bool trigger = false;     // a trigger volume reports contacts and pushes nothing
-    int layer = -1;           // its object's layer for ray casts; -1: the body's layer
+    bool trigger = false; // a trigger volume reports contacts and pushes nothing
+    int layer = -1;       // its object's layer for ray casts; -1: the body's layer
     float friction = 0.6f;
     float bounciness = 0.0f;
-    uint64_t user = 0;        // the owner's tag for this collider, handed back in hits and contacts
+    uint64_t user = 0; // the owner's tag for this collider, handed back in hits and contacts
 };
 
 struct BodyDesc {
-    std::string name;          // for error lines
+    std::string name; // for error lines
     Motion motion = Motion::Static;
     Vec3 position;
     Quat rotation;
     int layer = 0;
-    float mass = 1.0f;                 // kg; dynamic and kinematic bodies
-    float drag = 0.0f;                 // 1/s: the share of velocity lost per second, about
-    float angularDrag = 0.05f;         // 1/s, the same for spin
-    float maxAngularVelocity = 50.0f;  // rad/s; faster spin is cut to this after every step
+    float mass = 1.0f;                // kg; dynamic and kinematic bodies
+    float drag = 0.0f;                // 1/s: the share of velocity lost per second, about
+    float angularDrag = 0.05f;        // 1/s, the same for spin
+    float maxAngularVelocity = 50.0f; // rad/s; faster spin is cut to this after every step
     bool useGravity = true;
     bool detectCollisions = true;
     std::vector<ColliderDesc> colliders;
@@ -110,23 +110,23 @@ struct WheelDesc {
     Vec3 anchor;
     Quat rotation;
     float radius = 0.5f;
-    float mass = 20.0f;                // kg; the wheel's spin inertia while off the ground
-    float suspensionDistance = 0.3f;   // m
-    float spring = 35000.0f;           // N/m
-    float damper = 4500.0f;            // N·s/m
-    float forwardFriction = 1.0f;      // grip along the rolling direction, times the load
-    float sidewaysFriction = 1.0f;     // grip across it, times the load
-    float dampingRate = 0.25f;         // N·m per rad/s of spin, slowing the wheel
+    float mass = 20.0f;              // kg; the wheel's spin inertia while off the ground
+    float suspensionDistance = 0.3f; // m
+    float spring = 35000.0f;         // N/m
+    float damper = 4500.0f;          // N·s/m
+    float forwardFriction = 1.0f;    // grip along the rolling direction, times the load
+    float sidewaysFriction = 1.0f;   // grip across it, times the load
+    float dampingRate = 0.25f;       // N·m per rad/s of spin, slowing the wheel
     uint64_t user = 0;
 };
 
 struct WheelPose {
-    Vec3 position;   // world centre of the wheel on its suspension
-    Quat rotation;   // world rotation with steer and spin, for the visible mesh
+    Vec3 position; // world centre of the wheel on its suspension
+    Quat rotation; // world rotation with steer and spin, for the visible mesh
 };
 
 struct RayHit {
-    float distance = 0;  // from the ray's origin
+    float distance = 0; // from the ray's origin
     Vec3 point;
     Vec3 normal;
     BodyId body;
@@ -160,7 +160,7 @@ struct TriggerContact {
 };
 
 class PhysicsWorld {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -185,7 +185,7 @@ public:
 
     // --- bodies ---
     BodyId createBody(const BodyDesc& desc);
-    void destroyBody(BodyId body);  // its colliders and wheels go with it
+    void destroyBody(BodyId body); // its colliders and wheels go with it
     bool alive(BodyId body) const;
     // A disabled body keeps its values but is out of the world (its object is inactive).
     void setEnabled(BodyId body, bool enabled);
@@ -195,15 +195,15 @@ public:
     const std::string& name(BodyId body) const;
     uint64_t user(BodyId body) const;
 
-    Vec3 position(BodyId body) const;  // of the body's frame (its object), not the centre of mass
+    Vec3 position(BodyId body) const; // of the body's frame (its object), not the centre of mass
     Quat rotation(BodyId body) const;
     // Places the body. A kinematic body travels there during the next step and pushes what is in
     // its way; a dynamic or static body is simply put there.
     void setPose(BodyId body, Vec3 position, Quat rotation);
 
-    Vec3 velocity(BodyId body) const;         // m/s of the centre of mass
+    Vec3 velocity(BodyId body) const; // m/s of the centre of mass
     void setVelocity(BodyId body, Vec3 v);
-    Vec3 angularVelocity(BodyId body) const;  // rad/s, world axes
+    Vec3 angularVelocity(BodyId body) const; // rad/s, world axes
     void setAngularVelocity(BodyId body, Vec3 w);
     // Velocity of a world point carried by the body.
     Vec3 pointVelocity(BodyId body, Vec3 worldPoint) const;
@@ -248,8 +248,8 @@ public:
     // lifts what it throws, a negative one presses it down), to the body's centre of mass, with
     // `force` × (1 − distance / radius): full strength at the centre, none at the edge and beyond.
     // A radius of 0 or less reaches everything with full strength.
-    void addBlastForce(BodyId body, float force, Vec3 centre, float radius,
-                       float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+    void addBlastForce(BodyId body, float force, Vec3 centre, float radius, float upwardsModifier = 0.0f,
+                       ForceMode mode = ForceMode::Force);
 
     // --- colliders ---
     ColliderId addCollider(BodyId body, const ColliderDesc& desc);
@@ -281,11 +281,11 @@ public:
     void setWheelEnabled(WheelId wheel, bool enabled);
     BodyId body(WheelId wheel) const;
     const WheelDesc& wheelDesc(WheelId wheel) const;
-    void setWheelDesc(WheelId wheel, const WheelDesc& desc);  // keeps the torques and steering
+    void setWheelDesc(WheelId wheel, const WheelDesc& desc); // keeps the torques and steering
 
-    float motorTorque(WheelId wheel) const;  // N·m, positive drives toward the wheel's +z
+    float motorTorque(WheelId wheel) const; // N·m, positive drives toward the wheel's +z
     void setMotorTorque(WheelId wheel, float nm);
-    float brakeTorque(WheelId wheel) const;  // N·m, never negative
+    float brakeTorque(WheelId wheel) const; // N·m, never negative
     void setBrakeTorque(WheelId wheel, float nm);
     // Degrees about the wheel's up axis; positive turns toward the wheel's +x (right).
     float steerAngle(WheelId wheel) const;
@@ -300,7 +300,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

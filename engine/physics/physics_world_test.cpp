@@ -20,7 +20,9 @@ ColliderDesc box(Vec3 size, Vec3 center = {}) {
     c.center = center;
     return c;
 }
-bool finite_(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite_(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 ColliderDesc sphere(float r) {
     ColliderDesc c;
@@ -31,7 +33,7 @@ ColliderDesc sphere(float r) {
 
 // A world with a flat ground slab whose top is at y = 0, recording every error line.
 class Scene : public ::testing::Test {
-protected:
+  protected:
     PhysicsWorld world;
     std::vector<std::string> errors;
     BodyId ground;
@@ -55,14 +57,16 @@ protected:
         return make(name, motion, at, c);
     }
     void run(float seconds) {
-        for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) world.step(kDt);
+        for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i)
+            world.step(kDt);
     }
     // Steps and gathers every trigger contact that began, as (trigger body, other body).
     std::vector<std::pair<BodyId, BodyId>> contactsOver(float seconds) {
         std::vector<std::pair<BodyId, BodyId>> out;
         for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) {
             world.step(kDt);
-            for (const TriggerContact& c : world.beganTriggerContacts()) out.push_back({c.triggerBody, c.otherBody});
+            for (const TriggerContact& c : world.beganTriggerContacts())
+                out.push_back({c.triggerBody, c.otherBody});
         }
         return out;
     }
@@ -90,7 +94,7 @@ TEST_F(Scene, FreeFallFollowsHalfGTSquaredWithinOnePercent) {
 TEST_F(Scene, BoxRestingOnABoxStaysWithinAMillimetreForTenSeconds) {
     make("table", Motion::Static, {0, 0.5f, 0}, box({2, 1, 2}));
     BodyId crate = make("crate", Motion::Dynamic, {0, 1.5f, 0}, box({1, 1, 1}), 10);
-    run(0.2f);  // let the contact settle
+    run(0.2f); // let the contact settle
     Vec3 start = world.position(crate);
     float worst = 0;
     for (int i = 0; i < 500; ++i) {
@@ -105,7 +109,7 @@ TEST_F(Scene, FreezingStopsTheBodyAndEndsItsContacts) {
     BodyId zone = trigger("zone", {0, 3, 0}, {4, 4, 4});
     BodyId car = make("car", Motion::Dynamic, {0, 8, 0}, box({1, 1, 1}));
     auto first = contactsOver(0.8f);
-    ASSERT_EQ(first.size(), 1u);  // the car fell into the zone
+    ASSERT_EQ(first.size(), 1u); // the car fell into the zone
     world.setVelocity(car, {3, 0, 0});
 
     world.setKinematic(car, true);
@@ -152,13 +156,14 @@ TEST_F(Scene, TriggerContactsBeginOncePerPair) {
         EXPECT_EQ(t, zone);
         others.push_back(o);
     }
-    for (BodyId body : {a, b, c}) EXPECT_EQ(std::count(others.begin(), others.end(), body), 1);
+    for (BodyId body : {a, b, c})
+        EXPECT_EQ(std::count(others.begin(), others.end(), body), 1);
 }
 
 TEST_F(Scene, BodyRestingInsideATriggerGivesNoFurtherContacts) {
     trigger("pad", {0, 0.5f, 0}, {3, 1, 3});
     make("crate", Motion::Dynamic, {0, 2, 0}, box({1, 1, 1}));
-    auto contacts = contactsOver(5.0f);  // lands in the pad, rests, falls asleep
+    auto contacts = contactsOver(5.0f); // lands in the pad, rests, falls asleep
     EXPECT_EQ(contacts.size(), 1u);
 }
 
@@ -168,14 +173,16 @@ TEST_F(Scene, KinematicBodyMovedByCodeEntersATriggerAndPushesDynamicBodies) {
     BodyId crate = make("crate", Motion::Dynamic, {-1.5f, 0.5f, 0}, box({1, 1, 1}), 5);
     run(0.2f);
     std::vector<std::pair<BodyId, BodyId>> contacts;
-    for (int i = 0; i < 150; ++i) {  // 3 m/s for 3 s, from x = -3 to x = 6
+    for (int i = 0; i < 150; ++i) { // 3 m/s for 3 s, from x = -3 to x = 6
         world.setPose(pusher, {-3 + 3.0f * kDt * float(i + 1), 0.5f, 0}, {});
         world.step(kDt);
-        for (const TriggerContact& c : world.beganTriggerContacts()) contacts.push_back({c.triggerBody, c.otherBody});
+        for (const TriggerContact& c : world.beganTriggerContacts())
+            contacts.push_back({c.triggerBody, c.otherBody});
     }
     EXPECT_GT(world.position(crate).x, 4.0f) << "the crate was pushed ahead of the kinematic body";
     bool pusherEntered = false;
-    for (auto& [t, o] : contacts) pusherEntered |= t == zone && o == pusher;
+    for (auto& [t, o] : contacts)
+        pusherEntered |= t == zone && o == pusher;
     EXPECT_TRUE(pusherEntered);
 }
 
@@ -199,7 +206,7 @@ TEST_F(Scene, CollisionMatrixLetsLayersPassThroughEachOther) {
 // --- ray casts ---
 
 class Rays : public Scene {
-protected:
+  protected:
     BodyId wall, post, zone;
     void SetUp() override {
         Scene::SetUp();
@@ -219,11 +226,12 @@ TEST_F(Rays, FirstHitRespectsMaskLengthAndTriggers) {
         float maxDistance;
         LayerMask mask;
         TriggerHits triggers;
-        const BodyId* expected;  // nullptr: no hit
+        const BodyId* expected; // nullptr: no hit
         float distance;
     };
     const Case cases[] = {
-        {"default: the trigger is skipped, the wall is hit", kNoLimit, kDefaultRayMask, TriggerHits::Ignore, &wall, 5},
+        {"default: the trigger is skipped, the wall is hit", kNoLimit, kDefaultRayMask, TriggerHits::Ignore,
+         &wall, 5},
         {"triggers reported when asked", kNoLimit, kDefaultRayMask, TriggerHits::Report, &zone, 2},
         {"a ray too short for the wall", 4.9f, kDefaultRayMask, TriggerHits::Ignore, nullptr, 0},
         {"a ray just long enough", 5.01f, kDefaultRayMask, TriggerHits::Ignore, &wall, 5},
@@ -300,7 +308,7 @@ TEST_F(Scene, HeightfieldStartsAtItsFirstSampleAndHoldsBodies) {
     field.samplesZ = 3;
     field.spacingX = 10;
     field.spacingZ = 10;
-    field.heights = {0, 1, 2, 0, 1, 2, 0, 1, 2};  // rises along x, flat along z
+    field.heights = {0, 1, 2, 0, 1, 2, 0, 1, 2}; // rises along x, flat along z
     make("terrain", Motion::Static, {100, 5, 100}, field);
     auto hit = world.raycast({115, 50, 105}, {0, -1, 0});
     ASSERT_TRUE(hit);
@@ -319,7 +327,8 @@ TEST_F(Scene, ExplosionPushesBodiesInsideItsRadiusAwayFromTheCentre) {
     BodyId far = make("far", Motion::Dynamic, {0, 0.5f, 12}, box({1, 1, 1}));
     run(0.2f);
     Vec3 centre{0, 0.5f, 0};
-    for (BodyId b : {near, behind, far}) world.addBlastForce(b, 500, centre, 10, 0, ForceMode::Impulse);
+    for (BodyId b : {near, behind, far})
+        world.addBlastForce(b, 500, centre, 10, 0, ForceMode::Impulse);
     world.step(kDt);
     EXPECT_GT(world.velocity(near).x, 1.0f);
     EXPECT_LT(world.velocity(behind).x, -1.0f);
@@ -354,7 +363,7 @@ TEST_F(Scene, ForceModesScaleWithMassAsTheyShould) {
     d.colliders.push_back(sphere(0.5f));
     struct Case {
         ForceMode mode;
-        float expected;  // speed after one step of a push of 8
+        float expected; // speed after one step of a push of 8
     };
     const Case cases[] = {{ForceMode::Force, 8 / 4.0f * kDt},
                           {ForceMode::Impulse, 8 / 4.0f},
@@ -401,9 +410,9 @@ TEST_F(Scene, APartTurnedByCodeMovesWithinItsRestingBody) {
     d.mass = 500;
     d.position = {0, 0.5f, 0};
     d.colliders.push_back(box({2, 1, 2}));
-    d.colliders.push_back(box({0.2f, 0.2f, 2}, {0, 0.6f, 2}));  // the arm, reaching toward +z
+    d.colliders.push_back(box({0.2f, 0.2f, 2}, {0, 0.6f, 2})); // the arm, reaching toward +z
     BodyId digger = world.createBody(d);
-    world.setCenterOfMass(digger, {0, 0, 0});  // the heavy base carries the weight
+    world.setCenterOfMass(digger, {0, 0, 0}); // the heavy base carries the weight
     ColliderId arm = world.colliders(digger)[1];
     run(1.0f);
     Vec3 rest = world.position(digger);
@@ -421,7 +430,8 @@ TEST_F(Scene, APartTurnedByCodeMovesWithinItsRestingBody) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, arm);
     EXPECT_NEAR(hit->point.y, 1.2f, 0.01f);
-    EXPECT_FALSE(world.raycast({0, 5, 2.5f}, {0, -1, 0}, 3.5f, LayerMask::all())) << "nothing left where it was";
+    EXPECT_FALSE(world.raycast({0, 5, 2.5f}, {0, -1, 0}, 3.5f, LayerMask::all()))
+        << "nothing left where it was";
 }
 
 // --- bad input ---
@@ -494,7 +504,7 @@ TEST_F(Scene, DestroyedAndDisabledBodiesLeaveTheWorld) {
     BodyId next = make("next", Motion::Dynamic, {0, 3, 0}, box({1, 1, 1}));
     EXPECT_FALSE(world.alive(crate)) << "a reused slot does not bring the old id back";
     EXPECT_TRUE(world.alive(next));
-    world.setVelocity(crate, {1, 0, 0});  // a dead id is ignored
+    world.setVelocity(crate, {1, 0, 0}); // a dead id is ignored
     EXPECT_EQ(world.velocity(next), Vec3{});
 }
 

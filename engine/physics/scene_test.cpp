@@ -49,7 +49,7 @@ struct Mover : host::Component {
 
 // Notes the height its transform showed at each fixed step, and the step of a trigger entry.
 struct StepWatcher : host::Component {
-    std::vector<float> heights;  // as each step's onPhysicsStep saw it, before the simulation
+    std::vector<float> heights; // as each step's onPhysicsStep saw it, before the simulation
     int stepsAtEntry = -1;
     float heightAtEntry = 0;
     void onPhysicsStep() override { heights.push_back(transform().position().y); }
@@ -60,14 +60,15 @@ struct StepWatcher : host::Component {
 };
 
 class PhysicsScene : public ::testing::Test {
-protected:
+  protected:
     fs::path assets;
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
         entries().clear();
-        assets = fs::temp_directory_path() / ("gw-physics-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        assets =
+            fs::temp_directory_path() / ("gw-physics-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(assets);
         fs::create_directories(assets / "config");
         fs::create_directories(assets / "scenes");
@@ -107,7 +108,8 @@ protected:
     }
     // Frames of exactly one fixed step each.
     void steps(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine->frame(0.02f);
     }
     host::Object find(const char* name) { return host::scene::find(name); }
     std::vector<std::string> errors() const { return engine->log().texts(engine::LogLevel::Error); }
@@ -211,11 +213,12 @@ TEST_F(PhysicsScene, KinematicBodyMovedByItsTransformEntersATriggerAndPushes) {
       - type: CollisionBox
         friction: 0.2
 )"));
-    steps(100);  // 3 m/s for 2 s: from x = -2 to x = 4
+    steps(100); // 3 m/s for 2 s: from x = -2 to x = 4
     EXPECT_NEAR(find("Pusher").transform().position().x, 4, 1e-3f) << "the transform drives it";
     EXPECT_GT(find("Crate").transform().position().x, 2.5f) << "pushed ahead of it";
     int pusherEntries = 0;
-    for (const auto& e : entries()) pusherEntries += e == "Zone<-Pusher";
+    for (const auto& e : entries())
+        pusherEntries += e == "Zone<-Pusher";
     EXPECT_EQ(pusherEntries, 1);
 }
 
@@ -350,7 +353,8 @@ TEST_F(PhysicsScene, RayCastReportsTheColliderObjectItsLayerAndHonoursMaskAndLen
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
     EXPECT_TRUE(hit.renderer.id.unset()) << "no renderer on the wall";
     EXPECT_FALSE(host::physics::raycast({0, 1, 0}, {0, 0, 1}, hit, 9.0f)) << "too short";
-    EXPECT_FALSE(host::physics::raycast({0, 1, 0}, {0, 0, 1}, hit, host::physics::kUnlimited, ~host::LayerMask::of(8) & host::physics::defaultRaycastLayers()));
+    EXPECT_FALSE(host::physics::raycast({0, 1, 0}, {0, 0, 1}, hit, host::physics::kUnlimited,
+                                        ~host::LayerMask::of(8) & host::physics::defaultRaycastLayers()));
     ASSERT_TRUE(host::physics::raycast({0, 1, 0}, {0, 0, 1}, hit, 20, host::LayerMask::of(2)));
     EXPECT_EQ(hit.object.name(), "Glass");
     ASSERT_TRUE(host::physics::raycast({0, 1, 0}, {0, 0, -1}, hit));
@@ -376,7 +380,10 @@ TEST_F(PhysicsScene, ACarOfWheelsDrivesThroughItsHandles) {
         size: [1.8, 0.6, 4]
     children:
 )";
-    const char* wheels[4][2] = {{"FL", "[-0.8, 0, 1.3]"}, {"FR", "[0.8, 0, 1.3]"}, {"RL", "[-0.8, 0, -1.3]"}, {"RR", "[0.8, 0, -1.3]"}};
+    const char* wheels[4][2] = {{"FL", "[-0.8, 0, 1.3]"},
+                                {"FR", "[0.8, 0, 1.3]"},
+                                {"RL", "[-0.8, 0, -1.3]"},
+                                {"RR", "[0.8, 0, -1.3]"}};
     for (auto& w : wheels)
         car += std::string("      - name: ") + w[0] + "\n        position: " + w[1] +
                "\n        components:\n          - type: PhysicsWheel\n            radius: 0.35\n";
@@ -428,7 +435,7 @@ TEST_F(PhysicsScene, BadSceneValuesAreNamedAndTheSimulationGoesOn) {
     steps(100);
     EXPECT_NEAR(find("Anvil").transform().position().y, 0.005f, 0.02f) << "a 1 cm slab resting on the ground";
     host::Wheel loose = host::physics::wheelOf(find("LooseWheel"));
-    loose.setMotorTorque(100);  // does nothing, and says nothing more
+    loose.setMotorTorque(100); // does nothing, and says nothing more
     EXPECT_EQ(errors().size(), 3u);
     // An empty handle: one error per call, neutral answers.
     host::Body none;

@@ -12,10 +12,18 @@ namespace engine::physics {
 
 namespace {
 
-host::Vec3 scaled(host::Vec3 v, host::Vec3 s) { return {v.x * s.x, v.y * s.y, v.z * s.z}; }
-host::Vec3 absolute(host::Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float largest(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
-bool near(host::Vec3 a, host::Vec3 b) { return (a - b).lengthSquared() < 1e-12f; }
+host::Vec3 scaled(host::Vec3 v, host::Vec3 s) {
+    return {v.x * s.x, v.y * s.y, v.z * s.z};
+}
+host::Vec3 absolute(host::Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float largest(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+bool near(host::Vec3 a, host::Vec3 b) {
+    return (a - b).lengthSquared() < 1e-12f;
+}
 bool near(host::Quat a, host::Quat b) {
     float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
     return d > 1 - 1e-7f;
@@ -32,7 +40,9 @@ void remember(std::vector<host::Id>& list, host::Id id) {
 float crossScale(host::Vec3 s, int axis) {
     return axis == 0 ? largest(s.y, s.z) : axis == 2 ? largest(s.x, s.y) : largest(s.x, s.z);
 }
-float alongScale(host::Vec3 s, int axis) { return std::fabs(axis == 0 ? s.x : axis == 2 ? s.z : s.y); }
+float alongScale(host::Vec3 s, int axis) {
+    return std::fabs(axis == 0 ? s.x : axis == 2 ? s.z : s.y);
+}
 
 } // namespace
 
@@ -69,14 +79,17 @@ ColliderDesc CollisionCylinder::shape(host::Vec3 s) const {
 ColliderDesc CollisionHull::shape(host::Vec3 s) const {
     ColliderDesc d;
     d.shape = ShapeKind::ConvexHull;
-    for (host::Vec3 p : points) d.points.push_back(scaled(p, s));
+    for (host::Vec3 p : points)
+        d.points.push_back(scaled(p, s));
     return d;
 }
 ColliderDesc CollisionMesh::shape(host::Vec3 s) const {
     ColliderDesc d;
     d.shape = ShapeKind::TriangleMesh;
-    for (host::Vec3 p : points) d.points.push_back(scaled(p, s));
-    for (int32_t i : triangles) d.triangles.push_back(i < 0 ? uint32_t(-1) : uint32_t(i));
+    for (host::Vec3 p : points)
+        d.points.push_back(scaled(p, s));
+    for (int32_t i : triangles)
+        d.triangles.push_back(i < 0 ? uint32_t(-1) : uint32_t(i));
     return d;
 }
 ColliderDesc CollisionHeightfield::shape(host::Vec3 s) const {
@@ -86,7 +99,8 @@ ColliderDesc CollisionHeightfield::shape(host::Vec3 s) const {
     d.samplesZ = samplesZ;
     d.spacingX = spacingX * std::fabs(s.x);
     d.spacingZ = spacingZ * std::fabs(s.z);
-    for (float h : heights) d.heights.push_back(h * s.y);
+    for (float h : heights)
+        d.heights.push_back(h * s.y);
     return d;
 }
 void CollisionHeightfield::setHeights(int32_t sx, int32_t sz, float dx, float dz, std::vector<float> h) {
@@ -111,25 +125,34 @@ void PhysicsWheelComponent::onCreated() {
 // --- the service -------------------------------------------------------------------------------
 
 PhysicsService::PhysicsService(Engine& engine) : engine_(engine) {
-    world_.setErrorSink([this](std::string_view text, uint64_t user) { engine_.log().error(text, object(user)); });
+    world_.setErrorSink(
+        [this](std::string_view text, uint64_t user) { engine_.log().error(text, object(user)); });
     engine_.world().addSystem(this);
 }
 
-PhysicsService::~PhysicsService() { engine_.world().removeSystem(this); }
+PhysicsService::~PhysicsService() {
+    engine_.world().removeSystem(this);
+}
 
 PhysicsService* PhysicsService::current() {
     Engine* e = Engine::current();
     return e ? e->service<PhysicsService>() : nullptr;
 }
 
-uint64_t PhysicsService::tag(host::Id o) { return uint64_t(o.generation) << 32 | o.index; }
-host::Id PhysicsService::object(uint64_t t) { return {uint32_t(t & 0xffffffffu), uint32_t(t >> 32)}; }
+uint64_t PhysicsService::tag(host::Id o) {
+    return uint64_t(o.generation) << 32 | o.index;
+}
+host::Id PhysicsService::object(uint64_t t) {
+    return {uint32_t(t & 0xffffffffu), uint32_t(t >> 32)};
+}
 
 void PhysicsService::apply(const Settings& settings) {
     world_.setGravity(settings.gravity);
     for (int a = 0; a < 32; ++a)
-        for (int b = a; b < 32; ++b) world_.setLayersCollide(a, b, true);
-    for (auto [a, b] : settings.ignoredPairs) world_.setLayersCollide(a, b, false);
+        for (int b = a; b < 32; ++b)
+            world_.setLayersCollide(a, b, true);
+    for (auto [a, b] : settings.ignoredPairs)
+        world_.setLayersCollide(a, b, false);
 }
 
 RigidBodyComponent* PhysicsService::owningBody(host::Id o) {
@@ -179,16 +202,19 @@ void PhysicsService::realize(RigidBodyComponent& c) {
             if (auto* b = dynamic_cast<RigidBodyComponent*>(comp); b && b != &c) otherBody = true;
         if (otherBody) continue;
         for (host::Component* comp : ar->components) {
-            if (auto* col = dynamic_cast<ColliderComponent*>(comp); col && world_.alive(col->collider) && col->ownBody) {
+            if (auto* col = dynamic_cast<ColliderComponent*>(comp);
+                col && world_.alive(col->collider) && col->ownBody) {
                 world_.destroyBody(col->body);
                 col->collider = {};
                 col->body = {};
                 realize(*col);
-            } else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp); wh && wh->placed && !world_.alive(wh->wheel)) {
+            } else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp);
+                       wh && wh->placed && !world_.alive(wh->wheel)) {
                 realize(*wh);
             }
         }
-        for (uint32_t child : ar->children) stack.push_back(w.idOfSlot(child));
+        for (uint32_t child : ar->children)
+            stack.push_back(w.idOfSlot(child));
     }
 }
 
@@ -238,7 +264,8 @@ void PhysicsService::place(ColliderComponent& c, bool force) {
     }
     at = at + turn * scaled(c.center, scale);
     bool alive = world_.alive(c.collider);
-    if (!force && alive && near(at, c.placedAt) && near(turn, c.placedTurn) && near(scale, c.placedScale)) return;
+    if (!force && alive && near(at, c.placedAt) && near(turn, c.placedTurn) && near(scale, c.placedScale))
+        return;
     if (alive && near(scale, c.placedScale) && !force) {
         world_.setColliderPose(c.collider, at, turn);
     } else {
@@ -290,7 +317,7 @@ void PhysicsService::placeWheel(PhysicsWheelComponent& c) {
     d.dampingRate = c.dampingRate;
     d.user = tag(o);
     if (!rb) {
-        if (!c.reported) world_.addWheel(BodyId{}, d);  // reports the wheel without a body, once
+        if (!c.reported) world_.addWheel(BodyId{}, d); // reports the wheel without a body, once
         c.reported = true;
         return;
     }
@@ -351,8 +378,10 @@ void PhysicsService::activeChanged(host::Id o, bool active) {
 void PhysicsService::enabledChanged(host::Component* comp, bool enabled) {
     const ObjectRecord* r = engine_.world().record(engine_.world().ownerOf(comp));
     bool active = r && r->activeInHierarchy;
-    if (auto* c = dynamic_cast<ColliderComponent*>(comp)) world_.setColliderEnabled(c->collider, enabled && active);
-    else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp)) world_.setWheelEnabled(wh->wheel, enabled && active);
+    if (auto* c = dynamic_cast<ColliderComponent*>(comp))
+        world_.setColliderEnabled(c->collider, enabled && active);
+    else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp))
+        world_.setWheelEnabled(wh->wheel, enabled && active);
 }
 
 void PhysicsService::componentDestroyed(host::Component* comp) {
@@ -360,8 +389,10 @@ void PhysicsService::componentDestroyed(host::Component* comp) {
         world_.destroyBody(b->body);
         forget(bodies_, comp->id());
     } else if (auto* c = dynamic_cast<ColliderComponent*>(comp)) {
-        if (c->ownBody) world_.destroyBody(c->body);
-        else world_.removeCollider(c->collider);
+        if (c->ownBody)
+            world_.destroyBody(c->body);
+        else
+            world_.removeCollider(c->collider);
         forget(colliders_, comp->id());
     } else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp)) {
         world_.removeWheel(wh->wheel);
@@ -376,11 +407,13 @@ void PhysicsService::fixedStep(float dt) {
     // An object's layer may have been changed by code since the last step.
     for (host::Id id : bodies_)
         if (auto* b = dynamic_cast<RigidBodyComponent*>(w.component(id)))
-            if (const ObjectRecord* r = w.record(w.ownerOf(b)); r && world_.alive(b->body) && world_.layer(b->body) != r->layer)
+            if (const ObjectRecord* r = w.record(w.ownerOf(b));
+                r && world_.alive(b->body) && world_.layer(b->body) != r->layer)
                 world_.setLayer(b->body, r->layer);
     for (host::Id id : colliders_)
         if (auto* c = dynamic_cast<ColliderComponent*>(w.component(id)))
-            if (const ObjectRecord* r = w.record(w.ownerOf(c)); r && world_.alive(c->collider) && c->placedLayer != r->layer) {
+            if (const ObjectRecord* r = w.record(w.ownerOf(c));
+                r && world_.alive(c->collider) && c->placedLayer != r->layer) {
                 c->placedLayer = r->layer;
                 world_.setColliderLayer(c->collider, r->layer);
                 if (c->ownBody) world_.setLayer(c->body, r->layer);
@@ -390,8 +423,8 @@ void PhysicsService::fixedStep(float dt) {
 
     for (host::Id id : bodies_) {
         auto* b = dynamic_cast<RigidBodyComponent*>(w.component(id));
-        if (!b || !world_.alive(b->body) || !world_.enabled(b->body) || world_.motion(b->body) != Motion::Dynamic ||
-            world_.sleeping(b->body))
+        if (!b || !world_.alive(b->body) || !world_.enabled(b->body) ||
+            world_.motion(b->body) != Motion::Dynamic || world_.sleeping(b->body))
             continue;
         w.setWorldPoseQuietly(w.ownerOf(b), world_.position(b->body), world_.rotation(b->body));
     }
@@ -432,7 +465,8 @@ Settings loadSettings(const std::filesystem::path& file, std::vector<std::string
     try {
         root = YAML::LoadFile(file.string());
     } catch (const YAML::Exception& e) {
-        errors.push_back(name + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg + "; using the default settings");
+        errors.push_back(name + ":" + std::to_string(e.mark.line + 1) + ": " + e.msg +
+                         "; using the default settings");
         return s;
     }
     if (!root.IsMap()) {
@@ -453,8 +487,11 @@ Settings loadSettings(const std::filesystem::path& file, std::vector<std::string
                     ok = false;
                 }
             }
-            if (ok) s.gravity = {g[0], g[1], g[2]};
-            else errors.push_back(at(v) + "'gravity': expected three finite numbers [x, y, z]; using [0, -9.81, 0]");
+            if (ok)
+                s.gravity = {g[0], g[1], g[2]};
+            else
+                errors.push_back(at(v) +
+                                 "'gravity': expected three finite numbers [x, y, z]; using [0, -9.81, 0]");
         } else if (key == "layers") {
             // Names for the reader; the scenes use the numbers.
             if (!v.IsMap()) errors.push_back(at(v) + "'layers': expected a map of layer numbers to names");
@@ -474,11 +511,16 @@ Settings loadSettings(const std::filesystem::path& file, std::vector<std::string
                         ok = false;
                     }
                 }
-                if (ok && a >= 0 && a < 32 && b >= 0 && b < 32) s.ignoredPairs.push_back({a, b});
-                else errors.push_back(at(pair) + "'ignore': expected a pair of layers from 0 to 31 such as [8, 9]; entry left out");
+                if (ok && a >= 0 && a < 32 && b >= 0 && b < 32)
+                    s.ignoredPairs.push_back({a, b});
+                else
+                    errors.push_back(
+                        at(pair) +
+                        "'ignore': expected a pair of layers from 0 to 31 such as [8, 9]; entry left out");
             }
         } else {
-            errors.push_back(at(entry.first) + "unknown setting '" + key + "'; expected gravity, layers or ignore");
+            errors.push_back(at(entry.first) + "unknown setting '" + key +
+                             "'; expected gravity, layers or ignore");
         }
     }
     return s;
@@ -489,7 +531,7 @@ Settings loadSettings(const std::filesystem::path& file, std::vector<std::string
 namespace engine {
 
 namespace physics {
-void linkHostHandles();  // host_physics.cpp
+void linkHostHandles(); // host_physics.cpp
 }
 
 namespace {
@@ -545,12 +587,17 @@ void installPhysics(Engine& engine) {
         .field("forwardFriction", &PhysicsWheelComponent::forwardFriction)
         .field("sidewaysFriction", &PhysicsWheelComponent::sidewaysFriction)
         .field("dampingRate", &PhysicsWheelComponent::dampingRate);
-    r.handleKind("Body", [](const host::Component* c) { return dynamic_cast<const RigidBodyComponent*>(c) != nullptr; });
-    r.handleKind("Wheel", [](const host::Component* c) { return dynamic_cast<const PhysicsWheelComponent*>(c) != nullptr; });
+    r.handleKind("Body", [](const host::Component* c) {
+        return dynamic_cast<const RigidBodyComponent*>(c) != nullptr;
+    });
+    r.handleKind("Wheel", [](const host::Component* c) {
+        return dynamic_cast<const PhysicsWheelComponent*>(c) != nullptr;
+    });
 
     std::vector<std::string> errors;
     Settings settings = loadSettings(engine.assets() / "config" / "physics.yaml", errors);
-    for (const std::string& e : errors) engine.log().error(e);
+    for (const std::string& e : errors)
+        engine.log().error(e);
     service.apply(settings);
 }
 

@@ -16,11 +16,11 @@ constexpr float kMass = 1200;
 constexpr float kRadius = 0.35f;
 
 class Car : public ::testing::Test {
-protected:
+  protected:
     PhysicsWorld world;
     std::vector<std::string> errors;
     BodyId car;
-    std::array<WheelId, 4> wheels;  // front left, front right, rear left, rear right
+    std::array<WheelId, 4> wheels; // front left, front right, rear left, rear right
 
     void SetUp() override {
         world.setErrorSink([this](std::string_view s, uint64_t) { errors.emplace_back(s); });
@@ -51,7 +51,7 @@ protected:
             w.radius = kRadius;
             wheels[size_t(i)] = world.addWheel(car, w);
         }
-        run(1.5f);  // settle on the springs
+        run(1.5f); // settle on the springs
     }
     // Back at the start, at rest on its springs, with nothing applied.
     void restart() {
@@ -63,7 +63,8 @@ protected:
         run(1.5f);
     }
     void run(float seconds) {
-        for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) world.step(kDt);
+        for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i)
+            world.step(kDt);
     }
     void front(float motor, float brake = 0, float steer = 0) {
         for (int i = 0; i < 2; ++i) {
@@ -94,7 +95,7 @@ TEST_F(Car, FrontWheelTorqueAcceleratesAtTheRateTheForceGives) {
     front(400);
     float z0 = world.position(car).z;
     run(2.0f);
-    float expected = 2 * 400 / kRadius / kMass;  // 1.90 m/s²
+    float expected = 2 * 400 / kRadius / kMass; // 1.90 m/s²
     float measured = world.velocity(car).z / 2.0f;
     EXPECT_NEAR(measured, expected, expected * 0.15f);
     EXPECT_NEAR(world.position(car).z - z0, 0.5f * measured * 4, 0.5f);
@@ -120,7 +121,7 @@ TEST_F(Car, BrakeTorqueBringsItToAStopAndHoldsIt) {
 TEST_F(Car, PositiveSteerTurnsTowardPlusX) {
     struct Case {
         float steer;
-        float sign;  // of the x reached
+        float sign; // of the x reached
     };
     for (Case c : {Case{25, +1}, Case{-25, -1}}) {
         restart();
