@@ -38,7 +38,8 @@ struct BenchGame {
 // Loading the menu and running its first frame, on a store where half the levels are open.
 void MenuOpen(benchmark::State& state) {
     BenchGame g;
-    for (int n = 2; n <= 21; ++n) g.e->store().write(progression::levelName(n), 1);
+    for (int n = 2; n <= 21; ++n)
+        g.e->store().write(progression::levelName(n), 1);
     for (auto _ : state) {
         g.e->loadSceneNow("menu");
         g.e->frame(1.0f / 60);
@@ -52,14 +53,16 @@ void PointsLevelFrame(benchmark::State& state) {
     BenchGame g;
     g.e->loadSceneNow((g.e->assets() / "scenes/tests/progression/points.yaml").string());
     g.e->run(10, 1.0f / 60);
-    for (auto _ : state) g.e->frame(1.0f / 60);
+    for (auto _ : state)
+        g.e->frame(1.0f / 60);
 }
 BENCHMARK(PointsLevelFrame)->Unit(benchmark::kMicrosecond);
 
 // The completions' test of the scene's name against every level, as they run it each frame.
 void SceneNameMatch(benchmark::State& state) {
-    const std::string name = "freedrive";  // matches none: every candidate is tried
-    for (auto _ : state) benchmark::DoNotOptimize(progression::matchLevel(name, progression::kLastLevel - 1));
+    const std::string name = "freedrive"; // matches none: every candidate is tried
+    for (auto _ : state)
+        benchmark::DoNotOptimize(progression::matchLevel(name, progression::kLastLevel - 1));
 }
 BENCHMARK(SceneNameMatch);
 

@@ -16,7 +16,7 @@ void LevelKilitSistemi::onCreated() {
 void LevelKilitSistemi::onFirstFrame() {
     // The menu needs one picture per level; with a short list or a hole in it the marks would
     // land on the wrong buttons, so none are put.
-    bool listWhole = Leveller.size() >= static_cast<size_t>(kLastLevel);
+    bool listWhole = Leveller.size() == static_cast<size_t>(kLastLevel);
     for (size_t i = 0; listWhole && i < static_cast<size_t>(kLastLevel); ++i)
         if (Leveller[i].empty()) listWhole = false;
     if (!referencesSet(

@@ -97,6 +97,17 @@ TEST(Score, TwoPickupsOfFiveMeetTheTargetOfTen) {
     EXPECT_EQ(p.adverts(), 1) << "one advert per load of the level, however long the target holds";
 }
 
+TEST(Score, EveryLoadOfTheLevelMayAskForItsAdvertOnceMore) {
+    Points p("level1", 0); // met at once, and again after each retry, which leaves the score at 0
+    p.g.frames(20);
+    EXPECT_EQ(p.adverts(), 1);
+    p.sum->yes();
+    p.g.frames(1);
+    p.configure(0, 5);
+    p.g.frames(20);
+    EXPECT_EQ(p.adverts(), 2);
+}
+
 TEST(Score, APickupFreezesOneSecondAfterItScored) {
     Points p;
     p.g.frames(1);
