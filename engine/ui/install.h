@@ -14,6 +14,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/components.h"
+#include "engine/ui/paint.h"
 #include "engine/ui/pointer.h"
 #include "engine/world/world.h"
 
@@ -96,6 +97,7 @@ private:
     void drawElement(render::Renderer& r, host::Id object);
     render::TextureId texture(render::Renderer& r, size_t spriteIndex);
     render::TextureId fontTexture(render::Renderer& r);
+    void solid(render::Renderer& r, Patch p, glm::vec4 colour, const ElementPose& pose);
     void drawText(render::Renderer& r, std::string_view text, float px, const Rect& rect, render::TextAlign a,
                   render::TextVAlign v, glm::vec4 colour, float degrees, glm::vec2 pivot);
     CanvasComponent* canvasOf(host::Id object) const;

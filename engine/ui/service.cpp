@@ -166,6 +166,7 @@ void UiService::collect(host::Id object, std::vector<Element>& out) {
     World& w = engine_.world();
     const ObjectRecord* rec = w.record(object);
     if (!rec || !rec->activeInHierarchy) return;
+    if (auto* c = on<CanvasComponent>(w, object); c && !c->enabled()) return;
     if (auto* rt = on<RectTransformComponent>(w, object); rt && rt->enabled()) {
         bool raycast = interactive(w, object);
         if (auto* img = on<ImageComponent>(w, object); img && img->enabled() && img->raycastTarget) raycast = true;
@@ -216,11 +217,6 @@ void UiService::deliver(ElementKey target, PointerEventKind kind, const PointerD
     World& w = engine_.world();
     const host::Id object = objectOfKey(target);
     if (!w.alive(object)) return;
-    if (kind == PointerEventKind::Down && focused_ && keyOf(focused_->object().id()) != target) {
-        TextFieldComponent* f = focused_;
-        focused_ = nullptr;
-        f->endEdit();
-    }
     host::PointerEvent e;
     e.position = {d.position.x, d.position.y};
     e.pressPosition = {d.pressPosition.x, d.pressPosition.y};
@@ -301,6 +297,12 @@ void UiService::route() {
                 continue;
             }
             router_.down(p.id, pos);
+            // A press anywhere but on the field being edited ends its editing.
+            if (focused_ && router_.holder(p.id) != keyOf(focused_->object().id())) {
+                TextFieldComponent* f = focused_;
+                focused_ = nullptr;
+                f->endEdit();
+            }
         } else if (p.pressed && !swallowed && (p.delta.x != 0 || p.delta.y != 0)) {
             router_.move(p.id, pos);
         }
@@ -379,13 +381,21 @@ render::TextureId UiService::fontTexture(render::Renderer& r) {
     return fontTexture_;
 }
 
+// Plain rectangles use the font atlas's solid texel, so that they and the text around them share
+// one texture and one draw call.
+void UiService::solid(render::Renderer& r, Patch p, glm::vec4 colour, const ElementPose& pose) {
+    render::TextureId atlas = fontTexture(r);
+    if (atlas) p.uvMin = p.uvMax = font().whiteUv();
+    drawPatch(r, atlas, p, colour, pose);
+}
+
 void UiService::drawText(render::Renderer& r, std::string_view text, float px, const Rect& rect, render::TextAlign a,
                          render::TextVAlign v, glm::vec4 colour, float degrees, glm::vec2 pivot) {
     if (text.empty()) return;
     const render::Font& f = font();
     ElementPose pose{pivot, degrees, {1, 1}};
     if (!f.loaded()) {
-        drawPatch(r, 0, {rect.min(), rect.max(), {0, 0}, {1, 1}}, {1, 0, 1, 1}, pose);
+        solid(r, {rect.min(), rect.max(), {0, 0}, {1, 1}}, {1, 0, 1, 1}, pose);
         return;
     }
     ui::drawText(r, fontTexture(r), f, text, px, rect, a, v, colour, pose);
@@ -395,6 +405,7 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
     World& w = engine_.world();
     const ObjectRecord* rec = w.record(object);
     if (!rec || !rec->activeInHierarchy) return;
+    if (auto* c = on<CanvasComponent>(w, object); c && !c->enabled()) return;
     auto* rt = on<RectTransformComponent>(w, object);
     if (rt && rt->enabled()) {
         const Rect rect = rectOf(rt);
@@ -417,8 +428,12 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
                 size = {float(im.width), float(im.height)};
             }
             const glm::vec4 border(img->borderX.x, img->borderY.x, img->borderX.y, img->borderY.y);
-            for (const Patch& patch : nineSlice(rect, size, tex ? border : glm::vec4(0), s))
-                drawPatch(r, tex, patch, col, pose);
+            for (const Patch& patch : nineSlice(rect, size, tex ? border : glm::vec4(0), s)) {
+                if (tex)
+                    drawPatch(r, tex, patch, col, pose);
+                else
+                    solid(r, patch, col, pose);
+            }
         }
         if (auto* sl = on<SliderComponent>(w, object); sl && sl->enabled()) {
             const float fade = sl->interactable ? 1.0f : 0.45f;
@@ -427,8 +442,8 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             const float x0 = rect.x + hh, x1 = rect.x + rect.width - hh;
             const float hx = x0 + (x1 - x0) * sl->normalised();
             auto faded = [&](host::Rgba c) { return glm::vec4(c.r, c.g, c.b, c.a * fade); };
-            drawPatch(r, 0, {{x0, cy - th / 2}, {x1, cy + th / 2}, {0, 0}, {1, 1}}, faded(sl->trackColor), pose);
-            drawPatch(r, 0, {{x0, cy - th / 2}, {hx, cy + th / 2}, {0, 0}, {1, 1}}, faded(sl->fillColor), pose);
+            solid(r, {{x0, cy - th / 2}, {x1, cy + th / 2}, {0, 0}, {1, 1}}, faded(sl->trackColor), pose);
+            solid(r, {{x0, cy - th / 2}, {hx, cy + th / 2}, {0, 0}, {1, 1}}, faded(sl->fillColor), pose);
             drawPatch(r, texture(r, 0), {{hx - hh, cy - hh}, {hx + hh, cy + hh}, {0, 0}, {1, 1}}, faded(sl->handleColor),
                       pose);
         }
@@ -436,15 +451,15 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             const float side = std::min(rect.height, rect.width);
             const Rect box{rect.x, rect.y + (rect.height - side) / 2, side, side};
             const float fade = tg->interactable ? 1.0f : 0.45f;
-            drawPatch(r, 0, {box.min(), box.max(), {0, 0}, {1, 1}}, rgba(tg->boxColor) * glm::vec4(1, 1, 1, fade), pose);
+            solid(r, {box.min(), box.max(), {0, 0}, {1, 1}}, rgba(tg->boxColor) * glm::vec4(1, 1, 1, fade), pose);
             if (tg->isOn) {
                 const float m = side * 0.2f;
-                drawPatch(r, 0, {box.min() + m, box.max() - m, {0, 0}, {1, 1}},
+                solid(r, {box.min() + m, box.max() - m, {0, 0}, {1, 1}},
                           rgba(tg->checkColor) * glm::vec4(1, 1, 1, fade), pose);
             }
         }
         if (auto* tf = on<TextFieldComponent>(w, object); tf && tf->enabled()) {
-            drawPatch(r, 0, {rect.min(), rect.max(), {0, 0}, {1, 1}}, rgba(tf->boxColor), pose);
+            solid(r, {rect.min(), rect.max(), {0, 0}, {1, 1}}, rgba(tf->boxColor), pose);
             const float pad = 8 * s;
             const Rect inner{rect.x + pad, rect.y, std::max(0.0f, rect.width - 2 * pad), rect.height};
             const bool empty = tf->text.empty();
@@ -455,7 +470,7 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             if (tf->focused && std::fmod(engine_.time(), 1.0) < 0.6) {
                 const float x = inner.x + (empty ? 0 : font().width(tf->text, tf->fontSize * s)) + 1;
                 const float h = tf->fontSize * s;
-                drawPatch(r, 0, {{x, rect.y + rect.height / 2 - h / 2}, {x + std::max(1.0f, s * 1.5f), rect.y + rect.height / 2 + h / 2}, {0, 0}, {1, 1}},
+                solid(r, {{x, rect.y + rect.height / 2 - h / 2}, {x + std::max(1.0f, s * 1.5f), rect.y + rect.height / 2 + h / 2}, {0, 0}, {1, 1}},
                           rgba(tf->textColor), pose);
             }
         }
@@ -483,8 +498,8 @@ void UiService::draw() {
     const float s = canvasScale(r->width());
     if (adverts_.showing()) {
         ElementPose none{};
-        drawPatch(*r, 0, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 0.97f}, none);
-        drawPatch(*r, 0, {{W * 0.2f, H * 0.3f}, {W * 0.8f, H * 0.72f}, {0, 0}, {1, 1}}, {0.95f, 0.62f, 0.1f, 1}, none);
+        solid(*r, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 0.97f}, none);
+        solid(*r, {{W * 0.2f, H * 0.3f}, {W * 0.8f, H * 0.72f}, {0, 0}, {1, 1}}, {0.95f, 0.62f, 0.1f, 1}, none);
         drawText(*r, "Groundwork", 64 * s, {W * 0.2f, H * 0.5f, W * 0.6f, H * 0.2f}, render::TextAlign::Centre,
                  render::TextVAlign::Middle, {0.1f, 0.08f, 0.05f, 1}, 0, {0, 0});
         drawText(*r, "Kazı, sür, inşa et!  Dig, drive, build!", 26 * s, {W * 0.2f, H * 0.36f, W * 0.6f, H * 0.12f},
@@ -500,7 +515,7 @@ void UiService::draw() {
         std::snprintf(text, sizeof text, "draw calls %d   triangles %d\nshadow draw calls %d   %.0f fps",
                       st.drawCalls, st.triangles, st.shadowDrawCalls, fps_);
         const float lh = font().lineHeight(18 * s);
-        drawPatch(*r, 0, {{0, H - 2 * lh - 12 * s}, {420 * s, H}, {0, 0}, {1, 1}}, {0, 0, 0, 0.6f}, {});
+        solid(*r, {{0, H - 2 * lh - 12 * s}, {420 * s, H}, {0, 0}, {1, 1}}, {0, 0, 0, 0.6f}, {});
         drawText(*r, text, 18 * s, {8 * s, 0, 420 * s, H - 6 * s}, render::TextAlign::Left, render::TextVAlign::Top,
                  {0.9f, 1, 0.6f, 1}, 0, {0, 0});
     }

@@ -384,6 +384,37 @@ TEST_F(Controls, ToggleAndTextFieldPassTheirValues) {
     EXPECT_EQ(recorder()->calls, (std::vector<std::string>{"flag:true", "text:çığ 4"}));
 }
 
+TEST_F(Controls, APressElsewhereEndsTheFieldsEditing) {
+    mouseDown(10, 310);
+    frame();
+    mouseUp();
+    frame();
+    ui->typeText("Ankara");
+    mouseDown(900, 500);  // on nothing at all
+    frame();
+    mouseUp();
+    frame();
+    EXPECT_EQ(recorder()->calls, (std::vector<std::string>{"text:Ankara"}));
+    ui->typeText("x");  // no field has the focus any more
+    EXPECT_EQ(host::ui::textFieldOf(at("Canvas/Field")).text(), "Ankara");
+}
+
+TEST_F(Controls, ADisabledCanvasNeitherDrawsNorTakesPointers) {
+    host::Canvas canvas = host::ui::canvasOf(at("Canvas"));
+    canvas.setEnabled(false);
+    mouseDown(30, 30);
+    frame();
+    mouseUp();
+    frame();
+    EXPECT_TRUE(recorder()->calls.empty());
+    canvas.setEnabled(true);
+    mouseDown(30, 30);
+    frame();
+    mouseUp();
+    frame();
+    EXPECT_EQ(recorder()->calls.size(), 2u);
+}
+
 TEST_F(Controls, ScriptedTapAndHoldPressTheElementsCentre) {
     engine->pressUiElement("Canvas/Pad", 10);
     for (int i = 0; i < 12; ++i) frame();
