@@ -653,7 +653,7 @@ struct PhysicsWorld::Impl {
 
     void driveWheels(BodyRec& b, float dt) {
         btRigidBody& rb = *b.rb;
-        bool simulate = b.dynamic() && b.inWorld;
+        bool simulate = b.dynamic() && b.inWorld && rb.isActive(); // a sleeping car rests as it is
         std::vector<WheelRec*> ground;
         for (uint32_t wi : b.wheels) {
             WheelRec& w = wheels[wi];
@@ -1707,7 +1707,10 @@ float PhysicsWorld::brakeTorque(WheelId id) const {
 void PhysicsWorld::setBrakeTorque(WheelId id, float nm) {
     WheelRec* w = impl_->get(id);
     if (!w) return;
-    w->brake = impl_->checked(nm, 0.0f, "wheel '" + w->desc.name + "'", "brake torque", false);
+    float brake = impl_->checked(nm, 0.0f, "wheel '" + w->desc.name + "'", "brake torque", false);
+    // A car parked on a slope sleeps on its brakes; letting them go must let it roll.
+    if (brake < w->brake) impl_->bodies[w->body].rb->activate(true);
+    w->brake = brake;
 }
 float PhysicsWorld::steerAngle(WheelId id) const {
     const WheelRec* w = impl_->get(id);
@@ -1720,6 +1723,7 @@ void PhysicsWorld::setSteerAngle(WheelId id, float degrees) {
         impl_->error("physics: wheel '" + w->desc.name + "': steer angle must be finite; using 0");
         degrees = 0;
     }
+    if (degrees != w->steer) impl_->bodies[w->body].rb->activate(true);
     w->steer = degrees;
 }
 float PhysicsWorld::dampingRate(WheelId id) const {

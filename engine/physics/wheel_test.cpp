@@ -118,6 +118,31 @@ TEST_F(Car, BrakeTorqueBringsItToAStopAndHoldsIt) {
     EXPECT_LT(std::fabs(world.position(car).z - stopped), 0.01f) << "no creep while braked";
 }
 
+TEST_F(Car, BrakedItStandsOnASlope) {
+    // A 10° ramp far from the flat ground, rising toward +z.
+    BodyDesc ramp;
+    ramp.name = "ramp";
+    float tilt = -10 * host::kDegToRad;
+    ramp.rotation = {std::sin(tilt / 2), 0, 0, std::cos(tilt / 2)};
+    ramp.position = {100, 0, 0};
+    ColliderDesc slab;
+    slab.size = {40, 1, 40};
+    ramp.colliders.push_back(slab);
+    world.createBody(ramp);
+    all(0, 1500);
+    world.setPose(car, {100, 1.6f, 0}, ramp.rotation);
+    world.setVelocity(car, {});
+    run(2.0f);
+    ASSERT_TRUE(world.grounded(wheels[0]) && world.grounded(wheels[3]));
+    Vec3 held = world.position(car);
+    run(3.0f);
+    EXPECT_LT(distance(world.position(car), held), 0.02f) << "no creep down the slope";
+    // Brakes off: it rolls down, toward -z.
+    all(0, 0);
+    run(2.0f);
+    EXPECT_LT(world.position(car).z, held.z - 1.0f);
+}
+
 TEST_F(Car, PositiveSteerTurnsTowardPlusX) {
     struct Case {
         float steer;
