@@ -23,7 +23,8 @@ void CameraControl::onLateFrame() {
 
     // The heading is the camera's own yaw as the last frame's aim left it, closing on the
     // target's along the shorter way round; a long frame (t >= 1) snaps it behind the target.
-    float heading = host::lerpAngle(myTransform.eulerAngles().y, target.eulerAngles().y, rotationDamping * dt);
+    float heading =
+        host::lerpAngle(myTransform.eulerAngles().y, target.eulerAngles().y, rotationDamping * dt);
     host::Quat turn = host::Quat::fromEuler({camXAngle, heading, 0});
 
     host::Vec3 t = target.position();

@@ -42,10 +42,11 @@ struct FollowCamera : Headless {
 TEST_F(FollowCamera, RestsBehindAndAboveTheTargetWithTheDefaults) {
     loadFollow();
     frame();
-    expectNear(camera.position(), {0, 2 + 10 * std::sin(15 * host::kDegToRad), -10 * std::cos(15 * host::kDegToRad)},
-               1e-4f);
+    expectNear(camera.position(),
+               {0, 2 + 10 * std::sin(15 * host::kDegToRad), -10 * std::cos(15 * host::kDegToRad)}, 1e-4f);
     expectNear(camera.position(), {0, 4.588f, -9.659f}, 1e-3f);
-    expectNear(camera.forward(), (Vec3{0, 2, 0} - camera.position()).normalized(), 1e-5f, "looks at (0, 2, 0)");
+    expectNear(camera.forward(), (Vec3{0, 2, 0} - camera.position()).normalized(), 1e-5f,
+               "looks at (0, 2, 0)");
     // At rest nothing moves from frame to frame.
     Vec3 before = camera.position();
     engine->run(30, kFrame);
@@ -191,7 +192,7 @@ struct FadeStep {
     const char* what;
     std::vector<std::pair<const char*, Vec3>> moves;
     host::Rgba wallA, wallB;
-    const char* faded;  // the name of prevHit's object, "" when empty
+    const char* faded; // the name of prevHit's object, "" when empty
 };
 
 constexpr host::Rgba kFaded{1, 1, 1, 0.3f};
@@ -212,19 +213,33 @@ TEST_F(FollowCamera, FadesOneObstructionAtATimeAndRestoresItToOpaqueWhite) {
         {"a wall of a listed layer in the way turns white and see-through", {}, kFaded, kBlue, "WallA"},
         {"with nothing in the way the wall stays faded", {{"WallA", kAside}}, kFaded, kBlue, "WallA"},
         {"an object of another layer in the way restores it", {{"Post", {0, 1, -3}}}, kOpaque, kBlue, ""},
-        {"the wall back in the way fades again", {{"Post", kAside}, {"WallA", {0, 2, -5}}}, kFaded, kBlue, "WallA"},
-        {"a second wall nearer the camera takes over in the same frame", {{"WallB", {0, 2, -7}}}, kOpaque, kFaded,
+        {"the wall back in the way fades again",
+         {{"Post", kAside}, {"WallA", {0, 2, -5}}},
+         kFaded,
+         kBlue,
+         "WallA"},
+        {"a second wall nearer the camera takes over in the same frame",
+         {{"WallB", {0, 2, -7}}},
+         kOpaque,
+         kFaded,
          "WallB"},
         {"a listed obstruction without a renderer restores the faded one and keeps it",
-         {{"Glass", {0, 2, -8}}}, kOpaque, kOpaque, "WallB"},
+         {{"Glass", {0, 2, -8}}},
+         kOpaque,
+         kOpaque,
+         "WallB"},
         {"without the glass the second wall fades again", {{"Glass", kAside}}, kOpaque, kFaded, "WallB"},
         {"an object of another layer then lets go of it",
-         {{"WallA", kAside}, {"WallB", kAside}, {"Post", {0, 1, -3}}}, kOpaque, kOpaque, ""},
+         {{"WallA", kAside}, {"WallB", kAside}, {"Post", {0, 1, -3}}},
+         kOpaque,
+         kOpaque,
+         ""},
     };
     loadFollow("tests/cameras/fade");
     for (const FadeStep& step : steps) {
         SCOPED_TRACE(step.what);
-        for (auto [name, at] : step.moves) find(name).transform().setPosition(at);
+        for (auto [name, at] : step.moves)
+            find(name).transform().setPosition(at);
         frame();
         expectColour(host::render::rendererOf(find("WallA")).color(), step.wallA, "wall A");
         expectColour(host::render::rendererOf(find("WallB")).color(), step.wallB, "wall B");
@@ -238,7 +253,8 @@ TEST_F(FollowCamera, FadesNothingWhenFadingIsOffOrNoLayerIsListed) {
     const std::pair<const char*, void (*)(CameraControl&)> cases[] = {
         {"fading off", [](CameraControl& c) { c.fadeObjects = false; }},
         {"no layer listed", [](CameraControl& c) { c.layersToTransparent = host::LayerMask::none(); }},
-        {"only other layers listed", [](CameraControl& c) { c.layersToTransparent = host::LayerMask::of(0); }},
+        {"only other layers listed",
+         [](CameraControl& c) { c.layersToTransparent = host::LayerMask::of(0); }},
     };
     for (auto [what, change] : cases) {
         SCOPED_TRACE(what);
@@ -252,7 +268,8 @@ TEST_F(FollowCamera, FadesNothingWhenFadingIsOffOrNoLayerIsListed) {
 
 TEST_F(FollowCamera, ALayerOutsideTheRangeIsALoadError) {
     namespace fs = std::filesystem;
-    fs::path file = fs::temp_directory_path() / ("gw-cameras-bad-layers-" + std::to_string(::getpid()) + ".yaml");
+    fs::path file =
+        fs::temp_directory_path() / ("gw-cameras-bad-layers-" + std::to_string(::getpid()) + ".yaml");
     std::ofstream(file) << "objects:\n"
                            "  - name: Car\n"
                            "  - name: FollowCamera\n"

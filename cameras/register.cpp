@@ -9,7 +9,7 @@ void registerCameras(host::Registry& r) {
     using cameras::CameraControl;
     r.component<CameraControl>("CameraControl")
         .field("target", &CameraControl::target)
-        .optional()  // an empty target is met with one warning at the first frame
+        .optional() // an empty target is met with one warning at the first frame
         .field("startDistance", &CameraControl::startDistance)
         .field("maxDistance", &CameraControl::maxDistance)
         .field("minDistance", &CameraControl::minDistance)
@@ -27,7 +27,8 @@ void registerCameras(host::Registry& r) {
         .field("maxCameraAngle", &CameraControl::maxCameraAngle, Access::Private);
 
     using cameras::miniCameraScript;
-    r.component<miniCameraScript>("miniCameraScript").field("MiniMapTarget", &miniCameraScript::MiniMapTarget);
+    r.component<miniCameraScript>("miniCameraScript")
+        .field("MiniMapTarget", &miniCameraScript::MiniMapTarget);
 
     using cameras::lightopen;
     r.component<lightopen>("lightopen")

@@ -45,13 +45,16 @@ struct Headless : ::testing::Test {
         return c;
     }
     void frame(float dt = kFrame) { engine->frame(dt); }
-    void hold(const std::string& axis, float value) { engine->input().push(engine::InputEvent::axisHold(axis, value)); }
+    void hold(const std::string& axis, float value) {
+        engine->input().push(engine::InputEvent::axisHold(axis, value));
+    }
     void press(const std::string& button) { engine->input().push(engine::InputEvent::buttonDown(button)); }
 
     std::vector<std::string> lines(engine::LogLevel level) const { return engine->log().texts(level); }
 };
 
-inline void expectNear(host::Vec3 actual, host::Vec3 expected, float tolerance, const std::string& what = "") {
+inline void expectNear(host::Vec3 actual, host::Vec3 expected, float tolerance,
+                       const std::string& what = "") {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;

@@ -14,7 +14,8 @@ void miniCameraScript::onLateFrame() {
 
 void lightopen::onFirstFrame() {
     currentCamera = 0;
-    for (const host::Object& view : cameraList) view.setActive(false);
+    for (const host::Object& view : cameraList)
+        view.setActive(false);
     if (!cameraList.empty()) cameraList.front().setActive(true);
 }
 

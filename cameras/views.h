@@ -13,8 +13,8 @@ namespace cameras {
 // Keeps its own height, tilt and roll, and takes the vehicle's ground position and heading, so
 // the minimap stays centred on the vehicle and rotates with it.
 class miniCameraScript : public host::Component {
-public:
-    host::Transform MiniMapTarget;  // the object followed
+  public:
+    host::Transform MiniMapTarget; // the object followed
 
     void onLateFrame() override;
 };
@@ -22,9 +22,9 @@ public:
 // Of the views in cameraList exactly one is active; `degistir` (bound to a button) moves on to
 // the next, and after the last comes the first again.
 class lightopen : public host::Component {
-public:
-    std::vector<host::Object> cameraList;  // the alternative views, in cycling order
-    int32_t currentCamera = 0;             // index of the active view; not kept between loads
+  public:
+    std::vector<host::Object> cameraList; // the alternative views, in cycling order
+    int32_t currentCamera = 0;            // index of the active view; not kept between loads
 
     void onFirstFrame() override;
     void degistir();

@@ -25,7 +25,11 @@ TEST_F(Views, MinimapCameraHangsOverTheTargetAndTurnsWithItsHeadingOnly) {
     };
     const Case cases[] = {
         {"a level target with heading 30", {80, 0, 0}, {5, 2, -7}, {0, 30, 0}, {80, 30, 0}},
-        {"the target's pitch and roll stay with the target", {80, 0, 0}, {5, 2, -7}, {20, 30, 10}, {80, 30, 0}},
+        {"the target's pitch and roll stay with the target",
+         {80, 0, 0},
+         {5, 2, -7},
+         {20, 30, 10},
+         {80, 30, 0}},
         {"the camera's own roll stays", {60, 200, 15}, {-3, 40, 12}, {0, 300, 0}, {60, 300, 15}},
         {"a minimap looking straight down still turns", {90, 0, 0}, {5, 2, -7}, {0, 30, 0}, {90, 30, 0}},
     };
@@ -60,10 +64,11 @@ TEST_F(Views, ViewCyclingKeepsExactlyOneViewActiveAndWrapsAround) {
     struct Case {
         const char* what;
         std::vector<const char*> entries;
-        std::vector<std::vector<bool>> activeAfterEachCall;  // [0] is after the first frame
+        std::vector<std::vector<bool>> activeAfterEachCall; // [0] is after the first frame
     };
     const Case cases[] = {
-        {"three views", {"Rigs/Chase", "Rigs/Bumper", "Rigs/Sky"},
+        {"three views",
+         {"Rigs/Chase", "Rigs/Bumper", "Rigs/Sky"},
          {{true, false, false}, {false, true, false}, {false, false, true}, {true, false, false}}},
         {"one view stays active", {"Rigs/Bumper"}, {{true}, {true}, {true}}},
         {"no views: nothing changes", {}, {{}, {}}},
@@ -73,7 +78,8 @@ TEST_F(Views, ViewCyclingKeepsExactlyOneViewActiveAndWrapsAround) {
         load("tests/cameras/views");
         auto* cycle = component<lightopen>("ViewButton");
         cycle->cameraList.clear();
-        for (const char* path : c.entries) cycle->cameraList.push_back(host::Object(engine->world().findByPath(path)));
+        for (const char* path : c.entries)
+            cycle->cameraList.push_back(host::Object(engine->world().findByPath(path)));
         // Start from every view shown, as a scene author might leave them.
         for (const char* path : {"Rigs/Chase", "Rigs/Bumper", "Rigs/Sky"})
             host::Object(engine->world().findByPath(path)).setActive(true);
@@ -84,7 +90,8 @@ TEST_F(Views, ViewCyclingKeepsExactlyOneViewActiveAndWrapsAround) {
             else
                 cycle->degistir();
             std::vector<bool> active;
-            for (const host::Object& view : cycle->cameraList) active.push_back(view.activeSelf());
+            for (const host::Object& view : cycle->cameraList)
+                active.push_back(view.activeSelf());
             EXPECT_EQ(active, c.activeAfterEachCall[call]) << "after call " << call;
         }
         if (c.entries.empty()) {
@@ -133,7 +140,8 @@ TEST_F(Views, EachViewMarkerIsFoundOnTheVehicleByItsRegisteredName) {
             for (host::Component* c : o.components())
                 if (type->isInstance(c)) carriers.push_back(o.name());
             host::Transform t = o.transform();
-            for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(t.child(i).object());
+            for (int i = t.childCount() - 1; i >= 0; --i)
+                stack.push_back(t.child(i).object());
         }
         EXPECT_EQ(carriers, std::vector<std::string>{holder});
     }
