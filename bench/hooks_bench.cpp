@@ -19,11 +19,15 @@ public:
     int ticks = 0;
 };
 
-void HookDispatchPerCall(benchmark::State& state) {
+engine::EngineOptions quietEngine() {
     engine::EngineOptions o;
     o.memoryStore = true;
     o.echoLog = false;
-    engine::Engine e(o);
+    return o;
+}
+
+// 10,000 objects with one component each; every tenth overrides onFrame.
+void populate(engine::Engine& e) {
     for (int i = 0; i < 10000; ++i) {
         host::Object obj(e.world().createObject("c"));
         if (i % 10 == 0)
@@ -31,6 +35,11 @@ void HookDispatchPerCall(benchmark::State& state) {
         else
             obj.add<Idle>();
     }
+}
+
+void HookDispatchPerCall(benchmark::State& state) {
+    engine::Engine e(quietEngine());
+    populate(e);
     e.frame(1.0f / 60);  // first frames out of the way
     for (auto _ : state) e.world().runFrame();
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -42,17 +51,8 @@ BENCHMARK(HookDispatchPerCall);
 
 // A whole engine frame over the same population (fixed step, sequences, late frame included).
 void WholeFrameTenThousandComponents(benchmark::State& state) {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    engine::Engine e(o);
-    for (int i = 0; i < 10000; ++i) {
-        host::Object obj(e.world().createObject("c"));
-        if (i % 10 == 0)
-            obj.add<Ticking>();
-        else
-            obj.add<Idle>();
-    }
+    engine::Engine e(quietEngine());
+    populate(e);
     for (auto _ : state) e.frame(1.0f / 60);
 }
 BENCHMARK(WholeFrameTenThousandComponents);
