@@ -65,6 +65,26 @@ TEST_F(Handler, AConfiguredHttpsAddressReachesTheHandlerAsOneArgument) {
     EXPECT_TRUE(warnings.empty());
 }
 
+TEST(WebAllowList, AConfiguredPageOpensAsItIsOrWithAQueryOfItsOwn) {
+    WebOpener web(nullptr);
+    web.setAllowed({"https://store.example/apps/details", "https://maker.example/?ref=menu"});
+    struct Case {
+        const char* address;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://store.example/apps/details", true},
+        {"https://store.example/apps/details?id=com.example.a&hl=tr", true},
+        {"https://store.example/apps/details/../../admin", false},  // a longer path
+        {"https://store.example/apps/detailsX?id=a", false},
+        {"https://store.example.evil/apps/details?id=a", false},
+        {"https://maker.example/?ref=menu", true},
+        {"https://maker.example/?ref=menu?x=1", false},  // a configured query is taken whole
+        {"https://store.example/", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(web.isAllowed(c.address), c.allowed) << c.address;
+}
+
 TEST_F(Handler, OtherAddressesAreRefusedWithAWarning) {
     WebOpener web([&](const std::string& w) { warnings.push_back(w); }, script.string());
     const std::vector<std::string> refused = {

@@ -24,7 +24,7 @@ bool WebOpener::open(const std::string& address) {
         if (warn_) warn_("refused to open " + address + ": only https: addresses are opened");
         return false;
     }
-    if (std::find(allowed_.begin(), allowed_.end(), address) == allowed_.end()) {
+    if (!isAllowed(address)) {
         if (warn_) warn_("refused to open " + address + ": the address is not in the game's configuration");
         return false;
     }
@@ -40,6 +40,14 @@ bool WebOpener::open(const std::string& address) {
     }
     children_.push_back(pid);
     return true;
+}
+
+bool WebOpener::isAllowed(const std::string& address) const {
+    return std::any_of(allowed_.begin(), allowed_.end(), [&](const std::string& a) {
+        if (a.empty() || address.compare(0, a.size(), a) != 0) return false;
+        // The configured page itself, or that page with a query of its own (a store's app id).
+        return address.size() == a.size() || (address[a.size()] == '?' && a.find('?') == std::string::npos);
+    });
 }
 
 void WebOpener::reap() {

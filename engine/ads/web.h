@@ -1,7 +1,8 @@
 // Opening a web address with the desktop's handler (browser or store app), without waiting.
 //
-// Only https: addresses that the game's configuration lists are opened; anything else is
-// refused with a warning. The address travels as one argument of the handler's argument
+// Only https: addresses that the game's configuration lists are opened, as they are or with a
+// query of their own (a store's details page with an app's id); anything else is refused with a
+// warning. The address travels as one argument of the handler's argument
 // vector (posix_spawn, no shell), so no character in it can become a command.
 #pragma once
 
@@ -20,6 +21,7 @@ public:
 
     void setAllowed(std::vector<std::string> addresses) { allowed_ = std::move(addresses); }
     const std::vector<std::string>& allowed() const { return allowed_; }
+    bool isAllowed(const std::string& address) const;
 
     // Starts the handler on the address; false (with a warning) when the address is refused or
     // the handler cannot be started.

@@ -13,14 +13,16 @@ namespace {
 template <class T> bool is(const host::Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
 bool isGraphic(const host::Component* c) { return is<ImageComponent>(c) || is<LabelComponent>(c); }
 
-// Every https address the game may open, from assets/config/links.yaml: a list, or a map of
-// names to addresses, at any depth.
+// Every https address in the game's configuration files (assets/config/*.yaml), at any depth:
+// those are the pages the game may open.
 void collectAddresses(const YAML::Node& n, std::vector<std::string>& out) {
-    if (n.IsScalar()) out.push_back(n.Scalar());
-    else if (n.IsSequence())
+    if (n.IsScalar()) {
+        if (n.Scalar().rfind("https://", 0) == 0) out.push_back(n.Scalar());
+    } else if (n.IsSequence()) {
         for (const auto& e : n) collectAddresses(e, out);
-    else if (n.IsMap())
+    } else if (n.IsMap()) {
         for (const auto& kv : n) collectAddresses(kv.second, out);
+    }
 }
 
 } // namespace
@@ -111,16 +113,17 @@ void installUi(Engine& engine) {
     engine.advertHandler = [s] { s->adverts().request(); };
     engine.urlHandler = [s](const std::string& address) { s->web().open(address); };
     engine.pressUiElement = [s](std::string_view path, int hold) { s->press(path, hold); };
-    const std::filesystem::path links = engine.assets() / "config" / "links.yaml";
-    if (std::filesystem::exists(links)) {
+    std::vector<std::string> allowed;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(engine.assets() / "config", ec)) {
+        if (entry.path().extension() != ".yaml") continue;
         try {
-            std::vector<std::string> allowed;
-            collectAddresses(YAML::LoadFile(links.string()), allowed);
-            svc.web().setAllowed(std::move(allowed));
-        } catch (const YAML::Exception& e) {
-            engine.log().error("assets/config/links.yaml:" + std::to_string(e.mark.line + 1) + ": " + e.msg);
+            collectAddresses(YAML::LoadFile(entry.path().string()), allowed);
+        } catch (const YAML::Exception&) {
+            // The file's owner reports its own syntax errors; it simply offers no address here.
         }
     }
+    svc.web().setAllowed(std::move(allowed));
 }
 
 } // namespace engine
