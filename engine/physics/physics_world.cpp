@@ -251,8 +251,20 @@ struct PhysicsWorld::Impl {
         b.inWorld = true;
         syncTriggers(b);
     }
+    // What rests on a body may be asleep; it must notice when its support goes or moves.
+    void wakeTouching(const BodyRec& b) {
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* other = m->getBody0() == b.rb.get()   ? m->getBody1()
+                                             : m->getBody1() == b.rb.get() ? m->getBody0()
+                                                                           : nullptr;
+            if (other && other->getUserIndex2() == kBodyObject && !other->isStaticOrKinematicObject())
+                const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
     void removeFromWorld(BodyRec& b) {
         if (!b.inWorld) return;
+        wakeTouching(b);
         for (uint32_t ci : b.colliders) {
             ColliderRec& c = colliders[ci];
             if (c.triggerInWorld) {
@@ -1212,7 +1224,10 @@ void PhysicsWorld::setPose(BodyId id, Vec3 p, Quat q) {
     // the velocity that carries it here and it pushes what it meets.
     if (!b->kinematic) rb.setInterpolationWorldTransform(w);
     b->lastGood = w;
-    if (b->dynamic()) rb.activate(true);
+    if (b->dynamic())
+        rb.activate(true);
+    else if (!b->kinematic)
+        I.wakeTouching(*b);
     if (b->inWorld) I.world.updateSingleAabb(&rb);
     I.syncTriggers(*b);
 }
@@ -1566,7 +1581,10 @@ void PhysicsWorld::setColliderPose(ColliderId id, Vec3 center, Quat rotation) {
         b.compound->updateChildTransform(
             c->childIndex, I.comOffset(b).inverse() * I.colliderPose(*c) * I.shapeOffset(*c), true);
         if (b.inWorld) I.world.updateSingleAabb(b.rb.get());
-        if (b.dynamic()) b.rb->activate(true);
+        if (b.dynamic())
+            b.rb->activate(true);
+        else
+            I.wakeTouching(b);
     } else {
         I.rebuildBody(b);
     }

@@ -508,6 +508,35 @@ TEST_F(Scene, DestroyedAndDisabledBodiesLeaveTheWorld) {
     EXPECT_EQ(world.velocity(next), Vec3{});
 }
 
+TEST_F(Scene, SleepingBodiesFallWhenTheirSupportGoes) {
+    struct Case {
+        const char* how;
+        void (*takeAway)(PhysicsWorld&, BodyId);
+    };
+    const Case cases[] = {
+        {"disabled", [](PhysicsWorld& w, BodyId s) { w.setEnabled(s, false); }},
+        {"its collider disabled",
+         [](PhysicsWorld& w, BodyId s) { w.setColliderEnabled(w.colliders(s)[0], false); }},
+        {"destroyed", [](PhysicsWorld& w, BodyId s) { w.destroyBody(s); }},
+        {"detection off", [](PhysicsWorld& w, BodyId s) { w.setDetectCollisions(s, false); }},
+        {"moved away",
+         [](PhysicsWorld& w, BodyId s) {
+             w.setPose(s, w.position(s) + Vec3{0, 0, 5}, {});
+         }},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        BodyId shelf = make("shelf", Motion::Static, {x, 2, 0}, box({2, 0.2f, 2}));
+        BodyId crate = make("crate", Motion::Dynamic, {x, 2.6f, 0}, box({1, 1, 1}));
+        run(4.0f);
+        ASSERT_TRUE(world.sleeping(crate)) << c.how;
+        c.takeAway(world, shelf);
+        run(1.0f);
+        EXPECT_NEAR(world.position(crate).y, 0.5f, 0.02f) << c.how;
+        x += 10;
+    }
+}
+
 TEST_F(Scene, ColliderFollowsItsEnabledFlag) {
     BodyId crate = make("crate", Motion::Dynamic, {0, 3, 0}, box({1, 1, 1}));
     BodyId shelf = make("shelf", Motion::Static, {0, 1.5f, 0}, box({3, 0.2f, 3}));
