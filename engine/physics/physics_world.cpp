@@ -279,6 +279,7 @@ struct PhysicsWorld::Impl {
     void refresh(BodyRec& b) {
         removeFromWorld(b);
         addToWorld(b);
+        if (b.dynamic() && b.inWorld) b.rb->activate(true);  // its contacts are to be found anew
     }
 
     btTransform comOffset(const BodyRec& b) const { return btTransform(btQuaternion::getIdentity(), b.com); }

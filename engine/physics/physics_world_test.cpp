@@ -201,6 +201,12 @@ TEST_F(Scene, CollisionMatrixLetsLayersPassThroughEachOther) {
     EXPECT_NEAR(world.position(solid).y, 0.5f, 0.02f);
     EXPECT_FALSE(world.layersCollide(9, 0));
     EXPECT_TRUE(world.layersCollide(9, 9));
+    // The resting box, asleep by now, put on the layer that passes through the ground.
+    run(3.0f);
+    ASSERT_TRUE(world.sleeping(solid));
+    world.setLayer(solid, 9);
+    run(1.0f);
+    EXPECT_LT(world.position(solid).y, 0.0f);
 }
 
 // --- ray casts ---
