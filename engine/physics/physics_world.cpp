@@ -1173,6 +1173,8 @@ void PhysicsWorld::setEnabled(BodyId id, bool on) {
     if (!b || b->enabled == on) return;
     b->enabled = on;
     if (on) {
+        // Moves made while it was out of the world are a new place, not a journey to push along.
+        if (b->kinematic) b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
         impl_->addToWorld(*b);
         if (b->dynamic()) b->rb->activate(true);
     } else {
