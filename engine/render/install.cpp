@@ -145,6 +145,7 @@ void RenderService::draw() {
                           glm::scale(glm::mat4(1), toGlm(t.lossyScale()));
         r.submit({r.mesh(*m->primitive()), model, toGlm(m->color), m->object().layer(), m->castShadows});
     }
+    for (DrawSource* s : sources_) s->submit(r);
     const Environment env = environment();
     for (CameraComponent* c : cameras()) {
         CameraView view;

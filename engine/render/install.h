@@ -17,6 +17,14 @@ void installRender(Engine& engine);
 
 namespace render {
 
+// Something of another service that draws items of its own (the terrain's ground, trees and
+// grass): called once a frame, after the mesh renderers are submitted and before the cameras draw.
+class DrawSource {
+public:
+    virtual ~DrawSource() = default;
+    virtual void submit(Renderer& renderer) = 0;
+};
+
 class RenderService : public Service, public System {
 public:
     explicit RenderService(Engine& engine);
@@ -41,6 +49,8 @@ public:
     void add(MeshRendererComponent* m) { meshes_.push_back(m); }
     void add(LightComponent* l) { lights_.push_back(l); }
     void add(SkyComponent* s) { skies_.push_back(s); }
+    void addSource(DrawSource* s) { sources_.push_back(s); }
+    void removeSource(DrawSource* s) { std::erase(sources_, s); }
 
     // System
     void endFrame(float dt) override;
@@ -57,6 +67,7 @@ private:
     std::vector<MeshRendererComponent*> meshes_;
     std::vector<LightComponent*> lights_;
     std::vector<SkyComponent*> skies_;
+    std::vector<DrawSource*> sources_;
 };
 
 glm::vec3 toGlm(host::Vec3 v);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace engine::render {
 
@@ -26,6 +27,9 @@ struct Vertex {
 struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    // One colour per vertex, multiplied into the instance's colour; empty means white. Lets a
+    // single mesh carry several colours (a terrain's ground, a tree's trunk and crown).
+    std::vector<glm::vec4> colours;
     glm::vec3 boundsMin{0}, boundsMax{0};
     size_t triangles() const { return indices.size() / 3; }
 };

@@ -20,7 +20,7 @@ namespace {
 constexpr int kShadowSize = 2048;
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: per-vertex colours, if the mesh has them
     GLsizei indexCount = 0;
     glm::vec3 centre{0};
     float radius = 0;
@@ -111,6 +111,7 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
+        glDeleteBuffers(1, &m.cbo);
     }
     for (GLuint t : g.textures)
         if (t) glDeleteTextures(1, &t);
@@ -200,6 +201,14 @@ MeshId Renderer::addMesh(const MeshData& data) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+    if (!data.colours.empty() && data.colours.size() == data.vertices.size()) {
+        glGenBuffers(1, &m.cbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.cbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.colours.size() * sizeof(glm::vec4)), data.colours.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
@@ -210,6 +219,17 @@ MeshId Renderer::addMesh(const MeshData& data) {
     glBindVertexArray(0);
     g.meshes.push_back(m);
     return MeshId(g.meshes.size());
+}
+
+void Renderer::removeMesh(MeshId id) {
+    Gpu& g = *gpu_;
+    if (id <= MeshId(Primitive::Quad) + 1 || id > g.meshes.size()) return;  // built-ins stay
+    GpuMesh& m = g.meshes[id - 1];
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteBuffers(1, &m.cbo);
+    m = GpuMesh{};
 }
 
 TextureId Renderer::createTexture(const Image& image, bool smooth) {
@@ -295,6 +315,7 @@ Instance toInstance(const DrawItem& item) {
     Instance in;
     std::copy_n(glm::value_ptr(item.model), 16, in.model);
     std::copy_n(glm::value_ptr(item.colour), 4, in.colour);
+    if (item.dissolve) in.colour[3] = std::clamp(item.colour.a, 0.0f, 1.0f) + 2.0f;
     return in;
 }
 
@@ -321,11 +342,12 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     std::vector<float> depth(items_.size());
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const DrawItem& it = items_[i];
-        if (it.mesh == 0 || it.mesh > g.meshes.size()) continue;
+        if (it.mesh == 0 || it.mesh > g.meshes.size() || g.meshes[it.mesh - 1].indexCount == 0) continue;
         if (!((camera.cullingMask >> (it.layer & 31)) & 1u)) continue;
         if (it.colour.a <= 0.0f) continue;
         const GpuMesh& m = g.meshes[it.mesh - 1];
-        if (env.shadows && it.castShadows && it.colour.a >= 1.0f) casters.push_back(i);
+        const bool solid = it.colour.a >= 1.0f || it.dissolve;
+        if (env.shadows && it.castShadows && solid) casters.push_back(i);
         glm::vec3 c = glm::vec3(it.model * glm::vec4(m.centre, 1));
         float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                 glm::length(glm::vec3(it.model[2]))});
@@ -338,7 +360,7 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
             }
         if (!inside) continue;
         depth[i] = glm::dot(c - camera.pose.position, forward);
-        (it.colour.a < 1.0f ? transparent : opaque).push_back(i);
+        (solid ? opaque : transparent).push_back(i);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
     std::stable_sort(casters.begin(), casters.end(), [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
@@ -381,6 +403,8 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     glm::mat4 lightViewProj(1);
     const glm::vec3 L = glm::normalize(env.lightDirection);
     const bool shadows = env.shadows && !casters.empty();
+    // Meshes without colours of their own read this constant for their per-vertex colour.
+    glVertexAttrib4f(7, 1, 1, 1, 1);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

@@ -32,6 +32,9 @@ struct DrawItem {
     glm::vec4 colour{1};  // straight alpha; below 1 the item is drawn with the transparent ones
     int layer = 0;
     bool castShadows = true;
+    // Drawn with the opaque items, its alpha thinning it out in a fixed screen pattern instead of
+    // blending: two of these at alphas a and 1 - a cross-fade without sorting or extra draws.
+    bool dissolve = false;
 };
 
 struct Environment {
@@ -89,6 +92,8 @@ public:
 
     MeshId mesh(Primitive p) const { return MeshId(p) + 1; }
     MeshId addMesh(const MeshData& data);
+    // Frees a mesh added with addMesh; its id then draws nothing.
+    void removeMesh(MeshId id);
 
     TextureId createTexture(const Image& image, bool smooth = true);
     void updateTexture(TextureId id, const Image& image);

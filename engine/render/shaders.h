@@ -19,12 +19,14 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColour;
+layout(location = 7) in vec4 aVertexColour;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vLight;
+flat out float vDissolve;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -34,7 +36,9 @@ void main() {
     mat3 m3 = mat3(model);
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
-    vColour = aColour;
+    // A dissolving instance carries its alpha raised by 2 (see DrawItem::dissolve).
+    vDissolve = aColour.a > 1.5 ? 1.0 : 0.0;
+    vColour = vec4(aColour.rgb * aVertexColour.rgb, aColour.a - 2.0 * vDissolve);
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
@@ -47,6 +51,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vLight;
+flat in float vDissolve;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -73,6 +78,15 @@ float shadowFactor(vec3 n) {
 }
 
 void main() {
+    float alpha = vColour.a;
+    if (vDissolve > 0.5) {
+        // A 4 x 4 ordered pattern: the share of pixels kept follows the alpha.
+        ivec2 q = ivec2(gl_FragCoord.xy) & 3;
+        int i = q.x + q.y * 4;
+        int pattern[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
+        if (alpha * 16.0 <= float(pattern[i]) + 0.5) discard;
+        alpha = 1.0;
+    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
@@ -84,7 +98,7 @@ void main() {
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         colour = mix(colour, uFogColour, f);
     }
-    oColour = vec4(colour, vColour.a);
+    oColour = vec4(colour, alpha);
 }
 )";
 

@@ -78,6 +78,8 @@ struct Showcase : ::testing::Test {
         host::Vec3 s = host::render::mainCamera().worldToScreenPoint(world);
         EXPECT_GT(s.z, 0);
         EXPECT_TRUE(s.x > 0 && s.x < kW && s.y > 0 && s.y < kH) << s.x << ", " << s.y;
+        // Not under the minimap in the right-hand corner, which draws the ground from above.
+        EXPECT_FALSE(s.x > kW * 0.77f && s.y > kH * 0.38f && s.y < kH * 0.68f) << s.x << ", " << s.y;
         return at(s.x, s.y);
     }
 };
@@ -94,7 +96,7 @@ TEST_F(Showcase, SkyGroundShadowAndButtonShowWhereTheyShould) {
     host::Vec3 capsuleTop{5.6f, 2.0f, 6.0f};
     host::Vec3 shadowEnd = capsuleTop + sun * (capsuleTop.y / -sun.y);
     host::Vec3 shadowMiddle = (host::Vec3{5.6f, 0, 6.0f} + shadowEnd) * 0.5f;
-    Rgb lit = ground({6.8f, 0, 4.2f});
+    Rgb lit = ground({4.2f, 0, 1.5f});
     Rgb shade = ground(shadowMiddle);
     EXPECT_GT(lit.g, lit.r);
     EXPECT_GT(lit.g, lit.b);
@@ -115,6 +117,20 @@ TEST_F(Showcase, SkyGroundShadowAndButtonShowWhereTheyShould) {
     // One instanced call per mesh: the showcase's seven meshes (the glass box shares the boxes'
     // mesh but draws after the opaque ones), twice for the minimap, plus the sky.
     EXPECT_LE(renderer->stats().drawCalls, 30);
+}
+
+TEST_F(Showcase, TheCullingMaskLeavesOutOtherLayers) {
+    // The ground sits on layer 0; a camera that sees only layer 5 shows the sky's ground colour there.
+    host::Vec3 spot{4.2f, 0, 1.5f};
+    Rgb before = ground(spot);
+    auto* cam = host::render::mainCamera().object().get<CameraComponent>();
+    cam->cullingMask = host::LayerMask::of(5);
+    engine->frame(1.0f / 60);
+    renderer->endFrame(false);
+    picture = renderer->readPixels();
+    Rgb after = ground(spot);
+    EXPECT_GT(before.g, before.b + 0.1f);
+    EXPECT_LT(std::fabs(after.g - after.b), 0.08f) << after.r << " " << after.g << " " << after.b;
 }
 
 TEST_F(Showcase, TheCameraRayAndScreenPointAgree) {
