@@ -186,6 +186,17 @@ TEST_F(Scene, KinematicBodyMovedByCodeEntersATriggerAndPushesDynamicBodies) {
     EXPECT_TRUE(pusherEntered);
 }
 
+TEST_F(Scene, AKinematicBodyMovedWhileDisabledArrivesWithoutAPush) {
+    BodyId door = make("door", Motion::Kinematic, {-10, 0.5f, 0}, box({1, 1, 1}));
+    BodyId crate = make("crate", Motion::Dynamic, {0.9f, 0.5f, 0}, box({0.8f, 1, 1}));
+    run(0.5f);
+    world.setEnabled(door, false);
+    world.setPose(door, {0, 0.5f, 0}, {});  // overlapping the crate a little
+    world.setEnabled(door, true);
+    world.step(kDt);
+    EXPECT_LT(world.velocity(crate).length(), 5.0f) << "not flung by a 10 m journey in one step";
+}
+
 TEST_F(Scene, CollisionMatrixLetsLayersPassThroughEachOther) {
     world.setLayersCollide(0, 9, false);
     BodyDesc d;
