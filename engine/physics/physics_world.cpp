@@ -65,6 +65,10 @@ constexpr int kTriggerObject = 2;
 constexpr float kMinSize = 0.01f; // the smallest collider extent we build, in metres
 constexpr float kMaxRayLength = 1e6f;
 constexpr int kWheelFrictionIterations = 8;
+// The longest move and the largest turn a kinematic body makes in one step by travelling (100 m/s,
+// a quarter turn in 20 ms); beyond them it is put in its new place.
+constexpr float kMaxKinematicStep = 2.0f;
+constexpr float kMaxKinematicTurn = 1.5707963f;
 
 } // namespace
 
@@ -279,7 +283,7 @@ struct PhysicsWorld::Impl {
     void refresh(BodyRec& b) {
         removeFromWorld(b);
         addToWorld(b);
-        if (b.dynamic() && b.inWorld) b.rb->activate(true);  // its contacts are to be found anew
+        if (b.dynamic() && b.inWorld) b.rb->activate(true); // its contacts are to be found anew
     }
 
     btTransform comOffset(const BodyRec& b) const { return btTransform(btQuaternion::getIdentity(), b.com); }
@@ -1224,8 +1228,13 @@ void PhysicsWorld::setPose(BodyId id, Vec3 p, Quat q) {
     btRigidBody& rb = *b->rb;
     rb.setWorldTransform(w);
     // A kinematic body keeps its previous pose as the start of the step, so Bullet gives it
-    // the velocity that carries it here and it pushes what it meets.
-    if (!b->kinematic) rb.setInterpolationWorldTransform(w);
+    // the velocity that carries it here and it pushes what it meets. A jump too far for one
+    // step (a reset, a respawn) is a new place: it would fling what it lands by at hundreds of
+    // metres a second.
+    const btTransform& from = rb.getInterpolationWorldTransform();
+    bool jump = (w.getOrigin() - from.getOrigin()).length() > kMaxKinematicStep ||
+                w.getRotation().angleShortestPath(from.getRotation()) > kMaxKinematicTurn;
+    if (!b->kinematic || jump) rb.setInterpolationWorldTransform(w);
     b->lastGood = w;
     if (b->dynamic())
         rb.activate(true);

@@ -191,10 +191,16 @@ TEST_F(Scene, AKinematicBodyMovedWhileDisabledArrivesWithoutAPush) {
     BodyId crate = make("crate", Motion::Dynamic, {0.9f, 0.5f, 0}, box({0.8f, 1, 1}));
     run(0.5f);
     world.setEnabled(door, false);
-    world.setPose(door, {0, 0.5f, 0}, {});  // overlapping the crate a little
+    world.setPose(door, {0, 0.5f, 0}, {}); // overlapping the crate a little
     world.setEnabled(door, true);
     world.step(kDt);
     EXPECT_LT(world.velocity(crate).length(), 5.0f) << "not flung by a 10 m journey in one step";
+    // Enabled all along, a jump of 10 m in one step is a new place as well.
+    world.setPose(door, {-10, 0.5f, 0}, {});
+    world.step(kDt);
+    world.setPose(door, world.position(crate), {});
+    world.step(kDt);
+    EXPECT_LT(world.velocity(crate).length(), 5.0f);
 }
 
 TEST_F(Scene, CollisionMatrixLetsLayersPassThroughEachOther) {
