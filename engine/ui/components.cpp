@@ -75,6 +75,7 @@ float SliderComponent::normalised() const {
 }
 
 void ToggleComponent::onCreated() {
+    if (checkmark) checkmark.setActive(isOn);
     bound = bindAll(this, "Toggle", "onValueChanged", onValueChanged);
     if (UiService* s = service()) s->addControl(this);
 }
@@ -82,6 +83,7 @@ void ToggleComponent::onCreated() {
 void ToggleComponent::setIsOn(bool on) {
     if (on == isOn) return;
     isOn = on;
+    if (checkmark) checkmark.setActive(on);
     fire(bound, {Kind::Flag, {}, on ? 1.0f : 0.0f, on});
 }
 

@@ -96,6 +96,7 @@ public:
     std::vector<std::string> onValueChanged;
     host::Rgba boxColor{0.95f, 0.95f, 0.95f, 1};
     host::Rgba checkColor{0.15f, 0.55f, 0.25f, 1};
+    host::Object checkmark;  // optional: shown while on, hidden while off
 
     void onCreated() override;
     void setIsOn(bool on);

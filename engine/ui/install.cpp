@@ -74,7 +74,9 @@ void installUi(Engine& engine) {
         .field("interactable", &ToggleComponent::interactable)
         .field("onValueChanged", &ToggleComponent::onValueChanged)
         .field("boxColor", &ToggleComponent::boxColor)
-        .field("checkColor", &ToggleComponent::checkColor);
+        .field("checkColor", &ToggleComponent::checkColor)
+        .field("checkmark", &ToggleComponent::checkmark)
+        .optional();
     r.component<TextFieldComponent>("TextField")
         .field("text", &TextFieldComponent::text)
         .field("placeholder", &TextFieldComponent::placeholder)

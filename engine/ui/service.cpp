@@ -420,6 +420,11 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             glm::vec4 col = rgba(img->color);
             if (button && button->held && button->interactable) col *= rgba(button->pressedTint);
             if (button && !button->interactable) col.a *= 0.5f;
+            // A toggle drawn by its own image shows "off" as the image dimmed.
+            if (auto* tg = on<ToggleComponent>(w, object); tg && tg->enabled()) {
+                if (!tg->isOn) col *= glm::vec4(0.55f, 0.55f, 0.55f, 1);
+                if (!tg->interactable) col.a *= 0.5f;
+            }
             render::TextureId tex = 0;
             glm::vec2 size(0);
             if (!img->sprite.id.unset() && img->sprite.id.index < sprites_.size()) {
@@ -447,7 +452,8 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             drawPatch(r, texture(r, 0), {{hx - hh, cy - hh}, {hx + hh, cy + hh}, {0, 0}, {1, 1}}, faded(sl->handleColor),
                       pose);
         }
-        if (auto* tg = on<ToggleComponent>(w, object); tg && tg->enabled()) {
+        auto* ownImage = on<ImageComponent>(w, object);
+        if (auto* tg = on<ToggleComponent>(w, object); tg && tg->enabled() && !(ownImage && ownImage->enabled())) {
             const float side = std::min(rect.height, rect.width);
             const Rect box{rect.x, rect.y + (rect.height - side) / 2, side, side};
             const float fade = tg->interactable ? 1.0f : 0.45f;

@@ -226,6 +226,11 @@ const char* kControls = R"yaml(objects:
           - type: Toggle
             isOn: false
             onValueChanged: ["Rec:Recorder.flag"]
+            checkmark: Canvas/Toggle/Check
+        children:
+          - name: Check
+            components:
+              - type: RectTransform
       - name: Field
         components:
           - type: RectTransform
@@ -363,11 +368,13 @@ TEST_F(Controls, TheSliderNotifiesOnlyWhenItsValueChanges) {
 }
 
 TEST_F(Controls, ToggleAndTextFieldPassTheirValues) {
+    EXPECT_FALSE(at("Canvas/Toggle/Check").activeSelf());
     mouseDown(710, 10);
     frame();
     mouseUp();
     frame();
     EXPECT_TRUE(host::ui::toggleOf(at("Canvas/Toggle")).isOn());
+    EXPECT_TRUE(at("Canvas/Toggle/Check").activeSelf());  // hidden while off, shown now
     host::ui::toggleOf(at("Canvas/Toggle")).setIsOn(true);  // no change, no call
     // Focus the field, type, and finish with Return.
     mouseDown(10, 310);
