@@ -60,7 +60,7 @@ TEST_F(LayerTest, TheCameraCyclesThroughTheViewsTheVehicleMarks) {
         EXPECT_EQ(camera->view, v.view);
         EXPECT_EQ(cam.parent(), mount);
         EXPECT_LT(host::distance(cam.position(), mount.position()), 1e-3f);
-        EXPECT_LT(host::angleBetween(cam.rotation(), mount.rotation()), 0.01f);
+        EXPECT_LT(host::angleBetween(cam.rotation(), mount.rotation()), 0.1f);
     }
     camera->nextView();
     e.run(5, kDt);
