@@ -279,6 +279,50 @@ TEST_F(Rays, FirstHitRespectsMaskLengthAndTriggers) {
     }
 }
 
+TEST_F(Scene, EachShapeHasTheSizeItsValuesSay) {
+    auto shape = [](ShapeKind k, float radius, float height, int axis) {
+        ColliderDesc c;
+        c.shape = k;
+        c.radius = radius;
+        c.height = height;
+        c.axis = axis;
+        return c;
+    };
+    ColliderDesc hull;
+    hull.shape = ShapeKind::ConvexHull;
+    hull.points = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}};
+    ColliderDesc mesh;
+    mesh.shape = ShapeKind::TriangleMesh;
+    mesh.points = {{-1, 0.3f, -1}, {-1, 0.3f, 1}, {1, 0.3f, 1}, {1, 0.3f, -1}};
+    mesh.triangles = {0, 1, 2, 0, 2, 3};
+    struct Case {
+        const char* what;
+        ColliderDesc collider;
+        float dx;  // where the ray comes down, from the collider's centre along x
+        float top; // the height it meets, above the collider's centre
+    };
+    const Case cases[] = {
+        {"box 1 × 2 × 1", box({1, 2, 1}), 0, 1},
+        {"sphere of 0.5", sphere(0.5f), 0, 0.5f},
+        {"upright capsule, 3 m end to end", shape(ShapeKind::Capsule, 0.5f, 3, 1), 0, 1.5f},
+        {"capsule lying along x, on its cap", shape(ShapeKind::Capsule, 0.5f, 3, 0), 1.2f,
+         std::sqrt(0.25f - 0.04f)},
+        {"upright cylinder, 2 m", shape(ShapeKind::Cylinder, 0.5f, 2, 1), 0.3f, 1},
+        {"cylinder lying along z", shape(ShapeKind::Cylinder, 0.5f, 2, 2), 0, 0.5f},
+        {"pyramid hull", hull, 0, 2},
+        {"mesh square", mesh, 0.5f, 0.3f},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        x += 10;
+        make(c.what, Motion::Static, {x, 5, 0}, c.collider);
+        auto hit = world.raycast({x + c.dx, 20, 0}, {0, -1, 0});
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_NEAR(hit->point.y, 5 + c.top, 0.015f) << c.what;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(Rays, DownwardRayFindsTheGroundAtItsDistance) {
     auto hit = world.raycast({20, 103, 7}, {0, -1, 0}, kNoLimit, LayerMask::all());
     ASSERT_TRUE(hit);
