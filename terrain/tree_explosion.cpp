@@ -1,0 +1,30 @@
+#include "terrain/tree_explosion.h"
+
+#include "host/terrain.h"
+
+void TreeExplosion::onFrame() {
+    if (host::input::buttonDown("Fire1")) Explode();
+}
+
+void TreeExplosion::Explode() {
+    const host::Vec3 b = transform().position();
+    host::scene::instantiate(Explosion, b, host::Quat::identity());
+    host::Terrain terrain = host::terrain::active();
+    const host::Vec3 size = terrain.size();
+    const host::Vec3 t = terrain.position();
+    std::vector<host::TreeRecord> kept;
+    std::vector<host::TreeRecord> records = terrain.treeRecords();
+    kept.reserve(records.size());
+    for (const host::TreeRecord& r : records) {
+        const host::Vec3 w{r.position.x * size.x + t.x, r.position.y * size.y + t.y, r.position.z * size.z + t.z};
+        if (host::distance(w, b) < BlastRange) {
+            host::Object tree = host::scene::instantiate(DeadReplace, w, host::Quat::identity());
+            host::Body body = host::physics::bodyOf(tree);
+            body.setMaxAngularVelocity(1);
+            body.addBlastForce(BlastForce, b, BlastRange * 5 + 20, -20, host::ForceMode::Force);
+        } else {
+            kept.push_back(r);
+        }
+    }
+    terrain.setTreeRecords(std::move(kept));
+}
