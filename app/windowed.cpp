@@ -30,42 +30,63 @@ host::Key keyOf(SDL_Keycode k) {
     if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
     if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
     switch (k) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    default: return Key::None;
+    case SDLK_KP_ENTER:
+        return Key::Return;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LSHIFT:
+        return Key::LeftShift;
+    case SDLK_RSHIFT:
+        return Key::RightShift;
+    case SDLK_LCTRL:
+        return Key::LeftControl;
+    case SDLK_RCTRL:
+        return Key::RightControl;
+    case SDLK_LALT:
+        return Key::LeftAlt;
+    case SDLK_RALT:
+        return Key::RightAlt;
+    default:
+        return Key::None;
     }
 }
 
 int mouseIndex(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return int(button) - 1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return int(button) - 1;
     }
 }
 
 // The devices: SDL's events turned into the input model's, with window units scaled to
 // drawable pixels and y turned to point up.
 class Devices {
-public:
+  public:
     Devices(engine::Engine& e, engine::render::Window& w) : engine_(e), window_(w) {}
     ~Devices() {
-        for (auto& [id, c] : controllers_) SDL_GameControllerClose(c.handle);
+        for (auto& [id, c] : controllers_)
+            SDL_GameControllerClose(c.handle);
     }
 
     // Returns false when the player closed the window.
@@ -74,7 +95,8 @@ public:
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized();
                 break;
@@ -82,34 +104,48 @@ public:
             case SDL_KEYUP:
                 if (ev.key.repeat) break;
                 if (host::Key k = keyOf(ev.key.keysym.sym); k != host::Key::None)
-                    in.push(ev.type == SDL_KEYDOWN ? engine::InputEvent::keyDown(k) : engine::InputEvent::keyUp(k));
+                    in.push(ev.type == SDL_KEYDOWN ? engine::InputEvent::keyDown(k)
+                                                   : engine::InputEvent::keyUp(k));
                 break;
             case SDL_TEXTINPUT:
                 if (auto* ui = engine::ui::UiService::of(&engine_)) ui->typeText(ev.text.text);
                 break;
             case SDL_MOUSEMOTION:
-                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;  // touch reports itself as fingers
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break; // touch reports itself as fingers
                 in.push(engine::InputEvent::pointerMove(0, toScreen(ev.motion.x, ev.motion.y)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID) break;
                 in.push(engine::InputEvent::pointerMove(0, toScreen(ev.button.x, ev.button.y)));
-                in.push(ev.type == SDL_MOUSEBUTTONDOWN ? engine::InputEvent::mouseDown(mouseIndex(ev.button.button))
-                                                       : engine::InputEvent::mouseUp(mouseIndex(ev.button.button)));
+                in.push(ev.type == SDL_MOUSEBUTTONDOWN
+                            ? engine::InputEvent::mouseDown(mouseIndex(ev.button.button))
+                            : engine::InputEvent::mouseUp(mouseIndex(ev.button.button)));
                 break;
             case SDL_MOUSEWHEEL:
-                in.push(engine::InputEvent::wheel(float(ev.wheel.y) * (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1)));
+                in.push(engine::InputEvent::wheel(float(ev.wheel.y) *
+                                                  (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: finger(ev.tfinger, ev.type); break;
-            case SDL_CONTROLLERDEVICEADDED: addController(ev.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: removeController(ev.cdevice.which); break;
-            case SDL_CONTROLLERAXISMOTION: controllerAxis(ev.caxis); break;
+            case SDL_FINGERUP:
+                finger(ev.tfinger, ev.type);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                addController(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                removeController(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                controllerAxis(ev.caxis);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: controllerButton(ev.cbutton); break;
-            default: break;
+            case SDL_CONTROLLERBUTTONUP:
+                controllerButton(ev.cbutton);
+                break;
+            default:
+                break;
             }
         }
         return true;
@@ -121,7 +157,7 @@ public:
         engine_.input().push(engine::InputEvent::screenSize(w, h));
     }
 
-private:
+  private:
     struct Controller {
         SDL_GameController* handle;
         int stickSource, triggerSource;
@@ -142,7 +178,8 @@ private:
             int id = 1;
             for (bool taken = true; taken; ++id) {
                 taken = false;
-                for (auto& [k, v] : fingers_) taken = taken || v == id;
+                for (auto& [k, v] : fingers_)
+                    taken = taken || v == id;
                 if (!taken) break;
             }
             fingers_[f.fingerId] = id;
@@ -196,32 +233,46 @@ private:
         Controller& c = it->second;
         engine::Input& in = engine_.input();
         switch (a.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: in.push(engine::InputEvent::axisHold("Horizontal", stick(a.value), c.stickSource)); break;
-        case SDL_CONTROLLER_AXIS_LEFTY:  // SDL's y grows downward; the game's up is positive
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            in.push(engine::InputEvent::axisHold("Horizontal", stick(a.value), c.stickSource));
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY: // SDL's y grows downward; the game's up is positive
             in.push(engine::InputEvent::axisHold("Vertical", -stick(a.value), c.stickSource));
             break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
             // The right trigger drives forward and the left one back, on the same axis as the stick.
-            (a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? c.leftTrigger : c.rightTrigger) = std::max(0.0f, stick(a.value));
-            in.push(engine::InputEvent::axisHold("Vertical", c.rightTrigger - c.leftTrigger, c.triggerSource));
+            (a.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? c.leftTrigger : c.rightTrigger) =
+                std::max(0.0f, stick(a.value));
+            in.push(
+                engine::InputEvent::axisHold("Vertical", c.rightTrigger - c.leftTrigger, c.triggerSource));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
     void controllerButton(const SDL_ControllerButtonEvent& b) {
         const char* name = nullptr;
         switch (b.button) {
-        case SDL_CONTROLLER_BUTTON_A: name = "Fire1"; break;
-        case SDL_CONTROLLER_BUTTON_B: name = "Fire2"; break;
-        case SDL_CONTROLLER_BUTTON_X: name = "Fire3"; break;
-        case SDL_CONTROLLER_BUTTON_Y: name = "Jump"; break;
+        case SDL_CONTROLLER_BUTTON_A:
+            name = "Fire1";
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            name = "Fire2";
+            break;
+        case SDL_CONTROLLER_BUTTON_X:
+            name = "Fire3";
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            name = "Jump";
+            break;
         case SDL_CONTROLLER_BUTTON_START:
             engine_.input().push(b.state == SDL_PRESSED ? engine::InputEvent::keyDown(host::Key::Escape)
                                                         : engine::InputEvent::keyUp(host::Key::Escape));
             return;
-        default: return;
+        default:
+            return;
         }
         engine_.input().push(b.state == SDL_PRESSED ? engine::InputEvent::buttonDown(name)
                                                     : engine::InputEvent::buttonUp(name));
@@ -276,14 +327,16 @@ int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::I
     if (!engine.loadSceneNow(line.scene)) code = 1;
     // An offscreen run has nobody to close it: it takes one frame unless told more.
     const int frames = line.frames ? *line.frames : (window->offscreen() ? 1 : -1);
-    const bool fixed = (!line.screenshot.empty() && line.frames) || !line.inputFile.empty() || !line.recordFile.empty();
+    const bool fixed =
+        (!line.screenshot.empty() && line.frames) || !line.inputFile.empty() || !line.recordFile.empty();
     Uint64 last = SDL_GetPerformanceCounter();
     for (int f = 0; code == 0 && (frames < 0 || f < frames) && !engine.quitRequested(); ++f) {
         if (!devices.poll()) break;
         script.deliver(f, engine.input());
         for (const engine::UiAction& a : script.uiActionsAt(f)) {
             if (recorder) recorder->recordUiAction(f, a);
-            if (engine.pressUiElement) engine.pressUiElement(a.path, a.kind == engine::UiAction::Kind::Hold ? a.frames : 0);
+            if (engine.pressUiElement)
+                engine.pressUiElement(a.path, a.kind == engine::UiAction::Kind::Hold ? a.frames : 0);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float real = float(double(now - last) / double(SDL_GetPerformanceFrequency()));

@@ -32,9 +32,9 @@ struct Offscreen : ::testing::Test {
 
     // Runs the program with no display in its environment. The arguments are the test's own.
     void run(const std::string& args) {
-        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(GW_GROUNDWORK_EXE) +
-                                "' --data-dir '" + (dir / "data").string() + "' " + args + " >/dev/null 2>'" +
-                                (dir / "err").string() + "' </dev/null";
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                                std::string(GW_GROUNDWORK_EXE) + "' --data-dir '" + (dir / "data").string() +
+                                "' " + args + " >/dev/null 2>'" + (dir / "err").string() + "' </dev/null";
         int status = std::system(cmd.c_str());
         code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream in(dir / "err");
@@ -71,14 +71,16 @@ TEST_F(Offscreen, AScreenshotThatCannotBeWrittenIsAnErrorNamingTheFile) {
 TEST_F(Offscreen, ARecordedRunReplaysToTheSamePicture) {
     // Press F3, tap the greeting button and drag the slider; record it, then replay the record.
     {
-        std::ofstream(dir / "play.input") << "0 key down F3\n1 key up F3\n2 tap Canvas/GreetButton\n"
-                                             "5 pointer down 640 60\n6 pointer move 760 60\n7 pointer up 760 60\n";
+        std::ofstream(dir / "play.input")
+            << "0 key down F3\n1 key up F3\n2 tap Canvas/GreetButton\n"
+               "5 pointer down 640 60\n6 pointer move 760 60\n7 pointer up 760 60\n";
     }
     const std::string common = "--scene showcase --frames 12 --size 640x360 ";
     run(common + "--input '" + (dir / "play.input").string() + "' --record '" + (dir / "rec.input").string() +
         "' --screenshot '" + (dir / "a.png").string() + "'");
     ASSERT_EQ(code, 0) << err;
-    run(common + "--input '" + (dir / "rec.input").string() + "' --screenshot '" + (dir / "b.png").string() + "'");
+    run(common + "--input '" + (dir / "rec.input").string() + "' --screenshot '" + (dir / "b.png").string() +
+        "'");
     ASSERT_EQ(code, 0) << err;
     auto bytes = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);

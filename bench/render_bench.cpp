@@ -54,7 +54,8 @@ struct Stage {
 
     void frame(bool finish) {
         renderer.beginFrame(window->pixelWidth(), window->pixelHeight());
-        for (const DrawItem& b : boxes) renderer.submit(b);
+        for (const DrawItem& b : boxes)
+            renderer.submit(b);
         renderer.drawCamera(camera, env);
         renderer.endFrame(!window->offscreen());
         if (finish) glFinish();
@@ -82,7 +83,8 @@ void BM_TenThousandBoxes_RendererCpu(benchmark::State& state) {
         state.SkipWithError("no GL 3.3 context");
         return;
     }
-    for (auto _ : state) s.frame(false);
+    for (auto _ : state)
+        s.frame(false);
     glFinish();
     report(state, s.renderer);
 }
@@ -95,7 +97,8 @@ void BM_TenThousandBoxes_FrameFinished(benchmark::State& state) {
         state.SkipWithError("no GL 3.3 context");
         return;
     }
-    for (auto _ : state) s.frame(true);
+    for (auto _ : state)
+        s.frame(true);
     report(state, s.renderer);
 }
 BENCHMARK(BM_TenThousandBoxes_FrameFinished)->Unit(benchmark::kMillisecond)->UseRealTime();

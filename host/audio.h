@@ -25,9 +25,9 @@ struct AudioSource {
     bool operator==(const AudioSource&) const = default;
     Object object() const;
     float volume() const;
-    void setVolume(float v) const;  // 0..1
+    void setVolume(float v) const; // 0..1
     float pitch() const;
-    void setPitch(float p) const;   // 1 is the clip's own pitch
+    void setPitch(float p) const; // 1 is the clip's own pitch
     AudioClip clip() const;
     void setClip(AudioClip c) const;
     bool loop() const;

@@ -10,7 +10,7 @@ namespace host {
 
 struct Ray {
     Vec3 origin;
-    Vec3 direction;  // unit length
+    Vec3 direction; // unit length
 };
 
 // A mesh renderer on some object. Its colour is the renderer's own copy of its material's

@@ -115,11 +115,11 @@ struct Graphic {
 enum class PointerEventKind { Down, Drag, Up, EndDrag };
 
 struct PointerEvent {
-    Vec2 position;       // the pointer's current screen position
-    Vec2 pressPosition;  // where it went down
-    Vec2 delta;          // movement since the last event
-    int pointerId = 0;   // 0 the mouse, 1 and up the fingers
-    Camera pressCamera;  // the camera that registered the press (empty on a screen-space canvas)
+    Vec2 position;      // the pointer's current screen position
+    Vec2 pressPosition; // where it went down
+    Vec2 delta;         // movement since the last event
+    int pointerId = 0;  // 0 the mouse, 1 and up the fingers
+    Camera pressCamera; // the camera that registered the press (empty on a screen-space canvas)
 };
 
 // The event-trigger component of a UI element: a list of entries, each an event kind with its

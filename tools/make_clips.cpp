@@ -28,7 +28,9 @@ struct Noise {
     }
 };
 
-int16_t toSample(double v) { return int16_t(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0)); }
+int16_t toSample(double v) {
+    return int16_t(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32000.0));
+}
 
 // One firing cycle of a four-stroke engine at `hz` cycles a second: a few harmonics of the
 // firing rate with a sharp pulse at each firing, and a little combustion noise.
@@ -41,12 +43,13 @@ double engineSample(double t, double hz, Noise& n) {
 }
 
 engine::audio::ClipData engineLoop() {
-    const double hz = 45.0;                  // idle firing rate
-    const int cycles = 45;                    // one second exactly: the loop point is seamless
+    const double hz = 45.0; // idle firing rate
+    const int cycles = 45;  // one second exactly: the loop point is seamless
     const int count = int(std::lround(cycles / hz * kRate));
     engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
-    for (int i = 0; i < count; ++i) c.samples.push_back(toSample(engineSample(double(i) / kRate, hz, n)));
+    for (int i = 0; i < count; ++i)
+        c.samples.push_back(toSample(engineSample(double(i) / kRate, hz, n)));
     return c;
 }
 
@@ -61,14 +64,16 @@ engine::audio::ClipData startup() {
         if (t < 0.8) {
             // The starter: a whine with the engine's compression strokes chugging under it.
             double chug = 0.5 + 0.5 * std::sin(kTau * 6.0 * t);
-            v = 0.25 * std::sin(kTau * 380.0 * t) * (0.6 + 0.4 * chug) + 0.3 * chug * std::sin(kTau * 60.0 * t);
+            v = 0.25 * std::sin(kTau * 380.0 * t) * (0.6 + 0.4 * chug) +
+                0.3 * chug * std::sin(kTau * 60.0 * t);
         } else {
             // It catches: the firing rate swings up and settles to idle.
             double u = t - 0.8;
             double hz = 45.0 + 40.0 * std::exp(-u * 4.0) * std::sin(std::fmin(u * 8.0, 3.14159));
             phase += hz / kRate;
             double p = std::fmod(phase, 1.0);
-            v = 0.7 * (0.45 * std::sin(kTau * phase) + 0.25 * std::sin(2 * kTau * phase)) * (0.6 + 0.4 * std::exp(-p * 9)) +
+            v = 0.7 * (0.45 * std::sin(kTau * phase) + 0.25 * std::sin(2 * kTau * phase)) *
+                    (0.6 + 0.4 * std::exp(-p * 9)) +
                 0.05 * n.next();
         }
         double fade = std::fmin(1.0, t / 0.02) * std::fmin(1.0, (length - t) / 0.1);
@@ -85,7 +90,7 @@ engine::audio::ClipData crash() {
     for (int i = 0; i < int(length * kRate); ++i) {
         double t = double(i) / kRate;
         double noise = n.next();
-        low += (noise - low) * 0.08;  // a darker copy of the noise for the body of the crunch
+        low += (noise - low) * 0.08; // a darker copy of the noise for the body of the crunch
         double crunch = (0.5 * noise + 0.9 * low) * std::exp(-t * 5.0);
         double rattle = 0.25 * n.next() * std::exp(-t * 2.5) * (0.5 + 0.5 * std::sin(kTau * 23.0 * t));
         double thump = 0.9 * std::sin(kTau * (70.0 - 30.0 * t) * t) * std::exp(-t * 9.0);
@@ -105,7 +110,8 @@ int main(int argc, char** argv) {
         const char* name;
         engine::audio::ClipData clip;
     };
-    const Out outs[] = {{"engine_loop.wav", engineLoop()}, {"startup.wav", startup()}, {"crash.wav", crash()}};
+    const Out outs[] = {
+        {"engine_loop.wav", engineLoop()}, {"startup.wav", startup()}, {"crash.wav", crash()}};
     for (const Out& o : outs) {
         std::string error;
         const std::string path = (dir / o.name).string();

@@ -55,7 +55,7 @@ Image badge() {
             float r = std::sqrt(dx * dx + dy * dy);
             float a = std::clamp(n / 2.0f - 1 - r, 0.0f, 1.0f);
             float cr = 0.97f, cg = 0.72f, cb = 0.12f;
-            if (r > n / 2.0f - 10) cr = cg = cb = 0.16f;  // the ring
+            if (r > n / 2.0f - 10) cr = cg = cb = 0.16f; // the ring
             // A bucket tooth: a trapezoid pointing down from the middle.
             float t = (dy + 30) / 60;
             if (t >= 0 && t <= 1 && std::fabs(dx) < 26 - 14 * t) cr = 0.2f, cg = 0.2f, cb = 0.22f;

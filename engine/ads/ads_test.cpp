@@ -28,7 +28,7 @@ TEST(Adverts, ARequestWhileOneShowsIsDroppedAndLogged) {
     EXPECT_TRUE(ads.showing());
     EXPECT_TRUE(ads.tap());
     EXPECT_FALSE(ads.showing());
-    EXPECT_FALSE(ads.tap());  // nothing showing: the tap is not taken
+    EXPECT_FALSE(ads.tap()); // nothing showing: the tap is not taken
     EXPECT_EQ(ads.shownCount(), 2);
 }
 
@@ -36,12 +36,14 @@ namespace fs = std::filesystem;
 
 // A stand-in for the desktop's handler that writes each argument it receives on a line.
 struct Handler : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("gw_web_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("gw_web_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::path script = dir / "handler.sh", out = dir / "args.txt";
     std::vector<std::string> warnings;
     void SetUp() override {
         fs::create_directories(dir);
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out.string() << "'; done\n";
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out.string()
+                              << "'; done\n";
         fs::permissions(script, fs::perms::owner_all);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -55,7 +57,8 @@ struct Handler : ::testing::Test {
 
 TEST_F(Handler, AConfiguredHttpsAddressReachesTheHandlerAsOneArgument) {
     // Shell syntax in the address must arrive as plain text, not run.
-    const std::string address = "https://store.example/details?id=game.a&hl=tr;$(id>" + (dir / "pwned").string() + ")`id>" + (dir / "pwned").string() + "`";
+    const std::string address = "https://store.example/details?id=game.a&hl=tr;$(id>" +
+                                (dir / "pwned").string() + ")`id>" + (dir / "pwned").string() + "`";
     WebOpener web([&](const std::string& w) { warnings.push_back(w); }, script.string());
     web.setAllowed({address});
     ASSERT_TRUE(web.open(address));
@@ -75,29 +78,31 @@ TEST(WebAllowList, AConfiguredPageOpensAsItIsOrWithAQueryOfItsOwn) {
     const Case cases[] = {
         {"https://store.example/apps/details", true},
         {"https://store.example/apps/details?id=com.example.a&hl=tr", true},
-        {"https://store.example/apps/details/../../admin", false},  // a longer path
+        {"https://store.example/apps/details/../../admin", false}, // a longer path
         {"https://store.example/apps/detailsX?id=a", false},
         {"https://store.example.evil/apps/details?id=a", false},
         {"https://maker.example/?ref=menu", true},
-        {"https://maker.example/?ref=menu?x=1", false},  // a configured query is taken whole
+        {"https://maker.example/?ref=menu?x=1", false}, // a configured query is taken whole
         {"https://store.example/", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(web.isAllowed(c.address), c.allowed) << c.address;
+    for (const Case& c : cases)
+        EXPECT_EQ(web.isAllowed(c.address), c.allowed) << c.address;
 }
 
 TEST_F(Handler, OtherAddressesAreRefusedWithAWarning) {
     WebOpener web([&](const std::string& w) { warnings.push_back(w); }, script.string());
     const std::vector<std::string> refused = {
-        "http://store.example/details?id=game.a",  // not https
+        "http://store.example/details?id=game.a", // not https
         "file:///etc/passwd",
         "javascript:alert(1)",
-        "https://elsewhere.example/",              // https, but not configured
-        "https://store.example/a\nb",              // a control character
+        "https://elsewhere.example/", // https, but not configured
+        "https://store.example/a\nb", // a control character
         "https://",
         "",
     };
     web.setAllowed({"http://store.example/details?id=game.a", "https://store.example/a\nb", "https://"});
-    for (const std::string& a : refused) EXPECT_FALSE(web.open(a)) << a;
+    for (const std::string& a : refused)
+        EXPECT_FALSE(web.open(a)) << a;
     web.waitAll();
     EXPECT_EQ(warnings.size(), refused.size());
     EXPECT_EQ(received(), "");

@@ -9,7 +9,7 @@
 namespace engine::ads {
 
 class AdvertService {
-public:
+  public:
     explicit AdvertService(std::function<void(const std::string&)> info, double showSeconds = 4.0)
         : info_(std::move(info)), showSeconds_(showSeconds) {}
 
@@ -25,7 +25,7 @@ public:
     // Game time passes; the advert closes itself when its time is up.
     void advance(double seconds);
 
-private:
+  private:
     std::function<void(const std::string&)> info_;
     double showSeconds_;
     double elapsed_ = 0;

@@ -15,7 +15,7 @@
 namespace engine::ads {
 
 class WebOpener {
-public:
+  public:
     explicit WebOpener(std::function<void(const std::string&)> warn, std::string handler = "xdg-open")
         : warn_(std::move(warn)), handler_(std::move(handler)) {}
 
@@ -31,7 +31,7 @@ public:
     // Waits for every started handler (tests, shutdown).
     void waitAll();
 
-private:
+  private:
     std::function<void(const std::string&)> warn_;
     std::string handler_;
     std::vector<std::string> allowed_;

@@ -34,7 +34,9 @@ namespace {
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 // OpenAL's space is right-handed; ours has z forward with x right, so z changes sign.
-ALfloat alz(float z) { return -z; }
+ALfloat alz(float z) {
+    return -z;
+}
 } // namespace
 
 Mixer::Mixer(std::function<void(const std::string&)> warn) : warn_(std::move(warn)) {}
@@ -82,8 +84,8 @@ ClipId Mixer::addClip(const ClipData& data, const std::string& name) {
     c->seconds = data.seconds();
     if (device_ && !data.samples.empty()) {
         alGenBuffers(1, &c->buffer);
-        alBufferData(c->buffer, data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.samples.data(),
-                     ALsizei(data.samples.size() * sizeof(int16_t)), data.sampleRate);
+        alBufferData(c->buffer, data.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                     data.samples.data(), ALsizei(data.samples.size() * sizeof(int16_t)), data.sampleRate);
     }
     clips_.push_back(std::move(c));
     return ClipId(clips_.size());
@@ -245,7 +247,9 @@ void Mixer::playAt(ClipId clip, glm::vec3 position, float volume) {
     oneShots_.push_back(id);
 }
 
-int Mixer::oneShotsPlaying() const { return int(oneShots_.size()); }
+int Mixer::oneShotsPlaying() const {
+    return int(oneShots_.size());
+}
 
 void Mixer::setListener(glm::vec3 p, glm::vec3 f, glm::vec3 u) {
     if (!device_) return;

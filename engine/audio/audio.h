@@ -16,11 +16,11 @@
 
 namespace engine::audio {
 
-using ClipId = uint32_t;    // 0: no clip (or the silence that stands in for a broken file)
-using SourceId = uint32_t;  // 0: none
+using ClipId = uint32_t;   // 0: no clip (or the silence that stands in for a broken file)
+using SourceId = uint32_t; // 0: none
 
 class Mixer {
-public:
+  public:
     // Warnings (no device, a clip that cannot be read) go to `warn`, one line each.
     explicit Mixer(std::function<void(const std::string&)> warn);
     ~Mixer();
@@ -42,8 +42,8 @@ public:
     void setClip(SourceId source, ClipId clip);
     ClipId clip(SourceId source) const;
     void setLoop(SourceId source, bool loop);
-    void setVolume(SourceId source, float volume);  // 0..1
-    void setPitch(SourceId source, float pitch);    // playback speed; 1 is as recorded
+    void setVolume(SourceId source, float volume); // 0..1
+    void setPitch(SourceId source, float pitch);   // playback speed; 1 is as recorded
     void setPosition(SourceId source, glm::vec3 position);
     // Positional sources fade with distance; a flat one (2D) plays at its volume everywhere.
     void setSpatial(SourceId source, bool spatial);
@@ -60,7 +60,7 @@ public:
     // Advances the silent clock and reclaims finished one-shots; once per frame.
     void advance(double seconds);
 
-private:
+  private:
     struct Source;
     struct Clip;
     Source* find(SourceId id);
@@ -70,8 +70,8 @@ private:
     std::function<void(const std::string&)> warn_;
     void* device_ = nullptr;
     void* context_ = nullptr;
-    std::vector<std::unique_ptr<Clip>> clips_;  // index = ClipId - 1
-    std::vector<std::unique_ptr<Source>> sources_;  // index = SourceId - 1; null once destroyed
+    std::vector<std::unique_ptr<Clip>> clips_;     // index = ClipId - 1
+    std::vector<std::unique_ptr<Source>> sources_; // index = SourceId - 1; null once destroyed
     std::vector<SourceId> oneShots_;
 };
 

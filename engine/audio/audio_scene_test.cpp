@@ -13,7 +13,8 @@
 namespace {
 
 struct AudioScene : ::testing::Test {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("gw-audio-scene-" + std::to_string(::getpid()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("gw-audio-scene-" + std::to_string(::getpid()));
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
@@ -55,7 +56,8 @@ struct AudioScene : ::testing::Test {
     }
     host::AudioSource source(const char* name) { return host::audio::sourceOf(host::scene::find(name)); }
     void seconds(float s) {
-        for (int i = 0; i < int(s * 50 + 0.5f); ++i) engine->frame(0.02f);
+        for (int i = 0; i < int(s * 50 + 0.5f); ++i)
+            engine->frame(0.02f);
     }
 };
 
@@ -64,7 +66,7 @@ TEST_F(AudioScene, SourcesPlayForTheirClipsLengthAndLoopsUntilStopped) {
     EXPECT_TRUE(horn.isPlaying());
     EXPECT_FALSE(idle.isPlaying());
     idle.play();
-    idle.setPitch(2);  // twice as fast: still playing, for it loops
+    idle.setPitch(2); // twice as fast: still playing, for it loops
     seconds(0.4f);
     EXPECT_TRUE(horn.isPlaying());
     seconds(0.2f);

@@ -11,8 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("gw_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path path = fs::temp_directory_path() /
+                    ("gw_audio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempDir() { fs::create_directories(path); }
     ~TempDir() { fs::remove_all(path); }
     std::string file(const char* name) const { return (path / name).string(); }
@@ -20,7 +21,8 @@ struct TempDir {
 
 ClipData tone(double seconds, int channels = 1) {
     ClipData c{8000, channels, {}};
-    for (int i = 0; i < int(seconds * 8000) * channels; ++i) c.samples.push_back(int16_t((i * 37) % 2000 - 1000));
+    for (int i = 0; i < int(seconds * 8000) * channels; ++i)
+        c.samples.push_back(int16_t((i * 37) % 2000 - 1000));
     return c;
 }
 
@@ -52,7 +54,7 @@ TEST(Wav, BrokenFilesAreRefusedWithTheirNameAndReason) {
         const char* reason;
     };
     std::vector<uint8_t> compressed = bytes;
-    compressed[20] = 3;  // format tag: floating point
+    compressed[20] = 3; // format tag: floating point
     std::vector<uint8_t> surround = bytes;
     surround[22] = 6;
     std::vector<uint8_t> noData(bytes.begin(), bytes.begin() + 36);
@@ -88,13 +90,15 @@ struct SilentMixer : ::testing::Test {
 
 TEST_F(SilentMixer, ClipsEndOnTimeAndLoopsDoNot) {
     SourceId once = mixer.createSource(), looped = mixer.createSource(), fast = mixer.createSource();
-    for (SourceId s : {once, looped, fast}) mixer.setClip(s, half);
+    for (SourceId s : {once, looped, fast})
+        mixer.setClip(s, half);
     mixer.setLoop(looped, true);
     mixer.setPitch(fast, 2.0f);
-    for (SourceId s : {once, looped, fast}) mixer.play(s);
+    for (SourceId s : {once, looped, fast})
+        mixer.play(s);
     mixer.advance(0.3);
     EXPECT_TRUE(mixer.playing(once));
-    EXPECT_FALSE(mixer.playing(fast));  // twice the speed: over after 0.25 s
+    EXPECT_FALSE(mixer.playing(fast)); // twice the speed: over after 0.25 s
     mixer.advance(0.3);
     EXPECT_FALSE(mixer.playing(once));
     EXPECT_TRUE(mixer.playing(looped));
@@ -112,7 +116,7 @@ TEST_F(SilentMixer, PauseKeepsThePlaceAndPlayResumesIt) {
     mixer.advance(5.0);
     EXPECT_FALSE(mixer.playing(s));
     mixer.play(s);
-    mixer.advance(0.2);  // 0.4 + 0.2 is past the end
+    mixer.advance(0.2); // 0.4 + 0.2 is past the end
     EXPECT_FALSE(mixer.playing(s));
 }
 

@@ -10,8 +10,12 @@ namespace engine {
 namespace audio {
 
 namespace {
-AudioService* service() { return AudioService::of(Engine::current()); }
-glm::vec3 g(host::Vec3 v) { return {v.x, v.y, v.z}; }
+AudioService* service() {
+    return AudioService::of(Engine::current());
+}
+glm::vec3 g(host::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 } // namespace
 
 void AudioSourceComponent::onCreated() {
@@ -36,9 +40,13 @@ AudioService::AudioService(Engine& engine)
     engine_.world().addSystem(this);
 }
 
-AudioService::~AudioService() { engine_.world().removeSystem(this); }
+AudioService::~AudioService() {
+    engine_.world().removeSystem(this);
+}
 
-AudioService* AudioService::of(Engine* engine) { return engine ? engine->service<AudioService>() : nullptr; }
+AudioService* AudioService::of(Engine* engine) {
+    return engine ? engine->service<AudioService>() : nullptr;
+}
 
 host::Id AudioService::loadClip(const std::filesystem::path& file) {
     const std::string path = file.string();
@@ -95,8 +103,9 @@ void installAudio(Engine& engine) {
         .field("volume", &AudioSourceComponent::volume)
         .field("pitch", &AudioSourceComponent::pitch)
         .field("spatial", &AudioSourceComponent::spatial);
-    r.handleKind(host::AudioSource::kKind,
-                 [](const host::Component* c) { return dynamic_cast<const AudioSourceComponent*>(c) != nullptr; });
+    r.handleKind(host::AudioSource::kKind, [](const host::Component* c) {
+        return dynamic_cast<const AudioSourceComponent*>(c) != nullptr;
+    });
     AudioService* s = &svc;
     r.resourceKind(host::AudioClip::kKind,
                    [s](const std::filesystem::path& file, std::string&) { return s->loadClip(file); });
@@ -124,7 +133,9 @@ engine::audio::Mixer* mixer() {
 }
 } // namespace
 
-bool AudioSource::empty() const { return !get(id); }
+bool AudioSource::empty() const {
+    return !get(id);
+}
 Object AudioSource::object() const {
     auto* c = get(id);
     return c ? c->object() : Object();

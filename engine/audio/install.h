@@ -19,13 +19,13 @@ void installAudio(Engine& engine);
 namespace audio {
 
 class AudioSourceComponent : public host::Component {
-public:
+  public:
     host::AudioClip clip;
     bool loop = false;
-    bool playOnCreate = false;  // starts playing as soon as the object is created
+    bool playOnCreate = false; // starts playing as soon as the object is created
     float volume = 1;
     float pitch = 1;
-    bool spatial = true;        // fades with distance from the listener
+    bool spatial = true; // fades with distance from the listener
 
     void onCreated() override;
     ~AudioSourceComponent() override;
@@ -33,7 +33,7 @@ public:
 };
 
 class AudioService : public Service, public System {
-public:
+  public:
     explicit AudioService(Engine& engine);
     ~AudioService() override;
     static AudioService* of(Engine* engine);
@@ -49,7 +49,7 @@ public:
     void endFrame(float dt) override;
     void componentDestroyed(host::Component* c) override;
 
-private:
+  private:
     Engine& engine_;
     Mixer mixer_;
     std::vector<AudioSourceComponent*> sources_;

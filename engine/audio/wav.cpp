@@ -9,11 +9,16 @@ namespace engine::audio {
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        v.push_back(uint8_t(x >> (8 * i)));
 }
 void put16(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(uint8_t(x));
@@ -64,10 +69,12 @@ bool decodeWav(const std::vector<uint8_t>& b, const std::string& name, ClipData&
     out.samples.clear();
     if (bits == 16) {
         out.samples.resize(dataSize / 2);
-        for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(le16(data + 2 * i));
+        for (size_t i = 0; i < out.samples.size(); ++i)
+            out.samples[i] = int16_t(le16(data + 2 * i));
     } else {
         out.samples.resize(dataSize);
-        for (size_t i = 0; i < dataSize; ++i) out.samples[i] = int16_t((int(data[i]) - 128) << 8);
+        for (size_t i = 0; i < dataSize; ++i)
+            out.samples[i] = int16_t((int(data[i]) - 128) << 8);
     }
     // Keep whole frames only.
     out.samples.resize(out.samples.size() - out.samples.size() % size_t(channels));
@@ -99,7 +106,8 @@ bool writeWav(const std::string& path, const ClipData& clip, std::string& error)
     put16(v, 16);
     v.insert(v.end(), {'d', 'a', 't', 'a'});
     put32(v, dataBytes);
-    for (int16_t s : clip.samples) put16(v, uint16_t(s));
+    for (int16_t s : clip.samples)
+        put16(v, uint16_t(s));
     std::ofstream out(path, std::ios::binary);
     if (!out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()))) {
         error = "could not write the sound " + path;

@@ -10,7 +10,7 @@ namespace engine::audio {
 struct ClipData {
     int sampleRate = 0;
     int channels = 0;
-    std::vector<int16_t> samples;  // interleaved
+    std::vector<int16_t> samples; // interleaved
     double seconds() const {
         return sampleRate > 0 && channels > 0 ? double(samples.size()) / channels / sampleRate : 0.0;
     }

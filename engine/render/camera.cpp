@@ -35,7 +35,8 @@ glm::mat4 projectionMatrix(const CameraLens& lens, ScreenSize screen) {
 
 Ray screenPointToRay(const CameraLens& lens, const CameraPose& pose, ScreenSize screen, glm::vec2 point) {
     glm::vec4 vp = viewportPixels(lens, screen);
-    glm::vec2 ndc(vp.z > 0 ? (point.x - vp.x) / vp.z * 2 - 1 : 0, vp.w > 0 ? (point.y - vp.y) / vp.w * 2 - 1 : 0);
+    glm::vec2 ndc(vp.z > 0 ? (point.x - vp.x) / vp.z * 2 - 1 : 0,
+                  vp.w > 0 ? (point.y - vp.y) / vp.w * 2 - 1 : 0);
     glm::mat4 inv = glm::inverse(projectionMatrix(lens, screen) * viewMatrix(pose));
     glm::vec4 n = inv * glm::vec4(ndc, -1, 1), f = inv * glm::vec4(ndc, 1, 1);
     glm::vec3 a = glm::vec3(n) / n.w, b = glm::vec3(f) / f.w;

@@ -4,26 +4,26 @@
 // corner.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 namespace engine::render {
 
 struct CameraLens {
     bool orthographic = false;
-    float fieldOfView = 60;      // vertical, degrees (perspective)
-    float orthographicSize = 5;  // half the view's height in metres (orthographic)
+    float fieldOfView = 60;     // vertical, degrees (perspective)
+    float orthographicSize = 5; // half the view's height in metres (orthographic)
     float nearPlane = 0.3f;
     float farPlane = 1000;
-    glm::vec4 viewport{0, 0, 1, 1};  // x, y, width, height as fractions of the screen
+    glm::vec4 viewport{0, 0, 1, 1}; // x, y, width, height as fractions of the screen
 };
 
 struct CameraPose {
     glm::vec3 position{0};
-    glm::quat rotation{1, 0, 0, 0};  // looks along its local +z, up along +y
+    glm::quat rotation{1, 0, 0, 0}; // looks along its local +z, up along +y
 };
 
 struct ScreenSize {
@@ -37,7 +37,7 @@ glm::mat4 projectionMatrix(const CameraLens& lens, ScreenSize screen);
 
 struct Ray {
     glm::vec3 origin;
-    glm::vec3 direction;  // unit length
+    glm::vec3 direction; // unit length
 };
 
 // The ray from the camera through a screen point (pixels, bottom-left origin); it starts on the

@@ -15,17 +15,17 @@ namespace engine::render {
 enum class ClearMode;
 
 class CameraComponent : public host::Component {
-public:
-    float fieldOfView = 60;      // vertical, degrees
+  public:
+    float fieldOfView = 60; // vertical, degrees
     bool orthographic = false;
-    float orthographicSize = 5;  // half the view's height, metres
+    float orthographicSize = 5; // half the view's height, metres
     float nearClip = 0.3f;
     float farClip = 1000;
-    float depth = 0;             // cameras draw in rising depth: a minimap draws over the main view
-    host::Vec2 viewportPosition{0, 0};  // fractions of the screen, from the bottom-left corner
+    float depth = 0;                   // cameras draw in rising depth: a minimap draws over the main view
+    host::Vec2 viewportPosition{0, 0}; // fractions of the screen, from the bottom-left corner
     host::Vec2 viewportSize{1, 1};
     host::LayerMask cullingMask = host::LayerMask::all();
-    std::string clear = "sky";   // sky, color, depth or nothing
+    std::string clear = "sky"; // sky, color, depth or nothing
     host::Rgba background{0.19f, 0.3f, 0.47f, 1};
 
     void onCreated() override;
@@ -35,21 +35,21 @@ public:
 };
 
 class MeshRendererComponent : public host::Component {
-public:
-    std::string mesh = "box";  // box, sphere, cylinder, capsule, plane, cone, wheel, quad
+  public:
+    std::string mesh = "box"; // box, sphere, cylinder, capsule, plane, cone, wheel, quad
     host::Rgba color{1, 1, 1, 1};
     bool castShadows = true;
 
     void onCreated() override;
     std::optional<Primitive> primitive() const { return primitive_; }
 
-private:
+  private:
     std::optional<Primitive> primitive_;
 };
 
 // The sun: its object's forward axis is the way the light travels.
 class LightComponent : public host::Component {
-public:
+  public:
     host::Rgba color{1.0f, 0.96f, 0.88f, 1};
     float intensity = 1;
     bool shadows = true;
@@ -61,7 +61,7 @@ public:
 
 // Ambient light, fog and the sky's gradient for the scene.
 class SkyComponent : public host::Component {
-public:
+  public:
     host::Rgba top{0.22f, 0.43f, 0.78f, 1};
     host::Rgba horizon{0.78f, 0.86f, 0.94f, 1};
     host::Rgba ground{0.42f, 0.41f, 0.38f, 1};

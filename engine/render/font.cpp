@@ -87,7 +87,8 @@ bool Font::load(const std::string& path, float bakePixels, std::string& error) {
     }
     // A solid 4x4 block in the bottom-right corner, which the packer leaves empty at this size.
     for (int y = size - 4; y < size; ++y)
-        for (int x = size - 4; x < size; ++x) alpha[size_t(y) * size + size_t(x)] = 255;
+        for (int x = size - 4; x < size; ++x)
+            alpha[size_t(y) * size + size_t(x)] = 255;
     whiteUv_ = {(size - 2.0f) / size, (size - 2.0f) / size};
 
     bakePixels_ = bakePixels;
@@ -114,7 +115,8 @@ bool Font::load(const std::string& path, float bakePixels, std::string& error) {
     atlas_.width = size;
     atlas_.height = size;
     atlas_.rgba.assign(size_t(size) * size * 4, 255);
-    for (size_t i = 0; i < alpha.size(); ++i) atlas_.rgba[i * 4 + 3] = alpha[i];
+    for (size_t i = 0; i < alpha.size(); ++i)
+        atlas_.rgba[i * 4 + 3] = alpha[i];
     return true;
 }
 
@@ -161,8 +163,9 @@ std::vector<GlyphQuad> Font::layout(std::string_view text, float pixelSize, glm:
         float w = 0;
         for (char32_t c : lines[li])
             if (const Glyph* g = glyph(c)) w += g->advance * s;
-        float pen = align == TextAlign::Left ? rect.x : align == TextAlign::Right ? rect.x + rect.z - w
-                                                                                  : rect.x + (rect.z - w) / 2;
+        float pen = align == TextAlign::Left    ? rect.x
+                    : align == TextAlign::Right ? rect.x + rect.z - w
+                                                : rect.x + (rect.z - w) / 2;
         pen = std::round(pen);
         const float baseline = std::round(top - float(li) * lh - ascent_ * s);
         for (char32_t c : lines[li]) {

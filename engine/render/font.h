@@ -19,22 +19,22 @@ namespace engine::render {
 std::vector<char32_t> decodeUtf8(std::string_view text);
 
 struct Glyph {
-    glm::vec2 uvMin{0}, uvMax{0};  // in the atlas, v down
-    glm::vec2 offset{0};            // from the pen to the quad's top-left, pixels at bake size, y down
-    glm::vec2 size{0};              // quad size in pixels at bake size
+    glm::vec2 uvMin{0}, uvMax{0}; // in the atlas, v down
+    glm::vec2 offset{0};          // from the pen to the quad's top-left, pixels at bake size, y down
+    glm::vec2 size{0};            // quad size in pixels at bake size
     float advance = 0;
 };
 
 struct GlyphQuad {
-    glm::vec2 min, max;        // screen pixels, bottom-left origin
-    glm::vec2 uvMin, uvMax;    // uvMin at the quad's top-left
+    glm::vec2 min, max;     // screen pixels, bottom-left origin
+    glm::vec2 uvMin, uvMax; // uvMin at the quad's top-left
 };
 
 enum class TextAlign { Left, Centre, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
 class Font {
-public:
+  public:
     // Bakes the printable ASCII, Latin-1 and Latin Extended-A letters (which hold ç ğ ı İ ş ö ü)
     // at `bakePixels`. On failure returns false and a message naming the file.
     bool load(const std::string& path, float bakePixels, std::string& error);
@@ -47,14 +47,14 @@ public:
     bool has(char32_t c) const { return glyphs_.count(c) != 0; }
 
     float lineHeight(float pixelSize) const { return lineGap_ * pixelSize / bakePixels_; }
-    float width(std::string_view text, float pixelSize) const;  // of the widest line
+    float width(std::string_view text, float pixelSize) const; // of the widest line
 
     // Lays out `text` (lines split at '\n') inside the rectangle (x, y, w, h) in screen pixels,
     // bottom-left origin. Characters the font lacks show as '?'.
     std::vector<GlyphQuad> layout(std::string_view text, float pixelSize, glm::vec4 rect, TextAlign align,
                                   TextVAlign valign) const;
 
-private:
+  private:
     Image atlas_;
     std::unordered_map<char32_t, Glyph> glyphs_;
     float bakePixels_ = 32;

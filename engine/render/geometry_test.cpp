@@ -22,7 +22,7 @@ TEST(BuiltInMeshes, FaceOutwardAndHaveTheirDocumentedSize) {
         Primitive p;
         glm::vec3 size;
     };
-    const Case cases[] = {{Primitive::Box, {1, 1, 1}},     {Primitive::Sphere, {1, 1, 1}},
+    const Case cases[] = {{Primitive::Box, {1, 1, 1}},      {Primitive::Sphere, {1, 1, 1}},
                           {Primitive::Cylinder, {1, 2, 1}}, {Primitive::Capsule, {1, 2, 1}},
                           {Primitive::Plane, {10, 0, 10}},  {Primitive::Cone, {1, 1, 1}},
                           {Primitive::Wheel, {0.3f, 1, 1}}};
@@ -35,9 +35,10 @@ TEST(BuiltInMeshes, FaceOutwardAndHaveTheirDocumentedSize) {
         EXPECT_NEAR(m.boundsMax.z - m.boundsMin.z, c.size.z, 1e-3f);
         int wrong = 0, counted = 0;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+            const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                         &d = m.vertices[m.indices[i + 2]];
             glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(face) < 1e-7f) continue;  // the poles' slivers
+            if (glm::length(face) < 1e-7f) continue; // the poles' slivers
             ++counted;
             if (glm::dot(face, a.normal + b.normal + d.normal) <= 0) ++wrong;
         }
@@ -52,7 +53,8 @@ TEST(BuiltInMeshes, TheWheelTurnsAboutX) {
     MeshData m = makePrimitive(Primitive::Wheel);
     // The tread lies at radius 0.5 from the x axis.
     float farthest = 0;
-    for (const Vertex& v : m.vertices) farthest = std::max(farthest, std::hypot(v.position.y, v.position.z));
+    for (const Vertex& v : m.vertices)
+        farthest = std::max(farthest, std::hypot(v.position.y, v.position.z));
     EXPECT_NEAR(farthest, 0.5f, 1e-4f);
 }
 
@@ -82,7 +84,7 @@ TEST_F(Lens, PointsOnTheAxisLandInTheViewportsCentre) {
 TEST_F(Lens, AMinimapViewportMapsIntoItsCorner) {
     lens.orthographic = true;
     lens.orthographicSize = 5;
-    lens.viewport = {0.75f, 0.5f, 0.25f, 0.5f};  // the top-right quarter: 250 x 250 pixels
+    lens.viewport = {0.75f, 0.5f, 0.25f, 0.5f}; // the top-right quarter: 250 x 250 pixels
     glm::vec4 vp = viewportPixels(lens, screen);
     EXPECT_EQ(vp, glm::vec4(750, 250, 250, 250));
     glm::vec3 centre = worldToScreenPoint(lens, pose, screen, {0, 0, 0});
@@ -93,7 +95,8 @@ TEST_F(Lens, AMinimapViewportMapsIntoItsCorner) {
 }
 
 TEST_F(Lens, TheRayThroughAScreenPointPassesThroughWhatIsThere) {
-    pose.rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0));
+    pose.rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)) *
+                    glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0));
     for (bool ortho : {false, true}) {
         lens.orthographic = ortho;
         const glm::vec3 world(2, -1, 4);
@@ -107,15 +110,18 @@ TEST_F(Lens, TheRayThroughAScreenPointPassesThroughWhatIsThere) {
 
 TEST(Text, Utf8DecodesTurkishLettersAndSurvivesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("çğıİşöü"), (std::vector<char32_t>{0xE7, 0x11F, 0x131, 0x130, 0x15F, 0xF6, 0xFC}));
-    EXPECT_EQ(decodeUtf8("a\xC3"), (std::vector<char32_t>{'a', 0xFFFD}));      // cut off
-    EXPECT_EQ(decodeUtf8("\xFF" "b"), (std::vector<char32_t>{0xFFFD, 'b'}));  // not UTF-8
+    EXPECT_EQ(decodeUtf8("a\xC3"), (std::vector<char32_t>{'a', 0xFFFD})); // cut off
+    EXPECT_EQ(decodeUtf8("\xFF"
+                         "b"),
+              (std::vector<char32_t>{0xFFFD, 'b'})); // not UTF-8
 }
 
 TEST(Text, TheFontHasEveryTurkishLetterAndLaysOutByAlignment) {
     Font f;
     std::string error;
     if (!f.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 32, error)) GTEST_SKIP() << error;
-    for (char32_t c : decodeUtf8("çğıİşöüÇĞŞÖÜ")) EXPECT_TRUE(f.has(c)) << uint32_t(c);
+    for (char32_t c : decodeUtf8("çğıİşöüÇĞŞÖÜ"))
+        EXPECT_TRUE(f.has(c)) << uint32_t(c);
     const glm::vec4 box{100, 50, 400, 60};
     auto span = [&](TextAlign a) {
         auto q = f.layout("Şoför", 32, box, a, TextVAlign::Middle);

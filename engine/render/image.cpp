@@ -42,7 +42,9 @@ Image solidImage(int width, int height, uint32_t rgba) {
     return img;
 }
 
-Image placeholderImage(int size) { return solidImage(size, size, 0xff00ffffu); }
+Image placeholderImage(int size) {
+    return solidImage(size, size, 0xff00ffffu);
+}
 
 bool writePng(const std::string& path, const Image& image, std::string& error) {
     if (image.empty() ||

@@ -9,9 +9,9 @@ namespace engine::render {
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel
+    std::vector<uint8_t> rgba; // rows top to bottom, 4 bytes a pixel
     bool empty() const { return width <= 0 || height <= 0; }
-    uint32_t pixel(int x, int y) const;  // 0xRRGGBBAA, rows counted from the top
+    uint32_t pixel(int x, int y) const; // 0xRRGGBBAA, rows counted from the top
 };
 
 // Decodes a PNG (or any format stb_image knows). On failure returns false and a message that

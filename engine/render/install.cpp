@@ -11,25 +11,41 @@ namespace engine {
 
 namespace render {
 
-glm::vec3 toGlm(host::Vec3 v) { return {v.x, v.y, v.z}; }
-glm::quat toGlm(host::Quat q) { return glm::quat(q.w, q.x, q.y, q.z); }
-glm::vec4 toGlm(host::Rgba c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec3 toGlm(host::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::quat toGlm(host::Quat q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+glm::vec4 toGlm(host::Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 namespace {
 
-World* world() { return currentWorld(); }
+World* world() {
+    return currentWorld();
+}
 
 template <class T> T* resolve(host::Id id) {
     World* w = world();
     return w ? dynamic_cast<T*>(w->component(id)) : nullptr;
 }
 
-bool isCamera(const host::Component* c) { return dynamic_cast<const CameraComponent*>(c) != nullptr; }
-bool isMeshRenderer(const host::Component* c) { return dynamic_cast<const MeshRendererComponent*>(c) != nullptr; }
+bool isCamera(const host::Component* c) {
+    return dynamic_cast<const CameraComponent*>(c) != nullptr;
+}
+bool isMeshRenderer(const host::Component* c) {
+    return dynamic_cast<const MeshRendererComponent*>(c) != nullptr;
+}
 
-RenderService* service() { return RenderService::of(Engine::current()); }
+RenderService* service() {
+    return RenderService::of(Engine::current());
+}
 
-host::Vec3 toHost(glm::vec3 v) { return {v.x, v.y, v.z}; }
+host::Vec3 toHost(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 } // namespace
 
@@ -76,11 +92,17 @@ ClearMode CameraComponent::clearMode() const {
     return ClearMode::Sky;
 }
 
-RenderService::RenderService(Engine& engine) : engine_(engine) { engine_.world().addSystem(this); }
+RenderService::RenderService(Engine& engine) : engine_(engine) {
+    engine_.world().addSystem(this);
+}
 
-RenderService::~RenderService() { engine_.world().removeSystem(this); }
+RenderService::~RenderService() {
+    engine_.world().removeSystem(this);
+}
 
-RenderService* RenderService::of(Engine* engine) { return engine ? engine->service<RenderService>() : nullptr; }
+RenderService* RenderService::of(Engine* engine) {
+    return engine ? engine->service<RenderService>() : nullptr;
+}
 
 ScreenSize RenderService::screen() const {
     if (screen_.width > 0 && screen_.height > 0) return screen_;
@@ -141,11 +163,13 @@ void RenderService::draw() {
     for (MeshRendererComponent* m : meshes_) {
         if (!m->activeAndEnabled() || !m->primitive()) continue;
         host::Transform t = m->transform();
-        glm::mat4 model = glm::translate(glm::mat4(1), toGlm(t.position())) * glm::mat4_cast(toGlm(t.rotation())) *
+        glm::mat4 model = glm::translate(glm::mat4(1), toGlm(t.position())) *
+                          glm::mat4_cast(toGlm(t.rotation())) *
                           glm::scale(glm::mat4(1), toGlm(t.lossyScale()));
         r.submit({r.mesh(*m->primitive()), model, toGlm(m->color), m->object().layer(), m->castShadows});
     }
-    for (DrawSource* s : sources_) s->submit(r);
+    for (DrawSource* s : sources_)
+        s->submit(r);
     const Environment env = environment();
     for (CameraComponent* c : cameras()) {
         CameraView view;
@@ -229,7 +253,9 @@ template <class T> T* get(Id id, const char* what, const char* op) {
 }
 } // namespace
 
-bool Renderer::empty() const { return get<MeshRendererComponent>(id, "renderer", nullptr) == nullptr; }
+bool Renderer::empty() const {
+    return get<MeshRendererComponent>(id, "renderer", nullptr) == nullptr;
+}
 Object Renderer::object() const {
     auto* c = get<MeshRendererComponent>(id, "renderer", nullptr);
     return c ? c->object() : Object();
@@ -249,7 +275,9 @@ void Renderer::setEnabled(bool on) const {
     if (auto* c = get<MeshRendererComponent>(id, "renderer", "enable it")) c->setEnabled(on);
 }
 
-bool Camera::empty() const { return get<CameraComponent>(id, "camera", nullptr) == nullptr; }
+bool Camera::empty() const {
+    return get<CameraComponent>(id, "camera", nullptr) == nullptr;
+}
 Object Camera::object() const {
     auto* c = get<CameraComponent>(id, "camera", nullptr);
     return c ? c->object() : Object();

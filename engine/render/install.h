@@ -20,13 +20,13 @@ namespace render {
 // Something of another service that draws items of its own (the terrain's ground, trees and
 // grass): called once a frame, after the mesh renderers are submitted and before the cameras draw.
 class DrawSource {
-public:
+  public:
     virtual ~DrawSource() = default;
     virtual void submit(Renderer& renderer) = 0;
 };
 
 class RenderService : public Service, public System {
-public:
+  public:
     explicit RenderService(Engine& engine);
     ~RenderService() override;
 
@@ -59,7 +59,7 @@ public:
     // Draws the scene's cameras into the attached renderer (endFrame does this each frame).
     void draw();
 
-private:
+  private:
     Engine& engine_;
     Renderer* renderer_ = nullptr;
     ScreenSize screen_;

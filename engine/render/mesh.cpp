@@ -96,7 +96,8 @@ MeshData sphere(int rings, int segments) {
         float a = -kPi / 2 + kPi * float(r) / float(rings);
         glm::vec2 p(0.5f * std::cos(a), 0.5f * std::sin(a));
         profile.push_back(p);
-        normals.push_back(glm::vec2(std::cos(a), std::sin(a)) + glm::vec2(r == 0 || r == rings ? 1e-4f : 0, 0));
+        normals.push_back(glm::vec2(std::cos(a), std::sin(a)) +
+                          glm::vec2(r == 0 || r == rings ? 1e-4f : 0, 0));
     }
     Builder b;
     addLathe(b, profile, normals, segments);
@@ -106,12 +107,12 @@ MeshData sphere(int rings, int segments) {
 MeshData capsule(int segments) {
     std::vector<glm::vec2> profile, normals;
     const int cap = 8;
-    for (int r = 0; r <= cap; ++r) {  // bottom hemisphere, centre at y = -0.5
+    for (int r = 0; r <= cap; ++r) { // bottom hemisphere, centre at y = -0.5
         float a = -kPi / 2 + (kPi / 2) * float(r) / float(cap);
         profile.push_back({0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a)});
         normals.push_back(glm::vec2(std::cos(a) + (r == 0 ? 1e-4f : 0), std::sin(a)));
     }
-    for (int r = 0; r <= cap; ++r) {  // top hemisphere, centre at y = +0.5
+    for (int r = 0; r <= cap; ++r) { // top hemisphere, centre at y = +0.5
         float a = (kPi / 2) * float(r) / float(cap);
         profile.push_back({0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         normals.push_back(glm::vec2(std::cos(a) + (r == cap ? 1e-4f : 0), std::sin(a)));
@@ -143,15 +144,22 @@ MeshData cone(int segments) {
 MeshData wheel(int segments) {
     const float r = 0.5f, w = 0.15f, shoulder = 0.05f, hubR = 0.3f, hubDepth = 0.04f;
     std::vector<glm::vec2> profile = {
-        {hubR, -w + hubDepth},        {hubR, -w + hubDepth},   // hub face edge (hard)
-        {hubR, -w},                   {hubR, -w},              // sidewall inner edge
-        {r - shoulder, -w},           {r, -w + shoulder},      // shoulder
-        {r, w - shoulder},            {r - shoulder, w},       // tread to shoulder
-        {hubR, w},                    {hubR, w},
-        {hubR, w - hubDepth},         {hubR, w - hubDepth},
+        {hubR, -w + hubDepth},
+        {hubR, -w + hubDepth}, // hub face edge (hard)
+        {hubR, -w},
+        {hubR, -w}, // sidewall inner edge
+        {r - shoulder, -w},
+        {r, -w + shoulder}, // shoulder
+        {r, w - shoulder},
+        {r - shoulder, w}, // tread to shoulder
+        {hubR, w},
+        {hubR, w},
+        {hubR, w - hubDepth},
+        {hubR, w - hubDepth},
     };
     std::vector<glm::vec2> normals = {
-        {-1, 0}, {-1, 0}, {-1, 0}, {0, -1}, {0.3f, -1}, {1, -0.3f}, {1, 0.3f}, {0.3f, 1}, {0, 1}, {-1, 0}, {-1, 0}, {0, 1},
+        {-1, 0},   {-1, 0},   {-1, 0}, {0, -1}, {0.3f, -1}, {1, -0.3f},
+        {1, 0.3f}, {0.3f, 1}, {0, 1},  {-1, 0}, {-1, 0},    {0, 1},
     };
     Builder b;
     addLathe(b, profile, normals, segments);
@@ -170,7 +178,8 @@ MeshData plane(float size, int cells) {
     const float h = size / 2;
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x)
-            b.vertex({-h + size * float(x) / float(cells), 0, -h + size * float(z) / float(cells)}, {0, 1, 0});
+            b.vertex({-h + size * float(x) / float(cells), 0, -h + size * float(z) / float(cells)},
+                     {0, 1, 0});
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             uint32_t a = uint32_t(z * (cells + 1) + x);
@@ -199,14 +208,22 @@ std::optional<Primitive> primitiveFromName(std::string_view name) {
 
 std::string_view primitiveName(Primitive p) {
     switch (p) {
-    case Primitive::Box: return "box";
-    case Primitive::Sphere: return "sphere";
-    case Primitive::Cylinder: return "cylinder";
-    case Primitive::Capsule: return "capsule";
-    case Primitive::Plane: return "plane";
-    case Primitive::Cone: return "cone";
-    case Primitive::Wheel: return "wheel";
-    case Primitive::Quad: return "quad";
+    case Primitive::Box:
+        return "box";
+    case Primitive::Sphere:
+        return "sphere";
+    case Primitive::Cylinder:
+        return "cylinder";
+    case Primitive::Capsule:
+        return "capsule";
+    case Primitive::Plane:
+        return "plane";
+    case Primitive::Cone:
+        return "cone";
+    case Primitive::Wheel:
+        return "wheel";
+    case Primitive::Quad:
+        return "quad";
     }
     return "";
 }
@@ -218,13 +235,20 @@ MeshData makePrimitive(Primitive p) {
         addBox(b, glm::vec3(0.5f));
         return b.finish();
     }
-    case Primitive::Sphere: return sphere(16, 24);
-    case Primitive::Cylinder: return cylinder(24);
-    case Primitive::Capsule: return capsule(24);
-    case Primitive::Plane: return plane(10, 10);
-    case Primitive::Cone: return cone(24);
-    case Primitive::Wheel: return wheel(28);
-    case Primitive::Quad: return quad();
+    case Primitive::Sphere:
+        return sphere(16, 24);
+    case Primitive::Cylinder:
+        return cylinder(24);
+    case Primitive::Capsule:
+        return capsule(24);
+    case Primitive::Plane:
+        return plane(10, 10);
+    case Primitive::Cone:
+        return cone(24);
+    case Primitive::Wheel:
+        return wheel(28);
+    case Primitive::Quad:
+        return quad();
     }
     return {};
 }

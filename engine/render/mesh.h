@@ -16,7 +16,7 @@ namespace engine::render {
 
 enum class Primitive { Box, Sphere, Cylinder, Capsule, Plane, Cone, Wheel, Quad };
 
-std::optional<Primitive> primitiveFromName(std::string_view name);  // "box", "sphere", ...
+std::optional<Primitive> primitiveFromName(std::string_view name); // "box", "sphere", ...
 std::string_view primitiveName(Primitive p);
 
 struct Vertex {
@@ -26,7 +26,7 @@ struct Vertex {
 
 struct MeshData {
     std::vector<Vertex> vertices;
-    std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    std::vector<uint32_t> indices; // triangles, counter-clockwise seen from outside
     // One colour per vertex, multiplied into the instance's colour; empty means white. Lets a
     // single mesh carry several colours (a terrain's ground, a tree's trunk and crown).
     std::vector<glm::vec4> colours;

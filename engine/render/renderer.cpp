@@ -20,7 +20,7 @@ namespace {
 constexpr int kShadowSize = 2048;
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: per-vertex colours, if the mesh has them
+    GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0; // cbo: per-vertex colours, if the mesh has them
     GLsizei indexCount = 0;
     glm::vec3 centre{0};
     float radius = 0;
@@ -79,15 +79,17 @@ bool link(Program& p, const char* vs, const char* fs, std::string& error) {
 // positive; used to skip meshes wholly outside a camera's view.
 std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
     glm::mat4 t = glm::transpose(m);
-    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& q : p) q /= glm::length(glm::vec3(q));
+    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                  t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& q : p)
+        q /= glm::length(glm::vec3(q));
     return p;
 }
 
 } // namespace
 
 struct Renderer::Gpu {
-    std::vector<GpuMesh> meshes;  // index = MeshId - 1
+    std::vector<GpuMesh> meshes; // index = MeshId - 1
     Program mesh, shadow, sky, ui;
     GLuint instanceVbo = 0;
     GLuint skyVao = 0;
@@ -95,7 +97,7 @@ struct Renderer::Gpu {
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint targetFbo = 0, targetColour = 0, targetDepth = 0;
     int targetW = 0, targetH = 0;
-    std::vector<GLuint> textures{0};  // index = TextureId; 0 is the white texture
+    std::vector<GLuint> textures{0}; // index = TextureId; 0 is the white texture
     std::vector<glm::ivec2> textureSizes{{1, 1}};
     std::vector<Instance> instances;
     std::vector<UiVertex> uiVerts;
@@ -124,7 +126,8 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &g.targetFbo);
     glDeleteTextures(1, &g.targetColour);
     glDeleteRenderbuffers(1, &g.targetDepth);
-    for (Program* p : {&g.mesh, &g.shadow, &g.sky, &g.ui}) glDeleteProgram(p->id);
+    for (Program* p : {&g.mesh, &g.shadow, &g.sky, &g.ui})
+        glDeleteProgram(p->id);
 }
 
 bool Renderer::init(std::string& error) {
@@ -136,7 +139,8 @@ bool Renderer::init(std::string& error) {
         return false;
     glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.skyVao);
-    for (int p = 0; p <= int(Primitive::Quad); ++p) addMesh(makePrimitive(Primitive(p)));
+    for (int p = 0; p <= int(Primitive::Quad); ++p)
+        addMesh(makePrimitive(Primitive(p)));
 
     glGenVertexArrays(1, &g.uiVao);
     glGenBuffers(1, &g.uiVbo);
@@ -204,8 +208,8 @@ MeshId Renderer::addMesh(const MeshData& data) {
     if (!data.colours.empty() && data.colours.size() == data.vertices.size()) {
         glGenBuffers(1, &m.cbo);
         glBindBuffer(GL_ARRAY_BUFFER, m.cbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.colours.size() * sizeof(glm::vec4)), data.colours.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.colours.size() * sizeof(glm::vec4)),
+                     data.colours.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(7);
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(glm::vec4), nullptr);
     }
@@ -223,7 +227,7 @@ MeshId Renderer::addMesh(const MeshData& data) {
 
 void Renderer::removeMesh(MeshId id) {
     Gpu& g = *gpu_;
-    if (id <= MeshId(Primitive::Quad) + 1 || id > g.meshes.size()) return;  // built-ins stay
+    if (id <= MeshId(Primitive::Quad) + 1 || id > g.meshes.size()) return; // built-ins stay
     GpuMesh& m = g.meshes[id - 1];
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
@@ -308,7 +312,8 @@ void bindInstances(GLuint vbo, size_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               (void*)(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, colour)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          (void*)(base + offsetof(Instance, colour)));
 }
 
 Instance toInstance(const DrawItem& item) {
@@ -362,19 +367,24 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
         depth[i] = glm::dot(c - camera.pose.position, forward);
         (solid ? opaque : transparent).push_back(i);
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-    std::stable_sort(casters.begin(), casters.end(), [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-    std::stable_sort(transparent.begin(), transparent.end(), [&](uint32_t a, uint32_t b) { return depth[a] > depth[b]; });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
+    std::stable_sort(casters.begin(), casters.end(),
+                     [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [&](uint32_t a, uint32_t b) { return depth[a] > depth[b]; });
 
     // One instance buffer for the frame's three lists: casters, opaque, transparent.
     g.instances.clear();
     g.instances.reserve(casters.size() + opaque.size() + transparent.size());
     for (auto* list : {&casters, &opaque, &transparent})
-        for (uint32_t i : *list) g.instances.push_back(toInstance(items_[i]));
+        for (uint32_t i : *list)
+            g.instances.push_back(toInstance(items_[i]));
     stats_.prepareMilliseconds += msSince(started);
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(g.instances.size() * sizeof(Instance)), g.instances.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(g.instances.size() * sizeof(Instance)),
+                    g.instances.data());
 
     // Draws runs of equal meshes from list[begin, end) whose instances start at `base`.
     auto drawRuns = [&](const std::vector<uint32_t>& list, size_t base, bool counted) {
@@ -382,7 +392,8 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
         while (i < list.size()) {
             size_t j = i + 1;
             MeshId mesh = items_[list[i]].mesh;
-            while (j < list.size() && items_[list[j]].mesh == mesh) ++j;
+            while (j < list.size() && items_[list[j]].mesh == mesh)
+                ++j;
             const GpuMesh& m = g.meshes[mesh - 1];
             glBindVertexArray(m.vao);
             bindInstances(g.instanceVbo, base + i);
@@ -427,7 +438,8 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(g.shadow.id);
-        glUniformMatrix4fv(g.shadow.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(g.shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
         // Thin ground planes have no back faces, so the shadow pass draws both sides.
         glDisable(GL_CULL_FACE);
         drawRuns(casters, 0, false);
@@ -501,7 +513,8 @@ void Renderer::uiQuad(TextureId texture, const UiVertex corners[4]) {
     if (texture != g.uiTexture && !g.uiVerts.empty()) uiFlush();
     g.uiTexture = texture;
     // Two triangles; the 2D layer does not cull, so the corners' order does not matter.
-    for (int i : {0, 1, 2, 0, 2, 3}) g.uiVerts.push_back(corners[i]);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        g.uiVerts.push_back(corners[i]);
 }
 
 void Renderer::uiFlush() {
@@ -517,11 +530,13 @@ void Renderer::uiFlush() {
     glUniform2f(g.ui.uniform("uScreen"), float(width_), float(height_));
     glUniform1i(g.ui.uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
-    GLuint tex = g.uiTexture < g.textures.size() && g.textures[g.uiTexture] ? g.textures[g.uiTexture] : g.textures[0];
+    GLuint tex =
+        g.uiTexture < g.textures.size() && g.textures[g.uiTexture] ? g.textures[g.uiTexture] : g.textures[0];
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(g.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.uiVerts.size() * sizeof(UiVertex)), g.uiVerts.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(g.uiVerts.size()));
     stats_.drawCalls++;
     stats_.triangles += int(g.uiVerts.size() / 3);
@@ -561,7 +576,8 @@ Image Renderer::readPixels() const {
         std::copy_n(b, row, a);
         std::copy_n(tmp.data(), row, b);
     }
-    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        img.rgba[i] = 255;
     return img;
 }
 

@@ -23,13 +23,13 @@
 
 namespace engine::render {
 
-using MeshId = uint32_t;     // 0 is no mesh
-using TextureId = uint32_t;  // 0 is the plain white texture
+using MeshId = uint32_t;    // 0 is no mesh
+using TextureId = uint32_t; // 0 is the plain white texture
 
 struct DrawItem {
     MeshId mesh = 0;
     glm::mat4 model{1};
-    glm::vec4 colour{1};  // straight alpha; below 1 the item is drawn with the transparent ones
+    glm::vec4 colour{1}; // straight alpha; below 1 the item is drawn with the transparent ones
     int layer = 0;
     bool castShadows = true;
     // Drawn with the opaque items, its alpha thinning it out in a fixed screen pattern instead of
@@ -38,15 +38,15 @@ struct DrawItem {
 };
 
 struct Environment {
-    glm::vec3 lightDirection{-0.35f, -0.8f, 0.45f};  // the way the light travels
+    glm::vec3 lightDirection{-0.35f, -0.8f, 0.45f}; // the way the light travels
     glm::vec3 lightColour{1.0f, 0.96f, 0.88f};
     float lightIntensity = 1.0f;
     bool shadows = true;
-    float shadowDistance = 50;  // metres from the camera that shadows reach
+    float shadowDistance = 50; // metres from the camera that shadows reach
     float shadowStrength = 0.85f;
     glm::vec3 ambient{0.34f, 0.37f, 0.44f};
     bool fog = true;
-    float fogStart = 60, fogEnd = 400;  // metres; the fog takes the horizon's colour
+    float fogStart = 60, fogEnd = 400; // metres; the fog takes the horizon's colour
     glm::vec3 skyTop{0.22f, 0.43f, 0.78f};
     glm::vec3 skyHorizon{0.78f, 0.86f, 0.94f};
     glm::vec3 skyGround{0.42f, 0.41f, 0.38f};
@@ -57,7 +57,7 @@ enum class ClearMode { Sky, Colour, DepthOnly, Nothing };
 struct CameraView {
     CameraLens lens;
     CameraPose pose;
-    uint32_t cullingMask = 0xffffffffu;  // one bit per object layer
+    uint32_t cullingMask = 0xffffffffu; // one bit per object layer
     ClearMode clear = ClearMode::Sky;
     glm::vec4 clearColour{0, 0, 0, 1};
 };
@@ -65,7 +65,7 @@ struct CameraView {
 struct FrameStats {
     int drawCalls = 0;
     int triangles = 0;
-    int instances = 0;  // mesh instances drawn (shadow pass not counted)
+    int instances = 0; // mesh instances drawn (shadow pass not counted)
     int shadowDrawCalls = 0;
     // Time on this thread in drawCamera: all of it (the GL driver's share included), and the
     // renderer's own part of it (culling, sorting, filling the instance buffer).
@@ -81,7 +81,7 @@ struct UiVertex {
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -114,12 +114,12 @@ public:
     // The last finished frame's picture, rows top to bottom.
     Image readPixels() const;
 
-    const FrameStats& stats() const { return last_; }  // of the last finished frame
+    const FrameStats& stats() const { return last_; } // of the last finished frame
     const FrameStats& current() const { return stats_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     std::vector<DrawItem> items_;

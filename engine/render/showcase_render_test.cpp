@@ -102,7 +102,7 @@ TEST_F(Showcase, SkyGroundShadowAndButtonShowWhereTheyShould) {
     EXPECT_GT(lit.g, lit.b);
     EXPECT_GT(lit.luma(), 0.4f);
     EXPECT_LT(shade.luma(), lit.luma() * 0.75f) << "shadow " << shade.luma() << " lit " << lit.luma();
-    EXPECT_GT(shade.g, shade.b);  // still grass, only darker
+    EXPECT_GT(shade.g, shade.b); // still grass, only darker
 
     // The button: orange, left of its caption.
     auto* ui = engine::ui::UiService::of(engine.get());
@@ -143,7 +143,9 @@ TEST_F(Showcase, TheCameraRayAndScreenPointAgree) {
     host::Vec3 toTarget = target - ray.origin;
     float along = host::dot(toTarget, ray.direction);
     EXPECT_NEAR(host::distance(ray.origin + ray.direction * along, target), 0, 1e-3f);
-    EXPECT_NEAR(s.z, host::dot(target - cam.object().transform().position(), cam.object().transform().forward()), 1e-3f);
+    EXPECT_NEAR(s.z,
+                host::dot(target - cam.object().transform().position(), cam.object().transform().forward()),
+                1e-3f);
 }
 
 } // namespace

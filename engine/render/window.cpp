@@ -59,8 +59,7 @@ bool displayAvailable() {
     return ok;
 }
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, WindowError& error,
-                                     std::string& message) {
+std::unique_ptr<Window> Window::open(const WindowOptions& options, WindowError& error, std::string& message) {
     error = WindowError::None;
     bool offscreen = false;
     if (!initVideo(options.allowOffscreen, offscreen)) {
@@ -161,6 +160,8 @@ void Window::present() {
     }
 }
 
-void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void Window::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
 
 } // namespace engine::render

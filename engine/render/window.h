@@ -11,11 +11,11 @@ namespace engine::render {
 
 struct WindowOptions {
     std::string title = "Groundwork";
-    int width = 1280;   // window size in screen units; the drawable may be larger on dense displays
+    int width = 1280; // window size in screen units; the drawable may be larger on dense displays
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    int frameCap = 60;  // frames per second when vsync is off or refused; 0 = uncapped
+    int frameCap = 60; // frames per second when vsync is off or refused; 0 = uncapped
     // Without a display, draw into an offscreen surface instead of failing.
     bool allowOffscreen = false;
 };
@@ -23,7 +23,7 @@ struct WindowOptions {
 enum class WindowError { None, NoDisplay, OldOpenGl, Failed };
 
 class Window {
-public:
+  public:
     // Opens the window and makes its context current. On failure returns nullptr and sets
     // `error` and `message` (one line, ready for the console).
     static std::unique_ptr<Window> open(const WindowOptions& options, WindowError& error,
@@ -47,7 +47,7 @@ public:
     SDL_Window* sdl() const { return window_; }
     const std::string& glVersion() const { return glVersion_; }
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

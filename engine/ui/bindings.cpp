@@ -13,8 +13,10 @@ namespace engine::ui {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -81,9 +83,11 @@ std::vector<Binding> resolveBindings(Engine& engine, host::Id owner, std::string
                 problem = "no object at path '" + b->path + "'";
             } else if (!type) {
                 std::vector<std::string> names;
-                for (const host::TypeInfo* t : engine.registry().types()) names.push_back(t->name);
+                for (const host::TypeInfo* t : engine.registry().types())
+                    names.push_back(t->name);
                 std::string near = nearestName(b->component, names);
-                problem = "no component type '" + b->component + "'" + (near.empty() ? "" : "; did you mean '" + near + "'?");
+                problem = "no component type '" + b->component + "'" +
+                          (near.empty() ? "" : "; did you mean '" + near + "'?");
             } else {
                 host::Component* found = nullptr;
                 for (host::Component* c : world.componentsOf(target))
@@ -96,20 +100,25 @@ std::vector<Binding> resolveBindings(Engine& engine, host::Id owner, std::string
                     problem = "the object '" + b->path + "' has no " + b->component;
                 } else if (!op) {
                     std::vector<std::string> names;
-                    for (const auto& o : type->operations) names.push_back(o.name);
+                    for (const auto& o : type->operations)
+                        names.push_back(o.name);
                     std::string near = nearestName(b->operation, names);
                     problem = "no operation '" + b->operation + "' on " + b->component +
                               (near.empty() ? "" : "; did you mean '" + near + "'?");
                 } else if (b->argument && op->arg == host::OperationArg::Kind::None) {
-                    problem = b->component + "." + b->operation + " takes no argument, found (" + *b->argument + ")";
+                    problem = b->component + "." + b->operation + " takes no argument, found (" +
+                              *b->argument + ")";
                 } else if (b->argument && op->arg == host::OperationArg::Kind::Number) {
                     float f = 0;
-                    auto r = std::from_chars(b->argument->data(), b->argument->data() + b->argument->size(), f);
+                    auto r =
+                        std::from_chars(b->argument->data(), b->argument->data() + b->argument->size(), f);
                     if (r.ec != std::errc() || r.ptr != b->argument->data() + b->argument->size())
-                        problem = b->component + "." + b->operation + " takes a number, found (" + *b->argument + ")";
-                } else if (b->argument && op->arg == host::OperationArg::Kind::Flag && *b->argument != "true" &&
-                           *b->argument != "false") {
-                    problem = b->component + "." + b->operation + " takes true or false, found (" + *b->argument + ")";
+                        problem = b->component + "." + b->operation + " takes a number, found (" +
+                                  *b->argument + ")";
+                } else if (b->argument && op->arg == host::OperationArg::Kind::Flag &&
+                           *b->argument != "true" && *b->argument != "false") {
+                    problem = b->component + "." + b->operation + " takes true or false, found (" +
+                              *b->argument + ")";
                 }
                 bound.component = found ? found->id() : host::Id{};
                 bound.operation = op;
@@ -145,8 +154,10 @@ void invoke(Engine& engine, const std::vector<Binding>& bindings, const ControlV
             std::from_chars(b.argument->data(), b.argument->data() + b.argument->size(), arg.number);
             arg.flag = *b.argument == "true";
         } else {
-            arg.text = value.kind == host::OperationArg::Kind::Number ? std::to_string(value.number) : value.text;
-            arg.number = value.kind == host::OperationArg::Kind::Flag ? (value.flag ? 1.0f : 0.0f) : value.number;
+            arg.text =
+                value.kind == host::OperationArg::Kind::Number ? std::to_string(value.number) : value.text;
+            arg.number =
+                value.kind == host::OperationArg::Kind::Flag ? (value.flag ? 1.0f : 0.0f) : value.number;
             arg.flag = value.kind == host::OperationArg::Kind::Number ? value.number != 0 : value.flag;
         }
         b.operation->call(c, arg);

@@ -29,7 +29,7 @@ std::optional<BindingText> parseBinding(std::string_view text, std::string& erro
 
 struct Binding {
     std::string written;
-    host::Id component;                    // the component whose operation is called
+    host::Id component; // the component whose operation is called
     const host::OperationInfo* operation = nullptr;
     std::optional<std::string> argument;
 };

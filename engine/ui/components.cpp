@@ -10,8 +10,11 @@
 namespace engine::ui {
 
 namespace {
-UiService* service() { return UiService::of(Engine::current()); }
-std::vector<Binding> bindAll(host::Component* c, const char* type, const char* field, const std::vector<std::string>& w) {
+UiService* service() {
+    return UiService::of(Engine::current());
+}
+std::vector<Binding> bindAll(host::Component* c, const char* type, const char* field,
+                             const std::vector<std::string>& w) {
     Engine* e = Engine::current();
     if (!e || w.empty()) return {};
     return resolveBindings(*e, c->object().id(), type, field, w);
@@ -27,7 +30,10 @@ void CanvasComponent::onCreated() {
 }
 
 RectLayout RectTransformComponent::layout() const {
-    return {{anchorMin.x, anchorMin.y}, {anchorMax.x, anchorMax.y}, {pivot.x, pivot.y}, {position.x, position.y},
+    return {{anchorMin.x, anchorMin.y},
+            {anchorMax.x, anchorMax.y},
+            {pivot.x, pivot.y},
+            {position.x, position.y},
             {size.x, size.y}};
 }
 
@@ -43,13 +49,16 @@ void ButtonComponent::onCreated() {
     if (UiService* s = service()) s->addControl(this);
 }
 
-void ButtonComponent::click() { fire(bound, {}); }
+void ButtonComponent::click() {
+    fire(bound, {});
+}
 
 void SliderComponent::onCreated() {
     if (maxValue < minValue) {
         // A range written backwards would make every clamp meaningless; read it the right way.
         host::log::warning("Slider on '" + object().name() + "': minValue " + std::to_string(minValue) +
-                           " is above maxValue " + std::to_string(maxValue) + "; using them the other way round");
+                           " is above maxValue " + std::to_string(maxValue) +
+                           "; using them the other way round");
         std::swap(minValue, maxValue);
     }
     bound = bindAll(this, "Slider", "onValueChanged", onValueChanged);
@@ -66,7 +75,8 @@ void SliderComponent::setValue(float v) {
     if (v == value) return;
     value = v;
     ControlValue cv{Kind::Number, {}, v, false};
-    for (auto& l : std::vector<std::function<void(float)>>(listeners)) l(v);
+    for (auto& l : std::vector<std::function<void(float)>>(listeners))
+        l(v);
     fire(bound, cv);
 }
 
@@ -118,7 +128,8 @@ void EventTriggerComponent::fire(host::PointerEventKind kind, const host::Pointe
     for (size_t i = 0; i < n && i < entries.size(); ++i) {
         if (entries[i].kind != kind) continue;
         auto callbacks = entries[i].callbacks;
-        for (auto& cb : callbacks) cb(e);
+        for (auto& cb : callbacks)
+            cb(e);
     }
     const std::vector<Binding>* b = kind == host::PointerEventKind::Down   ? &boundDown
                                     : kind == host::PointerEventKind::Drag ? &boundDrag

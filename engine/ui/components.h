@@ -17,19 +17,19 @@
 namespace engine::ui {
 
 class CanvasComponent : public host::Component {
-public:
-    int sortOrder = 0;  // canvases draw in rising order; the highest takes pointer events first
+  public:
+    int sortOrder = 0; // canvases draw in rising order; the highest takes pointer events first
     float referenceWidth = kReferenceWidth;
     void onCreated() override;
 };
 
 class RectTransformComponent : public host::Component {
-public:
+  public:
     host::Vec2 anchorMin{0.5f, 0.5f};
     host::Vec2 anchorMax{0.5f, 0.5f};
     host::Vec2 pivot{0.5f, 0.5f};
-    host::Vec2 position{0, 0};  // the pivot's offset from its anchors, reference pixels
-    host::Vec2 size{100, 100};  // added to the anchors' span, reference pixels
+    host::Vec2 position{0, 0}; // the pivot's offset from its anchors, reference pixels
+    host::Vec2 size{100, 100}; // added to the anchors' span, reference pixels
 
     void onCreated() override;
     RectLayout layout() const;
@@ -38,31 +38,31 @@ public:
 };
 
 class ImageComponent : public host::Component {
-public:
-    host::Sprite sprite;           // none: a plain rectangle in the colour
+  public:
+    host::Sprite sprite; // none: a plain rectangle in the colour
     host::Rgba color{1, 1, 1, 1};
-    bool raycastTarget = true;     // takes pointer events for the element
-    host::Vec2 borderX{0, 0};      // nine-slice borders in sprite pixels: left, right
-    host::Vec2 borderY{0, 0};      // bottom, top
+    bool raycastTarget = true; // takes pointer events for the element
+    host::Vec2 borderX{0, 0};  // nine-slice borders in sprite pixels: left, right
+    host::Vec2 borderY{0, 0};  // bottom, top
     void onCreated() override;
 };
 
 class LabelComponent : public host::Component {
-public:
+  public:
     std::string text;
-    float fontSize = 24;           // reference pixels
+    float fontSize = 24; // reference pixels
     host::Rgba color{0.1f, 0.1f, 0.12f, 1};
-    std::string align = "center";  // left, center, right
-    std::string verticalAlign = "middle";  // top, middle, bottom
+    std::string align = "center";         // left, center, right
+    std::string verticalAlign = "middle"; // top, middle, bottom
     bool raycastTarget = false;
     void onCreated() override;
 };
 
 class ButtonComponent : public host::Component {
-public:
-    std::vector<std::string> onClick;  // bindings, see engine/ui/bindings.h
+  public:
+    std::vector<std::string> onClick; // bindings, see engine/ui/bindings.h
     bool interactable = true;
-    host::Rgba pressedTint{0.78f, 0.78f, 0.78f, 1};  // multiplies the image while held
+    host::Rgba pressedTint{0.78f, 0.78f, 0.78f, 1}; // multiplies the image while held
     void onCreated() override;
     void click();
     std::vector<Binding> bound;
@@ -70,7 +70,7 @@ public:
 };
 
 class SliderComponent : public host::Component {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -90,13 +90,13 @@ public:
 };
 
 class ToggleComponent : public host::Component {
-public:
+  public:
     bool isOn = true;
     bool interactable = true;
     std::vector<std::string> onValueChanged;
     host::Rgba boxColor{0.95f, 0.95f, 0.95f, 1};
     host::Rgba checkColor{0.15f, 0.55f, 0.25f, 1};
-    host::Object checkmark;  // optional: shown while on, hidden while off
+    host::Object checkmark; // optional: shown while on, hidden while off
 
     void onCreated() override;
     void setIsOn(bool on);
@@ -104,7 +104,7 @@ public:
 };
 
 class TextFieldComponent : public host::Component {
-public:
+  public:
     std::string text;
     std::string placeholder = "...";
     float fontSize = 22;
@@ -124,7 +124,7 @@ public:
 // Pointer events of its element, each kind with its list of entries. Scene files bind
 // operations per kind; code adds callbacks through host::EventTrigger.
 class EventTriggerComponent : public host::Component {
-public:
+  public:
     std::vector<std::string> onPointerDown, onDrag, onPointerUp, onEndDrag;
 
     void onCreated() override;
@@ -139,10 +139,10 @@ public:
 
 // The showcase's own demo: the slider spins the cube, the toggle shows it, the button greets.
 class ShowcaseDemo : public host::Component {
-public:
+  public:
     host::Label label;
     host::Object cube;
-    float spin = 0;  // degrees per second
+    float spin = 0; // degrees per second
 
     void onFrame() override;
     void setSpin(float degreesPerSecond) { spin = degreesPerSecond; }

@@ -27,8 +27,12 @@ const std::string& noText() {
 
 } // namespace
 
-bool Canvas::empty() const { return !get<CanvasComponent>(id); }
-Object Canvas::object() const { return objectOf<CanvasComponent>(id); }
+bool Canvas::empty() const {
+    return !get<CanvasComponent>(id);
+}
+Object Canvas::object() const {
+    return objectOf<CanvasComponent>(id);
+}
 bool Canvas::enabled() const {
     auto* c = get<CanvasComponent>(id);
     return c && c->enabled();
@@ -37,8 +41,12 @@ void Canvas::setEnabled(bool on) const {
     if (auto* c = get<CanvasComponent>(id, "canvas", "enable it")) c->setEnabled(on);
 }
 
-bool Image::empty() const { return !get<ImageComponent>(id); }
-Object Image::object() const { return objectOf<ImageComponent>(id); }
+bool Image::empty() const {
+    return !get<ImageComponent>(id);
+}
+Object Image::object() const {
+    return objectOf<ImageComponent>(id);
+}
 Sprite Image::sprite() const {
     auto* c = get<ImageComponent>(id, "image", "read its sprite");
     return c ? c->sprite : Sprite{};
@@ -54,8 +62,12 @@ void Image::setColor(Rgba col) const {
     if (auto* c = get<ImageComponent>(id, "image", "set its colour")) c->color = col;
 }
 
-bool Label::empty() const { return !get<LabelComponent>(id); }
-Object Label::object() const { return objectOf<LabelComponent>(id); }
+bool Label::empty() const {
+    return !get<LabelComponent>(id);
+}
+Object Label::object() const {
+    return objectOf<LabelComponent>(id);
+}
 const std::string& Label::text() const {
     auto* c = get<LabelComponent>(id, "text label", "read its text");
     return c ? c->text : noText();
@@ -64,8 +76,12 @@ void Label::setText(std::string_view t) const {
     if (auto* c = get<LabelComponent>(id, "text label", "set its text")) c->text = std::string(t);
 }
 
-bool Slider::empty() const { return !get<SliderComponent>(id); }
-Object Slider::object() const { return objectOf<SliderComponent>(id); }
+bool Slider::empty() const {
+    return !get<SliderComponent>(id);
+}
+Object Slider::object() const {
+    return objectOf<SliderComponent>(id);
+}
 float Slider::value() const {
     auto* c = get<SliderComponent>(id, "slider", "read its value");
     return c ? c->value : 0.0f;
@@ -89,8 +105,12 @@ void Slider::setInteractable(bool on) const {
     if (auto* c = get<SliderComponent>(id, "slider", "set its interactable flag")) c->interactable = on;
 }
 
-bool Toggle::empty() const { return !get<ToggleComponent>(id); }
-Object Toggle::object() const { return objectOf<ToggleComponent>(id); }
+bool Toggle::empty() const {
+    return !get<ToggleComponent>(id);
+}
+Object Toggle::object() const {
+    return objectOf<ToggleComponent>(id);
+}
 bool Toggle::isOn() const {
     auto* c = get<ToggleComponent>(id, "toggle", "read its state");
     return c && c->isOn;
@@ -99,8 +119,12 @@ void Toggle::setIsOn(bool on) const {
     if (auto* c = get<ToggleComponent>(id, "toggle", "set its state")) c->setIsOn(on);
 }
 
-bool TextField::empty() const { return !get<TextFieldComponent>(id); }
-Object TextField::object() const { return objectOf<TextFieldComponent>(id); }
+bool TextField::empty() const {
+    return !get<TextFieldComponent>(id);
+}
+Object TextField::object() const {
+    return objectOf<TextFieldComponent>(id);
+}
 const std::string& TextField::text() const {
     auto* c = get<TextFieldComponent>(id, "text field", "read its text");
     return c ? c->text : noText();
@@ -109,16 +133,24 @@ void TextField::setText(std::string_view t) const {
     if (auto* c = get<TextFieldComponent>(id, "text field", "set its text")) c->setText(std::string(t));
 }
 
-bool Graphic::empty() const { return !get<ImageComponent>(id) && !get<LabelComponent>(id); }
+bool Graphic::empty() const {
+    return !get<ImageComponent>(id) && !get<LabelComponent>(id);
+}
 Object Graphic::object() const {
     if (auto* c = get<ImageComponent>(id)) return c->object();
     if (auto* c = get<LabelComponent>(id)) return c->object();
     return Object();
 }
-Transform Graphic::transform() const { return object().transform(); }
+Transform Graphic::transform() const {
+    return object().transform();
+}
 
-bool EventTrigger::empty() const { return !get<EventTriggerComponent>(id); }
-Object EventTrigger::object() const { return objectOf<EventTriggerComponent>(id); }
+bool EventTrigger::empty() const {
+    return !get<EventTriggerComponent>(id);
+}
+Object EventTrigger::object() const {
+    return objectOf<EventTriggerComponent>(id);
+}
 void EventTrigger::add(PointerEventKind kind, std::function<void(const PointerEvent&)> callback) const {
     if (auto* c = get<EventTriggerComponent>(id, "event trigger", "add an entry"))
         c->entries.push_back({kind, {std::move(callback)}});

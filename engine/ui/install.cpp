@@ -10,8 +10,12 @@ namespace engine {
 namespace ui {
 namespace {
 
-template <class T> bool is(const host::Component* c) { return dynamic_cast<const T*>(c) != nullptr; }
-bool isGraphic(const host::Component* c) { return is<ImageComponent>(c) || is<LabelComponent>(c); }
+template <class T> bool is(const host::Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+bool isGraphic(const host::Component* c) {
+    return is<ImageComponent>(c) || is<LabelComponent>(c);
+}
 
 // Every https address in the game's configuration files (assets/config/*.yaml), at any depth:
 // those are the pages the game may open.
@@ -19,9 +23,11 @@ void collectAddresses(const YAML::Node& n, std::vector<std::string>& out) {
     if (n.IsScalar()) {
         if (n.Scalar().rfind("https://", 0) == 0) out.push_back(n.Scalar());
     } else if (n.IsSequence()) {
-        for (const auto& e : n) collectAddresses(e, out);
+        for (const auto& e : n)
+            collectAddresses(e, out);
     } else if (n.IsMap()) {
-        for (const auto& kv : n) collectAddresses(kv.second, out);
+        for (const auto& kv : n)
+            collectAddresses(kv.second, out);
     }
 }
 

@@ -25,7 +25,7 @@ void installUi(Engine& engine);
 namespace ui {
 
 class UiService : public Service, public System {
-public:
+  public:
     explicit UiService(Engine& engine);
     ~UiService() override;
     static UiService* of(Engine* engine);
@@ -72,7 +72,7 @@ public:
     // Draws the canvases, the advert and the overlay into the render service's renderer.
     void draw();
 
-private:
+  private:
     struct Sprite {
         std::string path;
         render::Image image;
@@ -114,7 +114,7 @@ private:
     PointerRouter router_;
     std::vector<ScriptedPress> scripted_;
     int nextScriptedPointer_ = 100;
-    std::vector<int> swallowed_;  // pointers whose press closed the advert
+    std::vector<int> swallowed_; // pointers whose press closed the advert
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
     ads::AdvertService adverts_;
     ads::WebOpener web_;

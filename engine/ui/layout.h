@@ -11,7 +11,7 @@ namespace engine::ui {
 inline constexpr float kReferenceWidth = 960.0f;
 
 struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;  // screen pixels, (x, y) the bottom-left corner
+    float x = 0, y = 0, width = 0, height = 0; // screen pixels, (x, y) the bottom-left corner
     glm::vec2 min() const { return {x, y}; }
     glm::vec2 max() const { return {x + width, y + height}; }
     glm::vec2 centre() const { return {x + width / 2, y + height / 2}; }
@@ -20,16 +20,16 @@ struct Rect {
 };
 
 struct RectLayout {
-    glm::vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
+    glm::vec2 anchorMin{0.5f, 0.5f}; // fractions of the parent's rectangle
     glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};      // fraction of the element's own rectangle
-    glm::vec2 position{0, 0};         // the pivot's offset from its anchor point, reference pixels
-    glm::vec2 size{100, 100};         // added to the anchors' span, reference pixels
+    glm::vec2 pivot{0.5f, 0.5f}; // fraction of the element's own rectangle
+    glm::vec2 position{0, 0};    // the pivot's offset from its anchor point, reference pixels
+    glm::vec2 size{100, 100};    // added to the anchors' span, reference pixels
 };
 
 struct Placement {
-    Rect rect;        // screen pixels, before any rotation or scale of the element
-    glm::vec2 pivot;  // the pivot point in screen pixels
+    Rect rect;       // screen pixels, before any rotation or scale of the element
+    glm::vec2 pivot; // the pivot point in screen pixels
 };
 
 // The factor from reference pixels to screen pixels: the screen's width over the reference's.
@@ -39,7 +39,8 @@ float canvasScale(int screenWidth, float referenceWidth = kReferenceWidth);
 Placement place(const RectLayout& layout, const Rect& parent, float scale);
 
 // The inverse for the pivot: the `position` that puts the pivot at a screen point.
-glm::vec2 positionForPivot(const RectLayout& layout, const Rect& parent, float scale, glm::vec2 pivotOnScreen);
+glm::vec2 positionForPivot(const RectLayout& layout, const Rect& parent, float scale,
+                           glm::vec2 pivotOnScreen);
 
 // Whether a screen point lies inside a rectangle turned by `degrees` (anticlockwise on screen)
 // and scaled by `scale` about `pivot`.

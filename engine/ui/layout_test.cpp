@@ -35,14 +35,14 @@ TEST_P(AnchoredLayout, KeepsItsProportionsOnEveryScreen) {
     bar.anchorMin = {0, 1};
     bar.anchorMax = {1, 1};
     bar.pivot = {0.5f, 1};
-    bar.size = {-40, 50};  // stretches across, 20 reference pixels in from each side
+    bar.size = {-40, 50}; // stretches across, 20 reference pixels in from each side
     Placement b = place(bar, screen, s);
     EXPECT_NEAR(b.rect.x, 20 * s, 1e-3);
     EXPECT_NEAR(b.rect.width, sc.width - 40 * s, 1e-3);
     EXPECT_NEAR(b.rect.y + b.rect.height, float(sc.height), 1e-3);
     EXPECT_NEAR(b.rect.height, 50 * s, 1e-3);
 
-    RectLayout panel;  // centred by default
+    RectLayout panel; // centred by default
     panel.size = {400, 300};
     Placement p = place(panel, screen, s);
     EXPECT_NEAR(p.pivot.x, sc.width / 2.0f, 1e-3);
@@ -62,7 +62,8 @@ TEST_P(AnchoredLayout, KeepsItsProportionsOnEveryScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AnchoredLayout,
-                         ::testing::Values(ScreenCase{960, 540}, ScreenCase{1920, 1080}, ScreenCase{1280, 720}));
+                         ::testing::Values(ScreenCase{960, 540}, ScreenCase{1920, 1080},
+                                           ScreenCase{1280, 720}));
 
 TEST(Layout, PositionForPivotUndoesPlacement) {
     RectLayout l;
@@ -79,7 +80,7 @@ TEST(Layout, PositionForPivotUndoesPlacement) {
 }
 
 TEST(Layout, TurnedRectangleHitsAlongItsOwnAxes) {
-    const Rect r{90, 95, 20, 10};  // a long bar lying along x about (100, 100)
+    const Rect r{90, 95, 20, 10}; // a long bar lying along x about (100, 100)
     const glm::vec2 pivot{100, 100};
     EXPECT_TRUE(containsTransformed(r, pivot, 0, {1, 1}, {108, 100}));
     EXPECT_FALSE(containsTransformed(r, pivot, 0, {1, 1}, {100, 108}));

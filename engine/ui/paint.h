@@ -14,8 +14,8 @@
 namespace engine::ui {
 
 struct Patch {
-    glm::vec2 min, max;      // screen pixels, before the element's turn
-    glm::vec2 uvMin, uvMax;  // uvMin belongs to the patch's top-left corner
+    glm::vec2 min, max;     // screen pixels, before the element's turn
+    glm::vec2 uvMin, uvMax; // uvMin belongs to the patch's top-left corner
 };
 
 // The nine patches of a sprite with borders (left, bottom, right, top, in sprite pixels) laid

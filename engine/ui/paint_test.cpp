@@ -14,14 +14,14 @@ TEST(NineSlice, CornersKeepTheirSizeAndTheMiddleStretches) {
     EXPECT_EQ(bottomLeft.max, glm::vec2(26, 36));
     EXPECT_FLOAT_EQ(bottomLeft.uvMin.x, 0);
     EXPECT_FLOAT_EQ(bottomLeft.uvMax.x, 0.25f);
-    EXPECT_FLOAT_EQ(bottomLeft.uvMax.y, 1.0f);   // the picture's bottom row
+    EXPECT_FLOAT_EQ(bottomLeft.uvMax.y, 1.0f); // the picture's bottom row
     EXPECT_FLOAT_EQ(bottomLeft.uvMin.y, 0.75f);
     const Patch& middle = patches[4];
     EXPECT_EQ(middle.min, glm::vec2(26, 36));
     EXPECT_EQ(middle.max, glm::vec2(194, 104));
     const Patch& topRight = patches[8];
     EXPECT_EQ(topRight.max, glm::vec2(210, 120));
-    EXPECT_FLOAT_EQ(topRight.uvMin.y, 0);  // the picture's top row
+    EXPECT_FLOAT_EQ(topRight.uvMin.y, 0); // the picture's top row
 }
 
 TEST(NineSlice, BordersWiderThanTheRectangleShrinkTogether) {
@@ -31,7 +31,8 @@ TEST(NineSlice, BordersWiderThanTheRectangleShrinkTogether) {
     EXPECT_FLOAT_EQ(patches[0].max.x, 5);
     EXPECT_FLOAT_EQ(patches[1].min.x, 5);
     EXPECT_FLOAT_EQ(patches[1].max.x, 20);
-    for (const Patch& p : patches) EXPECT_LE(p.max.x, 20.0f);
+    for (const Patch& p : patches)
+        EXPECT_LE(p.max.x, 20.0f);
 }
 
 TEST(NineSlice, NoBordersIsOnePatchOverTheWholePicture) {
@@ -43,7 +44,7 @@ TEST(NineSlice, NoBordersIsOnePatchOverTheWholePicture) {
 
 TEST(ElementPose, TurnsAnticlockwiseAndScalesAboutThePivot) {
     ElementPose pose{{100, 100}, 90, {2, 2}};
-    glm::vec2 p = pose.apply({110, 100});  // 10 px right of the pivot
+    glm::vec2 p = pose.apply({110, 100}); // 10 px right of the pivot
     EXPECT_NEAR(p.x, 100, 1e-4);
     EXPECT_NEAR(p.y, 120, 1e-4);
 }

@@ -32,7 +32,9 @@ void PointerRouter::move(int64_t pointer, glm::vec2 position) {
     sink_(target, PointerEventKind::Drag, d);
 }
 
-void PointerRouter::up(int64_t pointer, glm::vec2 position) { release(pointer, position, true); }
+void PointerRouter::up(int64_t pointer, glm::vec2 position) {
+    release(pointer, position, true);
+}
 
 void PointerRouter::release(int64_t pointer, glm::vec2 position, bool allowClick) {
     auto it = pressed_.find(pointer);
@@ -50,8 +52,10 @@ void PointerRouter::release(int64_t pointer, glm::vec2 position, bool allowClick
 
 void PointerRouter::cancelAll() {
     std::vector<std::pair<int64_t, glm::vec2>> down;
-    for (auto& [id, p] : pressed_) down.emplace_back(id, p.last);
-    for (auto& [id, pos] : down) release(id, pos, false);
+    for (auto& [id, p] : pressed_)
+        down.emplace_back(id, p.last);
+    for (auto& [id, pos] : down)
+        release(id, pos, false);
 }
 
 ElementKey PointerRouter::holder(int64_t pointer) const {

@@ -23,16 +23,16 @@ inline constexpr int64_t kMousePointer = -1;
 
 struct PointerData {
     int64_t pointer = kMousePointer;
-    glm::vec2 position{0};       // now, screen pixels, bottom-left origin
-    glm::vec2 pressPosition{0};  // where this pointer went down
-    glm::vec2 delta{0};          // movement since the previous event of this pointer
-    uint64_t pressCamera = 0;    // the camera that registered the press (0 for a screen-space canvas)
-    ElementKey pressed = 0;      // the element the pointer went down on
-    ElementKey over = 0;         // the element under the pointer now
+    glm::vec2 position{0};      // now, screen pixels, bottom-left origin
+    glm::vec2 pressPosition{0}; // where this pointer went down
+    glm::vec2 delta{0};         // movement since the previous event of this pointer
+    uint64_t pressCamera = 0;   // the camera that registered the press (0 for a screen-space canvas)
+    ElementKey pressed = 0;     // the element the pointer went down on
+    ElementKey over = 0;        // the element under the pointer now
 };
 
 class PointerRouter {
-public:
+  public:
     // The element that receives events at a screen point, or 0.
     using HitTest = std::function<ElementKey(glm::vec2)>;
     using Sink = std::function<void(ElementKey target, PointerEventKind kind, const PointerData& data)>;
@@ -55,7 +55,7 @@ public:
     // Forgets an element that no longer exists; its pointers stay down but address nothing.
     void forget(ElementKey element);
 
-private:
+  private:
     struct Press {
         ElementKey target = 0;
         glm::vec2 pressPosition{0}, last{0};

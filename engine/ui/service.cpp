@@ -9,13 +9,21 @@
 
 namespace engine::ui {
 
-ElementKey keyOf(host::Id o) { return (uint64_t(o.generation) << 32) | o.index; }
-host::Id objectOfKey(ElementKey k) { return host::Id{uint32_t(k & 0xffffffffu), uint32_t(k >> 32)}; }
+ElementKey keyOf(host::Id o) {
+    return (uint64_t(o.generation) << 32) | o.index;
+}
+host::Id objectOfKey(ElementKey k) {
+    return host::Id{uint32_t(k & 0xffffffffu), uint32_t(k >> 32)};
+}
 
 namespace {
 
-glm::vec2 v2(host::Vec2 v) { return {v.x, v.y}; }
-glm::vec4 rgba(host::Rgba c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec2 v2(host::Vec2 v) {
+    return {v.x, v.y};
+}
+glm::vec4 rgba(host::Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 // A soft white disc for slider handles; generated so that no picture file is needed.
 render::Image discImage() {
@@ -31,10 +39,14 @@ render::Image discImage() {
 }
 
 render::TextAlign alignOf(const std::string& s) {
-    return s == "left" ? render::TextAlign::Left : s == "right" ? render::TextAlign::Right : render::TextAlign::Centre;
+    return s == "left"    ? render::TextAlign::Left
+           : s == "right" ? render::TextAlign::Right
+                          : render::TextAlign::Centre;
 }
 render::TextVAlign valignOf(const std::string& s) {
-    return s == "top" ? render::TextVAlign::Top : s == "bottom" ? render::TextVAlign::Bottom : render::TextVAlign::Middle;
+    return s == "top"      ? render::TextVAlign::Top
+           : s == "bottom" ? render::TextVAlign::Bottom
+                           : render::TextVAlign::Middle;
 }
 
 template <class T> T* on(World& w, host::Id object) {
@@ -55,17 +67,22 @@ bool interactive(World& w, host::Id o) {
 } // namespace
 
 UiService::UiService(Engine& engine)
-    : engine_(engine), router_([this](glm::vec2 p) { return hit(p); },
-                               [this](ElementKey t, PointerEventKind k, const PointerData& d) { deliver(t, k, d); }),
+    : engine_(engine),
+      router_([this](glm::vec2 p) { return hit(p); },
+              [this](ElementKey t, PointerEventKind k, const PointerData& d) { deliver(t, k, d); }),
       adverts_([&engine](const std::string& s) { engine.log().info(s); }),
       web_([&engine](const std::string& s) { engine.log().warning(s); }) {
     engine_.world().addSystem(this);
     sprites_.push_back({"(disc)", discImage(), 0, nullptr});
 }
 
-UiService::~UiService() { engine_.world().removeSystem(this); }
+UiService::~UiService() {
+    engine_.world().removeSystem(this);
+}
 
-UiService* UiService::of(Engine* engine) { return engine ? engine->service<UiService>() : nullptr; }
+UiService* UiService::of(Engine* engine) {
+    return engine ? engine->service<UiService>() : nullptr;
+}
 
 host::Id UiService::loadSprite(const std::filesystem::path& file) {
     const std::string path = file.string();
@@ -94,7 +111,8 @@ const render::Font& UiService::font() {
         const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         std::string error;
         const std::filesystem::path& first = std::filesystem::exists(shipped) ? shipped : system;
-        if (!font_.load(first.string(), 48, error)) engine_.log().error(error + "; text shows as magenta boxes");
+        if (!font_.load(first.string(), 48, error))
+            engine_.log().error(error + "; text shows as magenta boxes");
     }
     return font_;
 }
@@ -119,7 +137,9 @@ CanvasComponent* UiService::canvasOf(host::Id object) const {
     return nullptr;
 }
 
-float UiService::scale() const { return canvasScale(screenWidth()); }
+float UiService::scale() const {
+    return canvasScale(screenWidth());
+}
 
 Rect UiService::rectOf(const RectTransformComponent* rt) const {
     host::Vec3 p = rt->transform().position();
@@ -159,7 +179,8 @@ void UiService::layoutAll() {
     laidOutWidth_ = screenWidth();
     laidOutHeight_ = screenHeight();
     // Creation order puts parents before their children, so each finds its parent placed.
-    for (RectTransformComponent* rt : rects_) layout(rt);
+    for (RectTransformComponent* rt : rects_)
+        layout(rt);
 }
 
 void UiService::collect(host::Id object, std::vector<Element>& out) {
@@ -169,22 +190,27 @@ void UiService::collect(host::Id object, std::vector<Element>& out) {
     if (auto* c = on<CanvasComponent>(w, object); c && !c->enabled()) return;
     if (auto* rt = on<RectTransformComponent>(w, object); rt && rt->enabled()) {
         bool raycast = interactive(w, object);
-        if (auto* img = on<ImageComponent>(w, object); img && img->enabled() && img->raycastTarget) raycast = true;
-        if (auto* lab = on<LabelComponent>(w, object); lab && lab->enabled() && lab->raycastTarget) raycast = true;
+        if (auto* img = on<ImageComponent>(w, object); img && img->enabled() && img->raycastTarget)
+            raycast = true;
+        if (auto* lab = on<LabelComponent>(w, object); lab && lab->enabled() && lab->raycastTarget)
+            raycast = true;
         out.push_back({object, rt, raycast});
     }
-    for (uint32_t child : std::vector<uint32_t>(rec->children)) collect(w.idOfSlot(child), out);
+    for (uint32_t child : std::vector<uint32_t>(rec->children))
+        collect(w.idOfSlot(child), out);
 }
 
 void UiService::collect(std::vector<Element>& out) {
     std::vector<CanvasComponent*> order;
     for (CanvasComponent* c : canvases_)
         if (c->activeAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
     for (CanvasComponent* c : order) {
         // A canvas inside another is drawn by its own entry, not twice.
         const ObjectRecord* rec = engine_.world().record(c->object().id());
-        if (rec && rec->parent != ObjectRecord::kNoParent && canvasOf(engine_.world().idOfSlot(rec->parent))) continue;
+        if (rec && rec->parent != ObjectRecord::kNoParent && canvasOf(engine_.world().idOfSlot(rec->parent)))
+            continue;
         collect(c->object().id(), out);
     }
 }
@@ -198,7 +224,8 @@ ElementKey UiService::hit(glm::vec2 p) {
         host::Transform t = it->rect->transform();
         host::Vec3 sc = t.lossyScale();
         host::Vec3 pos = t.position();
-        if (!containsTransformed(rectOf(it->rect), {pos.x, pos.y}, t.eulerAngles().z, {sc.x, sc.y}, p)) continue;
+        if (!containsTransformed(rectOf(it->rect), {pos.x, pos.y}, t.eulerAngles().z, {sc.x, sc.y}, p))
+            continue;
         // The topmost element under the pointer takes it; the control it belongs to is the
         // nearest object up the tree that reacts to pointers. Without one the press stops here.
         for (host::Id o = it->object; !o.unset();) {
@@ -228,11 +255,20 @@ void UiService::deliver(ElementKey target, PointerEventKind kind, const PointerD
         if (!w.component(c->id()) || !c->activeAndEnabled()) continue;
         if (auto* t = dynamic_cast<EventTriggerComponent*>(c)) {
             switch (kind) {
-            case PointerEventKind::Down: t->fire(host::PointerEventKind::Down, e); break;
-            case PointerEventKind::Drag: t->fire(host::PointerEventKind::Drag, e); break;
-            case PointerEventKind::Up: t->fire(host::PointerEventKind::Up, e); break;
-            case PointerEventKind::EndDrag: t->fire(host::PointerEventKind::EndDrag, e); break;
-            default: break;
+            case PointerEventKind::Down:
+                t->fire(host::PointerEventKind::Down, e);
+                break;
+            case PointerEventKind::Drag:
+                t->fire(host::PointerEventKind::Drag, e);
+                break;
+            case PointerEventKind::Up:
+                t->fire(host::PointerEventKind::Up, e);
+                break;
+            case PointerEventKind::EndDrag:
+                t->fire(host::PointerEventKind::EndDrag, e);
+                break;
+            default:
+                break;
             }
         } else if (auto* b = dynamic_cast<ButtonComponent*>(c)) {
             if (kind == PointerEventKind::Down) b->held = true;
@@ -245,7 +281,8 @@ void UiService::deliver(ElementKey target, PointerEventKind kind, const PointerD
                 // The handle travels between half a handle's width from either end.
                 const float inset = std::min(r.height / 2, r.width / 2);
                 const float span = r.width - 2 * inset;
-                const float t01 = span > 0 ? std::clamp((d.position.x - r.x - inset) / span, 0.0f, 1.0f) : 0.0f;
+                const float t01 =
+                    span > 0 ? std::clamp((d.position.x - r.x - inset) / span, 0.0f, 1.0f) : 0.0f;
                 s->setValue(s->minValue + t01 * (s->maxValue - s->minValue));
             }
         } else if (auto* g = dynamic_cast<ToggleComponent*>(c)) {
@@ -326,7 +363,8 @@ void UiService::endFrame(float dt) {
             std::string t = focused_->text;
             // Drop the last letter, with all of its UTF-8 bytes.
             size_t n = t.size() - 1;
-            while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
+            while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+                --n;
             focused_->setText(t.substr(0, n));
         }
         if (focused_ && in.keyDown(host::Key::Return)) {
@@ -357,8 +395,9 @@ void UiService::componentDestroyed(host::Component* c) {
     std::erase(canvases_, c);
     std::erase(rects_, c);
     std::erase(controls_, c);
-    if (dynamic_cast<ButtonComponent*>(c) || dynamic_cast<SliderComponent*>(c) || dynamic_cast<ToggleComponent*>(c) ||
-        dynamic_cast<TextFieldComponent*>(c) || dynamic_cast<EventTriggerComponent*>(c))
+    if (dynamic_cast<ButtonComponent*>(c) || dynamic_cast<SliderComponent*>(c) ||
+        dynamic_cast<ToggleComponent*>(c) || dynamic_cast<TextFieldComponent*>(c) ||
+        dynamic_cast<EventTriggerComponent*>(c))
         router_.forget(keyOf(c->object().id()));
 }
 
@@ -389,8 +428,9 @@ void UiService::solid(render::Renderer& r, Patch p, glm::vec4 colour, const Elem
     drawPatch(r, atlas, p, colour, pose);
 }
 
-void UiService::drawText(render::Renderer& r, std::string_view text, float px, const Rect& rect, render::TextAlign a,
-                         render::TextVAlign v, glm::vec4 colour, float degrees, glm::vec2 pivot) {
+void UiService::drawText(render::Renderer& r, std::string_view text, float px, const Rect& rect,
+                         render::TextAlign a, render::TextVAlign v, glm::vec4 colour, float degrees,
+                         glm::vec2 pivot) {
     if (text.empty()) return;
     const render::Font& f = font();
     ElementPose pose{pivot, degrees, {1, 1}};
@@ -449,19 +489,21 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             auto faded = [&](host::Rgba c) { return glm::vec4(c.r, c.g, c.b, c.a * fade); };
             solid(r, {{x0, cy - th / 2}, {x1, cy + th / 2}, {0, 0}, {1, 1}}, faded(sl->trackColor), pose);
             solid(r, {{x0, cy - th / 2}, {hx, cy + th / 2}, {0, 0}, {1, 1}}, faded(sl->fillColor), pose);
-            drawPatch(r, texture(r, 0), {{hx - hh, cy - hh}, {hx + hh, cy + hh}, {0, 0}, {1, 1}}, faded(sl->handleColor),
-                      pose);
+            drawPatch(r, texture(r, 0), {{hx - hh, cy - hh}, {hx + hh, cy + hh}, {0, 0}, {1, 1}},
+                      faded(sl->handleColor), pose);
         }
         auto* ownImage = on<ImageComponent>(w, object);
-        if (auto* tg = on<ToggleComponent>(w, object); tg && tg->enabled() && !(ownImage && ownImage->enabled())) {
+        if (auto* tg = on<ToggleComponent>(w, object);
+            tg && tg->enabled() && !(ownImage && ownImage->enabled())) {
             const float side = std::min(rect.height, rect.width);
             const Rect box{rect.x, rect.y + (rect.height - side) / 2, side, side};
             const float fade = tg->interactable ? 1.0f : 0.45f;
-            solid(r, {box.min(), box.max(), {0, 0}, {1, 1}}, rgba(tg->boxColor) * glm::vec4(1, 1, 1, fade), pose);
+            solid(r, {box.min(), box.max(), {0, 0}, {1, 1}}, rgba(tg->boxColor) * glm::vec4(1, 1, 1, fade),
+                  pose);
             if (tg->isOn) {
                 const float m = side * 0.2f;
                 solid(r, {box.min() + m, box.max() - m, {0, 0}, {1, 1}},
-                          rgba(tg->checkColor) * glm::vec4(1, 1, 1, fade), pose);
+                      rgba(tg->checkColor) * glm::vec4(1, 1, 1, fade), pose);
             }
         }
         if (auto* tf = on<TextFieldComponent>(w, object); tf && tf->enabled()) {
@@ -476,15 +518,20 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             if (tf->focused && std::fmod(engine_.time(), 1.0) < 0.6) {
                 const float x = inner.x + (empty ? 0 : font().width(tf->text, tf->fontSize * s)) + 1;
                 const float h = tf->fontSize * s;
-                solid(r, {{x, rect.y + rect.height / 2 - h / 2}, {x + std::max(1.0f, s * 1.5f), rect.y + rect.height / 2 + h / 2}, {0, 0}, {1, 1}},
-                          rgba(tf->textColor), pose);
+                solid(r,
+                      {{x, rect.y + rect.height / 2 - h / 2},
+                       {x + std::max(1.0f, s * 1.5f), rect.y + rect.height / 2 + h / 2},
+                       {0, 0},
+                       {1, 1}},
+                      rgba(tf->textColor), pose);
             }
         }
         if (auto* lab = on<LabelComponent>(w, object); lab && lab->enabled())
             drawText(r, lab->text, lab->fontSize * s, rect, alignOf(lab->align), valignOf(lab->verticalAlign),
                      rgba(lab->color), deg, {p.x, p.y});
     }
-    for (uint32_t child : std::vector<uint32_t>(rec->children)) drawElement(r, w.idOfSlot(child));
+    for (uint32_t child : std::vector<uint32_t>(rec->children))
+        drawElement(r, w.idOfSlot(child));
 }
 
 void UiService::draw() {
@@ -494,10 +541,12 @@ void UiService::draw() {
     std::vector<CanvasComponent*> order;
     for (CanvasComponent* c : canvases_)
         if (c->activeAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
     for (CanvasComponent* c : order) {
         const ObjectRecord* rec = engine_.world().record(c->object().id());
-        if (rec && rec->parent != ObjectRecord::kNoParent && canvasOf(engine_.world().idOfSlot(rec->parent))) continue;
+        if (rec && rec->parent != ObjectRecord::kNoParent && canvasOf(engine_.world().idOfSlot(rec->parent)))
+            continue;
         drawElement(*r, c->object().id());
     }
     const float W = float(r->width()), H = float(r->height());
@@ -505,15 +554,17 @@ void UiService::draw() {
     if (adverts_.showing()) {
         ElementPose none{};
         solid(*r, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 0.97f}, none);
-        solid(*r, {{W * 0.2f, H * 0.3f}, {W * 0.8f, H * 0.72f}, {0, 0}, {1, 1}}, {0.95f, 0.62f, 0.1f, 1}, none);
-        drawText(*r, "Groundwork", 64 * s, {W * 0.2f, H * 0.5f, W * 0.6f, H * 0.2f}, render::TextAlign::Centre,
-                 render::TextVAlign::Middle, {0.1f, 0.08f, 0.05f, 1}, 0, {0, 0});
-        drawText(*r, "Kazı, sür, inşa et!  Dig, drive, build!", 26 * s, {W * 0.2f, H * 0.36f, W * 0.6f, H * 0.12f},
+        solid(*r, {{W * 0.2f, H * 0.3f}, {W * 0.8f, H * 0.72f}, {0, 0}, {1, 1}}, {0.95f, 0.62f, 0.1f, 1},
+              none);
+        drawText(*r, "Groundwork", 64 * s, {W * 0.2f, H * 0.5f, W * 0.6f, H * 0.2f},
                  render::TextAlign::Centre, render::TextVAlign::Middle, {0.1f, 0.08f, 0.05f, 1}, 0, {0, 0});
+        drawText(*r, "Kazı, sür, inşa et!  Dig, drive, build!", 26 * s,
+                 {W * 0.2f, H * 0.36f, W * 0.6f, H * 0.12f}, render::TextAlign::Centre,
+                 render::TextVAlign::Middle, {0.1f, 0.08f, 0.05f, 1}, 0, {0, 0});
         char line[64];
         std::snprintf(line, sizeof line, "tap to close  (%d)", int(std::ceil(adverts_.remaining())));
-        drawText(*r, line, 20 * s, {0, H * 0.18f, W, H * 0.08f}, render::TextAlign::Centre, render::TextVAlign::Middle,
-                 {0.85f, 0.87f, 0.9f, 1}, 0, {0, 0});
+        drawText(*r, line, 20 * s, {0, H * 0.18f, W, H * 0.08f}, render::TextAlign::Centre,
+                 render::TextVAlign::Middle, {0.85f, 0.87f, 0.9f, 1}, 0, {0, 0});
     }
     if (overlay_) {
         const render::FrameStats& st = r->stats();
@@ -522,8 +573,8 @@ void UiService::draw() {
                       st.drawCalls, st.triangles, st.shadowDrawCalls, fps_);
         const float lh = font().lineHeight(18 * s);
         solid(*r, {{0, H - 2 * lh - 12 * s}, {420 * s, H}, {0, 0}, {1, 1}}, {0, 0, 0, 0.6f}, {});
-        drawText(*r, text, 18 * s, {8 * s, 0, 420 * s, H - 6 * s}, render::TextAlign::Left, render::TextVAlign::Top,
-                 {0.9f, 1, 0.6f, 1}, 0, {0, 0});
+        drawText(*r, text, 18 * s, {8 * s, 0, 420 * s, H - 6 * s}, render::TextAlign::Left,
+                 render::TextVAlign::Top, {0.9f, 1, 0.6f, 1}, 0, {0, 0});
     }
 }
 

@@ -22,7 +22,7 @@ using engine::ui::UiService;
 // What the controls of a test scene call.
 struct Recorder : host::Component {
     std::vector<std::string> calls;
-    host::Slider slider;  // for snapping from inside the slider's own notification
+    host::Slider slider; // for snapping from inside the slider's own notification
     void clicked() { calls.push_back("clicked"); }
     void text(std::string t) { calls.push_back("text:" + t); }
     void number(float v) { calls.push_back("number:" + std::to_string(int(std::lround(v)))); }
@@ -73,7 +73,7 @@ struct UiScene : ::testing::Test {
         std::ofstream(root / "assets/scenes" / (name + ".yaml")) << yaml;
         engine->input().push(InputEvent::screenSize(width, height));
         ASSERT_TRUE(engine->loadSceneNow(name));
-        frame();  // the screen size arrives and the canvas is laid out for it
+        frame(); // the screen size arrives and the canvas is laid out for it
     }
     void frame() { engine->frame(1.0f / 60); }
     host::Object at(const std::string& path) { return host::Object(engine->world().findByPath(path)); }
@@ -151,7 +151,8 @@ TEST_P(LayoutOnScreens, ElementsKeepTheirPlaceAndProportion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutOnScreens,
-                         ::testing::Values(ScreenCase{960, 540}, ScreenCase{1920, 1080}, ScreenCase{1280, 720}));
+                         ::testing::Values(ScreenCase{960, 540}, ScreenCase{1920, 1080},
+                                           ScreenCase{1280, 720}));
 
 TEST_F(UiScene, AResizeLaysTheCanvasOutAgain) {
     load("layout", kLayout, 960, 540);
@@ -277,19 +278,22 @@ TEST_F(Controls, ADragThatLeavesThePadStaysWithItToTheEnd) {
     frame();
     mouseTo(260, 55);
     frame();
-    mouseTo(50, 50);  // now over the left button
+    mouseTo(50, 50); // now over the left button
     frame();
     mouseUp();
     frame();
-    std::vector<Seen> want = {{K::Down, 0, {250, 50}}, {K::Drag, 0, {260, 55}}, {K::Drag, 0, {50, 50}},
-                              {K::Up, 0, {50, 50}},    {K::EndDrag, 0, {50, 50}}};
+    std::vector<Seen> want = {{K::Down, 0, {250, 50}},
+                              {K::Drag, 0, {260, 55}},
+                              {K::Drag, 0, {50, 50}},
+                              {K::Up, 0, {50, 50}},
+                              {K::EndDrag, 0, {50, 50}}};
     EXPECT_EQ(pad, want);
     // The button under the release saw nothing of it.
     EXPECT_TRUE(recorder()->calls.empty());
 }
 
 TEST_F(Controls, AClickCallsEveryBindingInOrderWithItsArgument) {
-    mouseDown(30, 30);  // on the caption, whose button is its parent
+    mouseDown(30, 30); // on the caption, whose button is its parent
     frame();
     mouseUp();
     frame();
@@ -324,14 +328,14 @@ TEST_F(Controls, TwoFingersAtOnce) {
     for (int i = 0; i < 2; ++i) {
         push(InputEvent::pointerDown(2, {40, 40}));
         frame();
-        push(InputEvent::pointerMove(1, {230, 30}));  // the pedal finger slides a little
+        push(InputEvent::pointerMove(1, {230, 30})); // the pedal finger slides a little
         push(InputEvent::pointerUp(2, {40, 40}));
         frame();
     }
     push(InputEvent::pointerUp(1, {230, 30}));
     frame();
-    std::vector<Seen> want = {{K::Down, 1, {220, 20}}, {K::Drag, 1, {230, 30}}, {K::Up, 1, {230, 30}},
-                              {K::EndDrag, 1, {230, 30}}};
+    std::vector<Seen> want = {
+        {K::Down, 1, {220, 20}}, {K::Drag, 1, {230, 30}}, {K::Up, 1, {230, 30}}, {K::EndDrag, 1, {230, 30}}};
     EXPECT_EQ(pad, want);
     EXPECT_EQ(recorder()->calls,
               (std::vector<std::string>{"clicked", "text:Merhaba dünya", "clicked", "text:Merhaba dünya"}));
@@ -339,21 +343,21 @@ TEST_F(Controls, TwoFingersAtOnce) {
 
 TEST_F(Controls, TheSliderNotifiesOnlyWhenItsValueChanges) {
     host::Slider s = host::ui::sliderOf(at("Canvas/Slider"));
-    s.setValue(0);  // already 0
+    s.setValue(0); // already 0
     EXPECT_TRUE(recorder()->calls.empty());
     // 12.7 snaps to 10 from inside the notification; the nested change notifies once more
     // (with 10), and snapping 10 changes nothing, so it stops there.
     s.setValue(12.7f);
     EXPECT_EQ(recorder()->calls, (std::vector<std::string>{"snap:12", "snap:10"}));
     EXPECT_FLOAT_EQ(s.value(), 10);
-    s.setValue(500);  // clamped to the range
+    s.setValue(500); // clamped to the range
     EXPECT_FLOAT_EQ(s.value(), 100);
     recorder()->calls.clear();
     // Dragging: the handle runs from 10 px to 210 px (half its width in from each end).
     mouseDown(400 + 110, 10);
     frame();
     EXPECT_FLOAT_EQ(s.value(), 50);
-    mouseTo(400 + 110, 15);  // moves, but not along the slider
+    mouseTo(400 + 110, 15); // moves, but not along the slider
     frame();
     mouseUp();
     frame();
@@ -374,8 +378,8 @@ TEST_F(Controls, ToggleAndTextFieldPassTheirValues) {
     mouseUp();
     frame();
     EXPECT_TRUE(host::ui::toggleOf(at("Canvas/Toggle")).isOn());
-    EXPECT_TRUE(at("Canvas/Toggle/Check").activeSelf());  // hidden while off, shown now
-    host::ui::toggleOf(at("Canvas/Toggle")).setIsOn(true);  // no change, no call
+    EXPECT_TRUE(at("Canvas/Toggle/Check").activeSelf());   // hidden while off, shown now
+    host::ui::toggleOf(at("Canvas/Toggle")).setIsOn(true); // no change, no call
     // Focus the field, type, and finish with Return.
     mouseDown(10, 310);
     frame();
@@ -397,12 +401,12 @@ TEST_F(Controls, APressElsewhereEndsTheFieldsEditing) {
     mouseUp();
     frame();
     ui->typeText("Ankara");
-    mouseDown(900, 500);  // on nothing at all
+    mouseDown(900, 500); // on nothing at all
     frame();
     mouseUp();
     frame();
     EXPECT_EQ(recorder()->calls, (std::vector<std::string>{"text:Ankara"}));
-    ui->typeText("x");  // no field has the focus any more
+    ui->typeText("x"); // no field has the focus any more
     EXPECT_EQ(host::ui::textFieldOf(at("Canvas/Field")).text(), "Ankara");
 }
 
@@ -424,7 +428,8 @@ TEST_F(Controls, ADisabledCanvasNeitherDrawsNorTakesPointers) {
 
 TEST_F(Controls, ScriptedTapAndHoldPressTheElementsCentre) {
     engine->pressUiElement("Canvas/Pad", 10);
-    for (int i = 0; i < 12; ++i) frame();
+    for (int i = 0; i < 12; ++i)
+        frame();
     ASSERT_EQ(pad.size(), 2u);
     EXPECT_EQ(pad[0].kind, K::Down);
     EXPECT_EQ(pad[0].at, (host::Vec2{250, 50}));
@@ -440,14 +445,14 @@ TEST_F(Controls, ScriptedTapAndHoldPressTheElementsCentre) {
 
 TEST_F(Controls, TheAdvertCoversTheControlsAndATapClosesIt) {
     host::ads::showInterstitial();
-    host::ads::showInterstitial();  // dropped while the first shows
+    host::ads::showInterstitial(); // dropped while the first shows
     EXPECT_EQ(engine->log().texts(engine::LogLevel::Info).size(), 1u);
     mouseDown(30, 30);
     frame();
     mouseUp();
     frame();
     EXPECT_FALSE(ui->adverts().showing());
-    EXPECT_TRUE(recorder()->calls.empty());  // the tap closed the advert and went no further
+    EXPECT_TRUE(recorder()->calls.empty()); // the tap closed the advert and went no further
 }
 
 // Bindings that cannot be resolved are load errors naming the file, the line and the fix.
@@ -491,7 +496,8 @@ TEST_F(UiScene, ABrokenBindingIsALoadErrorWithItsLine) {
     std::vector<std::string> got = errors();
     ASSERT_EQ(got.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_NE(got[i].find("assets/scenes/broken.yaml:" + std::to_string(cases[i].line) + ":"), std::string::npos)
+        EXPECT_NE(got[i].find("assets/scenes/broken.yaml:" + std::to_string(cases[i].line) + ":"),
+                  std::string::npos)
             << got[i];
         EXPECT_NE(got[i].find(cases[i].says), std::string::npos) << got[i];
         EXPECT_NE(got[i].find("Canvas/Button"), std::string::npos) << got[i];
@@ -521,7 +527,7 @@ TEST_F(UiScene, AMissingSpriteIsNamedAndShowsAMagentaSquare) {
     const engine::render::Image* img = ui->spriteImage(host::ui::imageOf(at("Canvas/Picture")).sprite());
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->pixel(0, 0), 0xff00ffffu);
-    frame();  // and the game goes on
+    frame(); // and the game goes on
 }
 
 } // namespace
