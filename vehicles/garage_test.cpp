@@ -157,7 +157,7 @@ TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
                   {"Stick", "Excavator/Swing/Boom/Stick"},
                   {"Bucket", "Excavator/Swing/Boom/Stick/Bucket"},
                   {"Loader", "Excavator/LoaderArm"},
-                  {"LoaderBucket", "Excavator/LoaderArm/FrontBucket"}};
+                  {"Scoop", "Excavator/LoaderArm/FrontBucket"}};
     for (const auto& j : joints) {
         host::Object part(e.world().findByPath(j.part));
         auto* a = part.get<JointActuator>();
@@ -197,6 +197,38 @@ TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
     EXPECT_NEAR(y1 - y2, 0.2f, 0.01f);
 }
 
+TEST_F(Garage, TheTruckTowsItsTrailerAndLeavesItWhenUnhitched) {
+    e.pressUiElement("CarHud/NextVehicle", 0);
+    frames(3);
+    ArabaScript* truck = host::scene::find("Truck").get<ArabaScript>();
+    host::Transform trailer = host::scene::find("Trailer").transform();
+    host::Transform hitch(e.world().findByPath("Truck/Hitch"));
+    host::Transform kingpin(e.world().findByPath("Trailer/Kingpin"));
+    e.pressUiElement("TruckHud/Start", 0);
+    frames(125);
+    ASSERT_TRUE(truck->ArabaCalisiyorMu());
+    press("TruckHud/Gas", 1);
+    float widest = 0;
+    for (int i = 0; i < 360; ++i) {
+        frames(1);
+        widest = std::max(widest, host::distance(hitch.position(), kingpin.position()));
+    }
+    const host::Vec3 towed = trailer.position();
+    std::printf("towed: truck at z %.2f, trailer at z %.2f, hitch gap at most %.3f m\n",
+                truck->transform().position().z, towed.z, widest);
+    EXPECT_GT(towed.z, 10);
+    EXPECT_LT(widest, 0.25f);
+    EXPECT_NEAR(trailer.up().y, 1, 0.05f);
+
+    e.pressUiElement("TruckHud/Hitch", 0);
+    frames(180);
+    const float gap = host::distance(hitch.position(), kingpin.position());
+    std::printf("unhitched: truck at z %.2f, trailer at z %.2f, gap %.2f m\n", truck->transform().position().z,
+                trailer.position().z, gap);
+    EXPECT_GT(gap, 5);
+    release("TruckHud/Gas", 1);
+}
+
 TEST_F(Garage, TheLoaderPushesTheRocksAhead) {
     e.pressUiElement("CarHud/NextVehicle", 0);
     frames(2);
@@ -205,7 +237,7 @@ TEST_F(Garage, TheLoaderPushesTheRocksAhead) {
     ArabaScript* machine = host::scene::find("Excavator").get<ArabaScript>();
     // Arm down to the ground, bucket flat.
     e.pressUiElement("ExcavatorHud/LoaderSol", 300);
-    e.pressUiElement("ExcavatorHud/LoaderBucketSag", 60);
+    e.pressUiElement("ExcavatorHud/ScoopSag", 60);
     e.pressUiElement("ExcavatorHud/Start", 0);
     frames(310);
     ASSERT_TRUE(machine->ArabaCalisiyorMu());

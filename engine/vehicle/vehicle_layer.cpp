@@ -142,29 +142,32 @@ void VehicleCamera::nextVehicle() {
     if (!showView(view)) followView();
 }
 
-void VehicleCamera::snapBehind() {
-    if (vehicle.empty()) return;
+host::Vec3 VehicleCamera::behind() const {
     host::Transform v = vehicle.transform();
     host::Vec3 f = v.forward();
     f.y = 0;
     f = f.lengthSquared() > 1e-6f ? f.normalized() : host::Vec3::forward();
+    const size_t i = size_t(vehicleIndex_);
+    const float d = i < distances.size() ? distances[i] : distance;
+    const float h = i < heights.size() ? heights[i] : height;
+    return v.position() - f * d + host::Vec3::up() * h;
+}
+
+void VehicleCamera::snapBehind() {
+    if (vehicle.empty()) return;
     host::Transform cam = transform();
-    cam.setPosition(v.position() - f * distance + host::Vec3::up() * height);
-    cam.lookAt(v.position() + host::Vec3::up() * lookHeight);
+    cam.setPosition(behind());
+    cam.lookAt(vehicle.transform().position() + host::Vec3::up() * lookHeight);
 }
 
 void VehicleCamera::onLateFrame() {
     if (view != Follow || vehicle.empty()) return;
-    host::Transform v = vehicle.transform();
-    host::Vec3 f = v.forward();
-    f.y = 0;
-    f = f.lengthSquared() > 1e-6f ? f.normalized() : host::Vec3::forward();
     host::Transform cam = transform();
-    const host::Vec3 want = v.position() - f * distance + host::Vec3::up() * height;
+    const host::Vec3 want = behind();
     // Catch up by the same share of the gap per second whatever the frame rate.
     const float k = 1 - std::exp(-sharpness * host::time::delta());
     cam.setPosition(cam.position() + (want - cam.position()) * k);
-    cam.lookAt(v.position() + host::Vec3::up() * lookHeight);
+    cam.lookAt(vehicle.transform().position() + host::Vec3::up() * lookHeight);
 }
 
 // --- trailers ----------------------------------------------------------------------------
@@ -257,6 +260,8 @@ void installVehicle(Engine& engine) {
         .field("sharpness", &VehicleCamera::sharpness)
         .field("vehicles", &VehicleCamera::vehicles).optional()
         .field("huds", &VehicleCamera::huds).optional()
+        .field("distances", &VehicleCamera::distances).optional()
+        .field("heights", &VehicleCamera::heights).optional()
         .field("view", &VehicleCamera::view, Access::ReadOut)
         .operation("nextView", &VehicleCamera::nextView)
         .operation("followView", &VehicleCamera::followView)

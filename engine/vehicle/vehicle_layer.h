@@ -76,6 +76,10 @@ public:
     float sharpness = 6;  // how fast the follow view catches up, per second
     std::vector<host::Object> vehicles;  // what nextVehicle cycles through; may be empty
     std::vector<host::Object> huds;      // entry i: the heads-up canvas object of vehicles[i]
+    // Entry i: the follow view's distance and height for vehicles[i] (a truck and its trailer
+    // need more room than a car); missing entries keep `distance` and `height`.
+    std::vector<float> distances;
+    std::vector<float> heights;
     int32_t view = Follow;
 
     void onFirstFrame() override;
@@ -91,6 +95,7 @@ public:
 
 private:
     void snapBehind();
+    host::Vec3 behind() const;
     int32_t vehicleIndex_ = 0;
 };
 
