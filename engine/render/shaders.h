@@ -4,11 +4,20 @@
 
 namespace engine::render::shaders {
 
+inline constexpr const char* kDesktopVersion = "#version 330 core\n";
+inline constexpr const char* kEsVersion = "#version 300 es\n";
 #ifdef GW_GLES
-inline constexpr const char* kVersion = "#version 300 es\n";
+inline constexpr const char* kVersion = kEsVersion;
 #else
-inline constexpr const char* kVersion = "#version 330 core\n";
+inline constexpr const char* kVersion = kDesktopVersion;
 #endif
+
+// The vertex and fragment sources of every program the renderer links.
+struct ProgramSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
 
 inline constexpr const char* kMeshVertex = R"(
 precision highp float;
@@ -175,5 +184,12 @@ void main() {
     oColour = texture(uTexture, vUv) * vColour;
 }
 )";
+
+inline constexpr ProgramSource kPrograms[] = {
+    {"mesh", kMeshVertex, kMeshFragment},
+    {"shadow", kShadowVertex, kShadowFragment},
+    {"sky", kSkyVertex, kSkyFragment},
+    {"ui", kUiVertex, kUiFragment},
+};
 
 } // namespace engine::render::shaders
