@@ -161,6 +161,13 @@ struct OperationInfo {
     std::function<void(Component*, const OperationArg&)> call;
 };
 
+// A value a scene gave a component that the component cannot work with, found by the type's
+// check (see TypeBuilder::check).
+struct FieldProblem {
+    std::string field;
+    std::string message;  // what was found and what is expected instead
+};
+
 struct TypeInfo {
     std::string name;
     const std::type_info* type = nullptr;
@@ -170,6 +177,11 @@ struct TypeInfo {
     bool (*isInstance)(const Component*) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Finds the values a scene set that the component cannot work with (a top speed of 0, a list
+    // shorter than the one it pairs with). The validator calls it on every component it builds
+    // and reports each problem at the component's place in its file; play loads never call it,
+    // so the component must still cope at run time. Empty for most types.
+    std::function<std::vector<FieldProblem>(const Component*)> check;
 
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields)
@@ -220,6 +232,12 @@ public:
         return add(std::move(name), OperationArg::Kind::Flag,
                    [op](Component* c, const OperationArg& a) { (static_cast<T*>(c)->*op)(a.flag); });
     }
+    // The type's check of its scene values (see TypeInfo::check).
+    TypeBuilder& check(std::vector<FieldProblem> (*fn)(const T&)) {
+        info_.check = [fn](const Component* c) { return fn(*static_cast<const T*>(c)); };
+        return *this;
+    }
+
     // An operation that returns a sequence: a control that calls it starts the sequence.
     TypeBuilder& operation(std::string name, TimedSequence (T::*op)()) {
         return add(std::move(name), OperationArg::Kind::None, [op](Component* c, const OperationArg&) {

@@ -13,17 +13,17 @@ std::string number(float v) {
 }
 } // namespace
 
-std::vector<std::string> checkCar(const ArabaScript& car) {
-    std::vector<std::string> problems;
+std::vector<host::FieldProblem> checkCar(const ArabaScript& car) {
+    std::vector<host::FieldProblem> problems;
     if (!(car.maksimumHiz > 0))
-        problems.push_back("ArabaScript: maksimumHiz is " + number(car.maksimumHiz) +
-                           "; the top speed must be above 0, since the pitch and the steering are "
-                           "scaled by it");
+        problems.push_back({"maksimumHiz", "maksimumHiz is " + number(car.maksimumHiz) +
+                                               "; the top speed must be above 0, since the pitch "
+                                               "and the steering are scaled by it"});
     if (car.tekerMeshler.size() < car.tekerColliderlar.size())
-        problems.push_back("ArabaScript: tekerMeshler has " + std::to_string(car.tekerMeshler.size()) +
-                           " entries but tekerColliderlar has " +
-                           std::to_string(car.tekerColliderlar.size()) +
-                           "; give every physics wheel its visible mesh");
+        problems.push_back({"tekerMeshler", "tekerMeshler has " + std::to_string(car.tekerMeshler.size()) +
+                                                " entries but tekerColliderlar has " +
+                                                std::to_string(car.tekerColliderlar.size()) +
+                                                "; give every physics wheel its visible mesh"});
     return problems;
 }
 
@@ -37,12 +37,12 @@ void ArabaScript::onCreated() {
     solOnTeker.setDampingRate(10);
     sagOnTeker.setDampingRate(10);
 
-    const std::vector<std::string> problems = checkCar(*this);
+    const std::vector<host::FieldProblem> problems = checkCar(*this);
     if (!problems.empty()) {
         drivable_ = false;
-        std::string line = problems.front();
-        for (size_t i = 1; i < problems.size(); ++i) line += "; " + problems[i];
-        host::log::error(line + " (" + object().name() + " stays still)", object());
+        std::string line = "ArabaScript on " + object().name() + ": " + problems.front().message;
+        for (size_t i = 1; i < problems.size(); ++i) line += "; " + problems[i].message;
+        host::log::error(line + " (the car stays still)", object());
     }
 }
 
@@ -143,6 +143,7 @@ void registerCar(host::Registry& reg) {
     using host::Access;
     using A = ArabaScript;
     reg.component<A>("ArabaScript")
+        .check(checkCar)
         .field("motorGucu", &A::motorGucu)
         .field("frenGucu", &A::frenGucu)
         .field("maksimumHiz", &A::maksimumHiz)

@@ -59,8 +59,8 @@ private:
     bool drivable_ = true;
 };
 
-// What is wrong with a car's authored values, one line each; empty when it can drive.
-std::vector<std::string> checkCar(const ArabaScript& car);
+// What is wrong with a car's authored values, one entry each; empty when it can drive.
+std::vector<host::FieldProblem> checkCar(const ArabaScript& car);
 
 void registerCar(host::Registry& r);
 

@@ -2,9 +2,14 @@
 // rigid body, fixed 0.02 s steps.
 #include "vehicles/araba_script.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/install.h"
+#include "engine/scene/scene_file.h"
 #include "vehicles/test_engine.h"
 
 namespace vehicles {
@@ -253,16 +258,78 @@ TEST_F(CarTest, WheelMeshesFollowTheirPhysicsWheels) {
     EXPECT_GT(host::dot(tr.position(), tr.forward()), 0.5f);
 }
 
-TEST(CarAuthoring, ACarWithoutTopSpeedOrWithTooFewMeshesStandsStillAfterOneError) {
+// Two cars with values they cannot drive with, and a wheel with no lock, as a scene file in a
+// temporary folder (the game's own assets stay valid).
+const char* kBadScene = R"(objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components:
+      - type: CollisionBox
+        size: [600, 1, 600]
+  - template: templates/car.yaml
+    name: NoTopSpeed
+    position: [0, 0.7, 0]
+    set:
+      ArabaScript.maksimumHiz: 0
+  - template: templates/car.yaml
+    name: ShortMeshes
+    position: [10, 0.7, 0]
+    set:
+      ArabaScript.tekerMeshler: [ShortMeshes/MeshFL, ShortMeshes/MeshFR]
+  - name: Hud
+    components:
+      - type: Canvas
+      - type: RectTransform
+    children:
+      - name: Wheel
+        components:
+          - type: RectTransform
+          - type: Image
+          - type: steeringwhellon
+            UI_Element: Hud/Wheel
+            maximumSteeringAngle: 0
+)";
+
+struct BadScene : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("gw-bad-cars-" + std::to_string(::getpid()));
+    std::filesystem::path file = dir / "bad_cars.yaml";
+    BadScene() {
+        std::filesystem::create_directories(dir);
+        std::ofstream(file) << kBadScene;
+    }
+    ~BadScene() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(BadScene, TheValidatorNamesEachValueTheCarsAndTheWheelCannotWorkWith) {
     engine::Engine e(test::headless());
     app::setUpEngine(e);
-    ASSERT_TRUE(e.loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/bad_cars.yaml"));
+    engine::LoadOptions validator;
+    validator.runCreated = false;
+    validator.requireReferences = true;
+    engine::LoadResult r = engine::loadScene(e.world(), e.templates(), file, validator);
+    std::vector<std::string> fields;
+    for (const engine::Diagnostic& d : r.diagnostics) {
+        fields.push_back(d.objectPath + " " + d.component + "." + d.field);
+        EXPECT_GT(d.line, 0) << d.text();
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"NoTopSpeed ArabaScript.maksimumHiz",
+                                                "ShortMeshes ArabaScript.tekerMeshler",
+                                                "Hud/Wheel steeringwhellon.maximumSteeringAngle"}));
+}
+
+TEST_F(BadScene, AtPlayACarWithoutTopSpeedOrWithTooFewMeshesStandsStillAfterOneError) {
+    engine::Engine e(test::headless());
+    app::setUpEngine(e);
+    ASSERT_TRUE(e.loadSceneNow(file.string()));
+    e.frame(kStep);
     const std::vector<std::string> problems = e.log().texts(engine::LogLevel::Error);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("maksimumHiz is 0"), std::string::npos) << problems[0];
-    EXPECT_NE(problems[0].find("NoTopSpeed stays still"), std::string::npos) << problems[0];
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("NoTopSpeed: maksimumHiz is 0"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("the car stays still"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("tekerMeshler has 2 entries but tekerColliderlar has 4"), std::string::npos)
         << problems[1];
+    EXPECT_NE(problems[2].find("maximumSteeringAngle is 0"), std::string::npos) << problems[2];
     for (const char* name : {"NoTopSpeed", "ShortMeshes"}) {
         auto* car = host::scene::find(name).get<ArabaScript>();
         EXPECT_FALSE(car->drivable());
@@ -273,8 +340,7 @@ TEST(CarAuthoring, ACarWithoutTopSpeedOrWithTooFewMeshesStandsStillAfterOneError
         EXPECT_LT(car->r.velocity().length(), 0.2f) << name;
         EXPECT_TRUE(std::isfinite(car->ses.pitch())) << name;
     }
-    EXPECT_EQ(e.log().texts(engine::LogLevel::Error).size(), 2u);
-    EXPECT_EQ(checkCar(ArabaScript{}).size(), 1u);
+    EXPECT_EQ(e.log().texts(engine::LogLevel::Error).size(), 3u);
 }
 
 } // namespace

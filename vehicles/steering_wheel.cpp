@@ -115,10 +115,18 @@ void SteeringAxisFeed::onFrame() {
     host::vehicle::holdAxis(axis, v);
 }
 
+std::vector<host::FieldProblem> checkWheel(const steeringwhellon& w) {
+    if (w.maximumSteeringAngle != 0) return {};
+    return {{"maximumSteeringAngle",
+             "maximumSteeringAngle is 0; the wheel needs a lock above 0 degrees, since its value "
+             "is the angle divided by it"}};
+}
+
 void registerSteering(host::Registry& r) {
     using host::Access;
     using W = steeringwhellon;
     r.component<W>("steeringwhellon")
+        .check(checkWheel)
         .field("UI_Element", &W::UI_Element)
         .field("rectT", &W::rectT, Access::Private)
         .field("centerPoint", &W::centerPoint, Access::Private)

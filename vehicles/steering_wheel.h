@@ -74,6 +74,9 @@ private:
     float held_ = 0;
 };
 
+// What is wrong with a wheel's authored values; empty when it can turn.
+std::vector<host::FieldProblem> checkWheel(const steeringwhellon& w);
+
 void registerSteering(host::Registry& r);
 
 } // namespace vehicles
