@@ -9,9 +9,14 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/runner.h"
+#include "engine/core/engine.h"
 #include "engine/render/gl.h"
+#include "engine/render/install.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -53,6 +58,7 @@ struct Stage {
     }
 
     void frame(bool finish) {
+        window->makeCurrent();
         renderer.beginFrame(window->pixelWidth(), window->pixelHeight());
         for (const DrawItem& b : boxes)
             renderer.submit(b);
@@ -102,5 +108,54 @@ void BM_TenThousandBoxes_FrameFinished(benchmark::State& state) {
     report(state, s.renderer);
 }
 BENCHMARK(BM_TenThousandBoxes_FrameFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The showcase scene at 1280 x 720 as the program plays it: the engine's whole frame, the 3D
+// picture and the canvas. peak_rss_mb is the process's peak resident memory so far; run this
+// benchmark alone (--benchmark_filter=Showcase) to read the showcase's own peak.
+void BM_Showcase1280x720(benchmark::State& state) {
+    WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.allowOffscreen = true;
+    o.vsync = false;
+    WindowError e;
+    std::string msg;
+    std::unique_ptr<Window> window = Window::open(o, e, msg);
+    if (!window) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    Renderer renderer;
+    if (!renderer.init(msg)) {
+        state.SkipWithError(msg.c_str());
+        return;
+    }
+    engine::EngineOptions eo;
+    eo.memoryStore = true;
+    eo.echoLog = false;
+    auto engine = std::make_unique<engine::Engine>(eo);
+    app::setUpEngine(*engine);
+    RenderService* rs = RenderService::of(engine.get());
+    rs->attach(&renderer);
+    rs->setScreen(1280, 720);
+    if (!engine->loadSceneNow("showcase")) {
+        state.SkipWithError("the showcase scene did not load");
+    } else {
+        for (auto _ : state) {
+            engine->frame(1.0f / 60);
+            renderer.endFrame(false);
+            glFinish();
+        }
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        state.counters["peak_rss_mb"] = double(use.ru_maxrss) / 1024.0;
+        state.counters["draw_calls"] = renderer.stats().drawCalls;
+        state.counters["triangles"] = renderer.stats().triangles;
+    }
+    // The scene goes before the renderer it draws with.
+    rs->attach(nullptr);
+    engine.reset();
+}
+BENCHMARK(BM_Showcase1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

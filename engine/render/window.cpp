@@ -164,4 +164,8 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(window_, title.c_str());
 }
 
+void Window::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
 } // namespace engine::render

@@ -44,6 +44,8 @@ class Window {
     // Shows the frame; without vsync, waits so that frames come no faster than the cap.
     void present();
     void setTitle(const std::string& title);
+    // Makes this window's context the current one (when a program holds more than one).
+    void makeCurrent();
     SDL_Window* sdl() const { return window_; }
     const std::string& glVersion() const { return glVersion_; }
 
