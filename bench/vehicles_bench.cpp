@@ -36,20 +36,33 @@ void actuators(benchmark::State& state) {
         o.transform().setLocalEulerAngles(start[i % 6]);
         vehicles::JointActuator* a = nullptr;
         switch (i % 6) {
-        case 0: a = o.add<vehicles::govdedonus>(); break;
-        case 1: a = o.add<vehicles::kolilk>(); break;
-        case 2: a = o.add<vehicles::kolorta>(); break;
-        case 3: a = o.add<vehicles::kepceagiz>(); break;
-        case 4: a = o.add<vehicles::kepcekolfront>(); break;
-        default: a = o.add<vehicles::frontkepce>(); break;
+        case 0:
+            a = o.add<vehicles::govdedonus>();
+            break;
+        case 1:
+            a = o.add<vehicles::kolilk>();
+            break;
+        case 2:
+            a = o.add<vehicles::kolorta>();
+            break;
+        case 3:
+            a = o.add<vehicles::kepceagiz>();
+            break;
+        case 4:
+            a = o.add<vehicles::kepcekolfront>();
+            break;
+        default:
+            a = o.add<vehicles::frontkepce>();
+            break;
         }
-        a->rotspeed = 0.001f;  // stays mid-travel however long the benchmark runs
+        a->rotspeed = 0.001f; // stays mid-travel however long the benchmark runs
         if (held) a->soladon();
     }
     e.frame(1.0f / 60);
-    for (auto _ : state) e.world().runFrame();
-    state.counters["per_actuator"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        e.world().runFrame();
+    state.counters["per_actuator"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(actuators)
     ->ArgNames({"n", "held", "services"})
@@ -74,16 +87,17 @@ void cars(benchmark::State& state) {
         car->start(car->ArabayiCalistir());
         all.push_back(car);
     }
-    e.run(110, 1.0f / 50);  // past the start sequences
+    e.run(110, 1.0f / 50); // past the start sequences
     for (auto _ : state) {
         e.world().runPhysicsStep();
         e.world().runFrame();
     }
     int running = 0;
-    for (auto* c : all) running += c->ArabaCalisiyorMu();
+    for (auto* c : all)
+        running += c->ArabaCalisiyorMu();
     if (running != n) state.SkipWithError("not every car started");
-    state.counters["per_car"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_car"] = benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(cars)->Arg(100);
 

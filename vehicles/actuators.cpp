@@ -4,9 +4,12 @@ namespace vehicles {
 
 float JointActuator::testedAngle() const {
     switch (table_.tested) {
-    case Axis::X: return eulerAngX;
-    case Axis::Y: return eulerAngY;
-    case Axis::Z: return eulerAngZ;
+    case Axis::X:
+        return eulerAngX;
+    case Axis::Y:
+        return eulerAngY;
+    case Axis::Z:
+        return eulerAngZ;
     }
     return eulerAngZ;
 }

@@ -49,32 +49,35 @@ inline constexpr host::Vec3 kPlusY{0, 1, 0}, kMinusY{0, -1, 0};
 inline constexpr host::Vec3 kPlusZ{0, 0, 1}, kMinusZ{0, 0, -1};
 
 using B = Bound;
+// clang-format off
 inline constexpr JointTable kJoints[] = {
+    // class           tested   sol interval                  sol axis  sag interval                   sag axis  speed
     // body: sol turns it toward 168, sag back toward 0.8
-    {"govdedonus", Axis::Y, {B::f64(0.2), B::f32(168)}, kPlusY, {B::f64(0.8), B::f64(169.9)}, kMinusY, 15},
+    {"govdedonus",    Axis::Y, {B::f64(0.2), B::f32(168)},   kPlusY,  {B::f64(0.8), B::f64(169.9)},  kMinusY, 15},
     // first arm segment: sol lowers toward 259, sag raises toward 358
-    {"kolilk", Axis::Z, {B::f32(259), B::f64(358.7)}, kMinusZ, {B::f32(257), B::f32(358)}, kPlusZ, 15},
+    {"kolilk",        Axis::Z, {B::f32(259), B::f64(358.7)}, kMinusZ, {B::f32(257), B::f32(358)},    kPlusZ,  15},
     // middle arm segment: sol toward 1.6, sag toward 117
-    {"kolorta", Axis::Z, {B::f64(1.6), B::f32(120)}, kMinusZ, {B::f32(1), B::f32(117)}, kPlusZ, 15},
+    {"kolorta",       Axis::Z, {B::f64(1.6), B::f32(120)},   kMinusZ, {B::f32(1), B::f32(117)},      kPlusZ,  15},
     // bucket: sol toward 2.1, sag toward 177
-    {"kepceagiz", Axis::Z, {B::f64(2.1), B::f32(180)}, kMinusZ, {B::f64(1.3), B::f32(177)}, kPlusZ, 30},
+    {"kepceagiz",     Axis::Z, {B::f64(2.1), B::f32(180)},   kMinusZ, {B::f64(1.3), B::f32(177)},    kPlusZ,  30},
     // front loader's arm, working just under 360: sol toward 358, sag toward 298
-    {"kepcekolfront", Axis::X, {B::f32(295), B::f32(358)}, kPlusX, {B::f32(298), B::f32(359.5f)}, kMinusX, 15},
+    {"kepcekolfront", Axis::X, {B::f32(295), B::f32(358)},   kPlusX,  {B::f32(298), B::f32(359.5f)}, kMinusX, 15},
     // front loader's bucket: sol toward 140, sag toward 3
-    {"frontkepce", Axis::Z, {B::f32(2), B::f32(140)}, kPlusZ, {B::f32(3), B::f32(141.5f)}, kMinusZ, 23},
+    {"frontkepce",    Axis::Z, {B::f32(2), B::f32(140)},     kPlusZ,  {B::f32(3), B::f32(141.5f)},   kMinusZ, 23},
 };
+// clang-format on
 static_assert(std::size(kJoints) == size_t(Joint::count));
 
 class JointActuator : public host::Component {
-public:
+  public:
     float eulerAngX = 0;
     float eulerAngY = 0;
     float eulerAngZ = 0;
     float rotspeed;
-    float rotspeed2;  // kept for the scenes that store it; nothing reads it
+    float rotspeed2; // kept for the scenes that store it; nothing reads it
     bool sagtriger = false;
-    float angle = 0;         // kept for the scenes that store it; nothing reads it
-    host::Vec3 myrotation;   // kept for the scenes that store it; nothing reads it
+    float angle = 0;       // kept for the scenes that store it; nothing reads it
+    host::Vec3 myrotation; // kept for the scenes that store it; nothing reads it
     bool soltriger = false;
 
     void soladon() { soltriger = true; }
@@ -87,45 +90,45 @@ public:
     const JointTable& table() const { return table_; }
     float testedAngle() const;
 
-protected:
+  protected:
     explicit JointActuator(Joint j)
         : rotspeed(kJoints[size_t(j)].rotspeed), rotspeed2(rotspeed), table_(kJoints[size_t(j)]) {}
 
-private:
+  private:
     const JointTable& table_;
 };
 
 // The body on its turntable. It also runs while a scene is edited, where no button can be held,
 // so the editor's read-outs show the body's angles as it is posed.
 class govdedonus : public JointActuator {
-public:
+  public:
     static constexpr bool runsInEditMode = true;
     govdedonus() : JointActuator(Joint::govdedonus) {}
 };
 class kolilk : public JointActuator {
-public:
+  public:
     kolilk() : JointActuator(Joint::kolilk) {}
 };
 class kolorta : public JointActuator {
-public:
+  public:
     kolorta() : JointActuator(Joint::kolorta) {}
 };
 class kepceagiz : public JointActuator {
-public:
+  public:
     kepceagiz() : JointActuator(Joint::kepceagiz) {}
 };
 class kepcekolfront : public JointActuator {
-public:
+  public:
     kepcekolfront() : JointActuator(Joint::kepcekolfront) {}
 };
 class frontkepce : public JointActuator {
-public:
+  public:
     frontkepce() : JointActuator(Joint::frontkepce) {}
 };
 
 // Turns its object one small step about its own left (−x) axis each time a control calls it.
 class govdedonme : public host::Component {
-public:
+  public:
     float speed = 10;
     void govdedondur();
 };

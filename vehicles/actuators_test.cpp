@@ -13,18 +13,26 @@ namespace {
 
 using test::EngineTest;
 
-float component(host::Vec3 v, Axis a) { return a == Axis::X ? v.x : a == Axis::Y ? v.y : v.z; }
+float component(host::Vec3 v, Axis a) {
+    return a == Axis::X ? v.x : a == Axis::Y ? v.y : v.z;
+}
 host::Vec3 along(Axis a, float deg) {
-    return a == Axis::X ? host::Vec3(deg, 0, 0) : a == Axis::Y ? host::Vec3(0, deg, 0) : host::Vec3(0, 0, deg);
+    return a == Axis::X   ? host::Vec3(deg, 0, 0)
+           : a == Axis::Y ? host::Vec3(0, deg, 0)
+                          : host::Vec3(0, 0, deg);
 }
 
 // The float just above or below a value.
-float up(float v) { return std::nextafter(v, std::numeric_limits<float>::infinity()); }
-float down(float v) { return std::nextafter(v, -std::numeric_limits<float>::infinity()); }
+float up(float v) {
+    return std::nextafter(v, std::numeric_limits<float>::infinity());
+}
+float down(float v) {
+    return std::nextafter(v, -std::numeric_limits<float>::infinity());
+}
 
 struct BorderCase {
     Joint joint;
-    bool sol;  // the sol interval, else the sag interval
+    bool sol; // the sol interval, else the sag interval
     float angle;
     bool inside;
 };
@@ -32,17 +40,17 @@ struct BorderCase {
 TEST(ActuatorBorders, EachBoundKeepsItsOwnPrecision) {
     const BorderCase cases[] = {
         // the double bounds: the float nearest the constant falls on one side of it for good
-        {Joint::govdedonus, true, 0.2f, true},        // 0.2f is just above 0.2
+        {Joint::govdedonus, true, 0.2f, true}, // 0.2f is just above 0.2
         {Joint::govdedonus, true, down(0.2f), false},
-        {Joint::govdedonus, false, 0.8f, true},       // 0.8f is just above 0.8
-        {Joint::govdedonus, false, 169.9f, true},     // 169.9f is just below 169.9
+        {Joint::govdedonus, false, 0.8f, true},   // 0.8f is just above 0.8
+        {Joint::govdedonus, false, 169.9f, true}, // 169.9f is just below 169.9
         {Joint::govdedonus, false, up(169.9f), false},
-        {Joint::kolilk, true, 358.7f, false},         // 358.7f is just above 358.7
+        {Joint::kolilk, true, 358.7f, false}, // 358.7f is just above 358.7
         {Joint::kolilk, true, down(358.7f), true},
-        {Joint::kolorta, true, 1.6f, true},           // 1.6f is just above 1.6
-        {Joint::kepceagiz, true, 2.1f, false},        // 2.1f is just below 2.1
+        {Joint::kolorta, true, 1.6f, true},    // 1.6f is just above 1.6
+        {Joint::kepceagiz, true, 2.1f, false}, // 2.1f is just below 2.1
         {Joint::kepceagiz, true, up(2.1f), true},
-        {Joint::kepceagiz, false, 1.3f, false},       // 1.3f is just below 1.3
+        {Joint::kepceagiz, false, 1.3f, false}, // 1.3f is just below 1.3
         {Joint::kepceagiz, false, up(1.3f), true},
         // the float bounds are open at exactly their value
         {Joint::govdedonus, true, 168, false},
@@ -101,13 +109,20 @@ constexpr Travel kTravel[] = {
 
 JointActuator* addActuator(host::Object o, Joint j) {
     switch (j) {
-    case Joint::govdedonus: return o.add<govdedonus>();
-    case Joint::kolilk: return o.add<kolilk>();
-    case Joint::kolorta: return o.add<kolorta>();
-    case Joint::kepceagiz: return o.add<kepceagiz>();
-    case Joint::kepcekolfront: return o.add<kepcekolfront>();
-    case Joint::frontkepce: return o.add<frontkepce>();
-    case Joint::count: break;
+    case Joint::govdedonus:
+        return o.add<govdedonus>();
+    case Joint::kolilk:
+        return o.add<kolilk>();
+    case Joint::kolorta:
+        return o.add<kolorta>();
+    case Joint::kepceagiz:
+        return o.add<kepceagiz>();
+    case Joint::kepcekolfront:
+        return o.add<kepcekolfront>();
+    case Joint::frontkepce:
+        return o.add<frontkepce>();
+    case Joint::count:
+        break;
     }
     return nullptr;
 }
@@ -119,8 +134,10 @@ TEST_F(ActuatorTest, EachButtonDrivesItsPartToTheEndOfItsTravelAndNoFurther) {
             const JointTable& t = kJoints[size_t(tr.joint)];
             host::Object o = make(t.name, along(t.tested, tr.start));
             JointActuator* a = addActuator(o, tr.joint);
-            if (sol) a->soladon();
-            else a->sagadon();
+            if (sol)
+                a->soladon();
+            else
+                a->sagadon();
             // Long enough to cross the whole travel at the part's speed, and a second more.
             frames(int(360 / a->rotspeed / dt));
             const float end = sol ? tr.solEnd : tr.sagEnd;

@@ -7,7 +7,8 @@ namespace vehicles {
 namespace {
 std::string number(float v) {
     std::string s = std::to_string(v);
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    while (s.size() > 1 && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
@@ -41,7 +42,8 @@ void ArabaScript::onCreated() {
     if (!problems.empty()) {
         drivable_ = false;
         std::string line = "ArabaScript on " + object().name() + ": " + problems.front().message;
-        for (size_t i = 1; i < problems.size(); ++i) line += "; " + problems[i].message;
+        for (size_t i = 1; i < problems.size(); ++i)
+            line += "; " + problems[i].message;
         host::log::error(line + " (the car stays still)", object());
     }
 }
@@ -152,8 +154,10 @@ void registerCar(host::Registry& reg) {
         .field("agirlikMerkezi", &A::agirlikMerkezi)
         .field("solOnTeker", &A::solOnTeker)
         .field("sagOnTeker", &A::sagOnTeker)
-        .field("solOnTekerMesh", &A::solOnTekerMesh).optional()
-        .field("sagOnTekerMesh", &A::sagOnTekerMesh).optional()
+        .field("solOnTekerMesh", &A::solOnTekerMesh)
+        .optional()
+        .field("sagOnTekerMesh", &A::sagOnTekerMesh)
+        .optional()
         .field("tekerColliderlar", &A::tekerColliderlar)
         .field("tekerMeshler", &A::tekerMeshler)
         .field("arkaIsiklar", &A::arkaIsiklar)

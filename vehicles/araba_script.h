@@ -12,7 +12,7 @@
 namespace vehicles {
 
 class ArabaScript : public host::Component {
-public:
+  public:
     float motorGucu = 0;
     float frenGucu = 0;
     float maksimumHiz = 0;
@@ -55,7 +55,7 @@ public:
     // then stands still rather than divide by zero or read past its mesh list.
     bool drivable() const { return drivable_; }
 
-private:
+  private:
     bool drivable_ = true;
 };
 

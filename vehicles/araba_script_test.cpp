@@ -33,7 +33,7 @@ struct CarTest : test::EngineTest {
         EXPECT_EQ(errors(), std::vector<std::string>{});
         car = host::scene::find("Car").get<ArabaScript>();
         tr = car->transform();
-        frames(50, kStep);  // settle on the springs
+        frames(50, kStep); // settle on the springs
     }
     void startEngine() {
         car->start(car->ArabayiCalistir());
@@ -63,10 +63,10 @@ TEST_F(CarTest, NothingMovesTheCarBeforeItsEngineRuns) {
 
 struct TorqueCase {
     const char* what;
-    float pedal;   // GazFrenInput; 0 with no axis held is "no input"
-    float along;   // velocity along the car's forward axis
-    float motor;   // in units of motorGucu
-    float brake;   // in units of frenGucu
+    float pedal; // GazFrenInput; 0 with no axis held is "no input"
+    float along; // velocity along the car's forward axis
+    float motor; // in units of motorGucu
+    float brake; // in units of frenGucu
 };
 
 TEST_F(CarTest, TorquesFollowThePedalsSignAndTheCarsMotion) {
@@ -88,7 +88,7 @@ TEST_F(CarTest, TorquesFollowThePedalsSignAndTheCarsMotion) {
     for (const TorqueCase& c : cases) {
         SCOPED_TRACE(c.what);
         car->GazFrenInput = c.pedal;
-        e.frame(kStep);  // the frame hook takes the pedal
+        e.frame(kStep); // the frame hook takes the pedal
         stepAt(c.along);
         for (host::Wheel w : {car->solOnTeker, car->sagOnTeker}) {
             EXPECT_FLOAT_EQ(w.motorTorque(), c.motor * car->motorGucu);
@@ -122,7 +122,7 @@ TEST_F(CarTest, SteeringNarrowsWithSpeedAndTheTopSpeedIsCutAfterIt) {
 TEST_F(CarTest, DireksiyonInputReplacesTheAxisUnlessItIsExactlyZero) {
     startEngine();
     e.input().push(engine::InputEvent::axisHold("Horizontal", 1, e.input().newAxisSource()));
-    frames(30, kStep);  // the smoothed axis reaches 1
+    frames(30, kStep); // the smoothed axis reaches 1
     car->r.setVelocity({});
     e.frame(kStep);
     e.frame(kStep);
@@ -138,14 +138,14 @@ TEST_F(CarTest, TheStartSequencePlaysOnceAndRunsTheEngineTwoSecondsLater) {
     EXPECT_EQ(oneShots(), 0);
     car->start(car->ArabayiCalistir());
     EXPECT_EQ(oneShots(), 1);
-    frames(50, kStep);  // one second
-    car->start(car->ArabayiCalistir());  // a second start while starting: ignored
+    frames(50, kStep);                  // one second
+    car->start(car->ArabayiCalistir()); // a second start while starting: ignored
     EXPECT_EQ(oneShots(), 1);
     frames(49, kStep);
     EXPECT_FALSE(car->ArabaCalisiyorMu());
     frames(2, kStep);
     EXPECT_TRUE(car->ArabaCalisiyorMu());
-    car->start(car->ArabayiCalistir());  // and once running
+    car->start(car->ArabayiCalistir()); // and once running
     frames(1, kStep);
     EXPECT_TRUE(car->kontakCevrildi);
     EXPECT_LE(oneShots(), 1);
@@ -154,7 +154,7 @@ TEST_F(CarTest, TheStartSequencePlaysOnceAndRunsTheEngineTwoSecondsLater) {
 TEST_F(CarTest, TheStopIsRefusedFromAQuarterMetrePerSecondUp) {
     startEngine();
     car->FarlariAc(true);
-    e.frame(kStep);  // with no pedal: +motorGucu against a light brake
+    e.frame(kStep); // with no pedal: +motorGucu against a light brake
     car->r.setVelocity({0, 0, 0.25f});
     car->ArabayiDurdur();
     EXPECT_TRUE(car->ArabaCalisiyorMu());
@@ -193,9 +193,12 @@ TEST_F(CarTest, RearLightsAndEnginePitchFollowTheSpeed) {
         float speed, pedal;
         bool lights;
         float pitch;
-    } cases[] = {{0, 0, true, 0.1f},       {0.5f, 0, true, 0.5f / 20 + 0.1f},
-                 {0.6f, 0, false, 0.6f / 20 + 0.1f}, {0.6f, -1, true, 0.6f / 20 + 0.1f},
-                 {0.8f * top, 1, false, 0.9f}, {top, 1, false, 0.9f}};
+    } cases[] = {{0, 0, true, 0.1f},
+                 {0.5f, 0, true, 0.5f / 20 + 0.1f},
+                 {0.6f, 0, false, 0.6f / 20 + 0.1f},
+                 {0.6f, -1, true, 0.6f / 20 + 0.1f},
+                 {0.8f * top, 1, false, 0.9f},
+                 {top, 1, false, 0.9f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         car->GazFrenInput = c.pedal;
@@ -291,8 +294,8 @@ const char* kBadScene = R"(objects:
 )";
 
 struct BadScene : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("gw-bad-cars-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gw-bad-cars-" + std::to_string(::getpid()));
     std::filesystem::path file = dir / "bad_cars.yaml";
     BadScene() {
         std::filesystem::create_directories(dir);

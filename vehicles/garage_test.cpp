@@ -22,8 +22,9 @@ struct Garage : test::EngineTest {
         frames(30);
     }
     host::Vec2 screenOf(const char* path) {
-        host::Object o = e.world().record(e.world().findByPath(path)) ? host::Object(e.world().findByPath(path))
-                                                                      : host::Object();
+        host::Object o = e.world().record(e.world().findByPath(path))
+                             ? host::Object(e.world().findByPath(path))
+                             : host::Object();
         EXPECT_FALSE(o.empty()) << path;
         const host::Vec3 p = o.transform().position();
         return {p.x, p.y};
@@ -68,8 +69,8 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
     const float toFifty = until([&] { return tr.position().z - start.z >= 50; }, 30);
     const host::Vec3 fifty = tr.position();
     const float topSpeed = car->r.velocity().length();
-    std::printf("after 50 m       (%.2f, %.2f, %.2f) heading %.1f speed %.2f in %.2f s\n", fifty.x,
-                fifty.y, fifty.z, heading(tr), topSpeed, toFifty);
+    std::printf("after 50 m       (%.2f, %.2f, %.2f) heading %.1f speed %.2f in %.2f s\n", fifty.x, fifty.y,
+                fifty.z, heading(tr), topSpeed, toFifty);
     EXPECT_LT(toFifty, 30);
     EXPECT_NEAR(fifty.x, start.x, 1.0f);
     EXPECT_NEAR(heading(tr), 0, 3);
@@ -86,8 +87,8 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
         },
         20);
     const host::Vec3 stop = tr.position();
-    std::printf("stopped          (%.2f, %.2f, %.2f) heading %.1f after %.2f m in %.2f s\n", stop.x,
-                stop.y, stop.z, heading(tr), stop.z - fifty.z, toStop);
+    std::printf("stopped          (%.2f, %.2f, %.2f) heading %.1f after %.2f m in %.2f s\n", stop.x, stop.y,
+                stop.z, heading(tr), stop.z - fifty.z, toStop);
     EXPECT_LT(slowest, 0.25f);
     EXPECT_GT(stop.z, fifty.z);
     EXPECT_LT(stop.z - fifty.z, 40);
@@ -112,7 +113,8 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
     frames(1);
     for (int i = 1; i <= 18; ++i) {
         const float a = float(i) * 5 * host::kDegToRad;
-        e.input().push(engine::InputEvent::pointerMove(3, c + host::Vec2(90 * std::sin(a), 90 * std::cos(a))));
+        e.input().push(
+            engine::InputEvent::pointerMove(3, c + host::Vec2(90 * std::sin(a), 90 * std::cos(a))));
         frames(1);
     }
     // Let the speed settle on the circle before timing a lap.
@@ -135,10 +137,10 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
                 p1.x, p1.y, p1.z, heading(tr), turned, lap, far);
     EXPECT_GE(turned, 360);
     EXPECT_LT(lap, 60);
-    EXPECT_LT(host::distance(p1, p0), 4);  // back where the lap began
-    EXPECT_GT(far, 6);                     // round a circle of plausible size for a car
+    EXPECT_LT(host::distance(p1, p0), 4); // back where the lap began
+    EXPECT_GT(far, 6);                    // round a circle of plausible size for a car
     EXPECT_LT(far, 150);
-    EXPECT_NEAR(tr.up().y, 1, 0.05f);      // on its wheels throughout
+    EXPECT_NEAR(tr.up().y, 1, 0.05f); // on its wheels throughout
     release("CarHud/Gas", 1);
 }
 
@@ -223,8 +225,8 @@ TEST_F(Garage, TheTruckTowsItsTrailerAndLeavesItWhenUnhitched) {
     e.pressUiElement("TruckHud/Hitch", 0);
     frames(180);
     const float gap = host::distance(hitch.position(), kingpin.position());
-    std::printf("unhitched: truck at z %.2f, trailer at z %.2f, gap %.2f m\n", truck->transform().position().z,
-                trailer.position().z, gap);
+    std::printf("unhitched: truck at z %.2f, trailer at z %.2f, gap %.2f m\n",
+                truck->transform().position().z, trailer.position().z, gap);
     EXPECT_GT(gap, 5);
     release("TruckHud/Gas", 1);
 }
@@ -243,10 +245,11 @@ TEST_F(Garage, TheLoaderPushesTheRocksAhead) {
     ASSERT_TRUE(machine->ArabaCalisiyorMu());
     host::Transform rocks = host::scene::find("FrontRocks").transform();
     float before = 0;
-    for (int i = 0; i < rocks.childCount(); ++i) before = std::max(before, rocks.child(i).position().z);
+    for (int i = 0; i < rocks.childCount(); ++i)
+        before = std::max(before, rocks.child(i).position().z);
     press("ExcavatorHud/Gas", 1);
     frames(360);
-    EXPECT_TRUE(machine->tekerColliderlar[0].grounded());  // the bucket skims the ground
+    EXPECT_TRUE(machine->tekerColliderlar[0].grounded()); // the bucket skims the ground
     release("ExcavatorHud/Gas", 1);
     float after = 0;
     int moved = 0;

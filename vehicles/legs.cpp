@@ -2,7 +2,9 @@
 
 namespace vehicles {
 
-void ayaklar::Button_Click() { host::log::info("Hello, World!"); }
+void ayaklar::Button_Click() {
+    host::log::info("Hello, World!");
+}
 
 void ayaklar::onFrame() {
     host::Transform t = wall.transform();

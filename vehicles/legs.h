@@ -7,7 +7,7 @@
 namespace vehicles {
 
 class ayaklar : public host::Component {
-public:
+  public:
     host::Object wall;
     host::Vec3 startPos;
     host::Vec3 endPos;

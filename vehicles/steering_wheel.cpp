@@ -9,7 +9,7 @@
 namespace vehicles {
 
 namespace {
-constexpr float kDeadRadius = 20;  // pixels about the centre where a drag turns nothing
+constexpr float kDeadRadius = 20; // pixels about the centre where a drag turns nothing
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kRestingAngle = 8 * std::numeric_limits<float>::denorm_min();
 } // namespace
@@ -63,8 +63,10 @@ void steeringwhellon::DragEvent(const host::PointerEvent& eventData) {
         const float delta = a - wheelPrevAngle;
         // The pointer angle is the same on both sides of the centre, so its side decides the
         // sense: a clockwise turn raises the angle on either side.
-        if (p.x > centerPoint.x) wheelAngle += delta;
-        else wheelAngle -= delta;
+        if (p.x > centerPoint.x)
+            wheelAngle += delta;
+        else
+            wheelAngle -= delta;
     }
     wheelAngle = host::clamp(wheelAngle, -maximumSteeringAngle, maximumSteeringAngle);
     wheelPrevAngle = a;
@@ -78,9 +80,12 @@ void steeringwhellon::ReleaseEvent(const host::PointerEvent& eventData) {
 void steeringwhellon::onFrame() {
     if (!wheelBeingHeld && !(std::fabs(wheelAngle) < kRestingAngle)) {
         const float step = wheelReleasedSpeed * host::time::delta();
-        if (std::fabs(step) > std::fabs(wheelAngle)) wheelAngle = 0;
-        else if (wheelAngle > 0) wheelAngle -= step;
-        else wheelAngle += step;
+        if (std::fabs(step) > std::fabs(wheelAngle))
+            wheelAngle = 0;
+        else if (wheelAngle > 0)
+            wheelAngle -= step;
+        else
+            wheelAngle += step;
     }
     rectT.setLocalEulerAngles({0, 0, -wheelAngle});
 }
@@ -143,13 +148,12 @@ void registerSteering(host::Registry& r) {
         .field("horizontal", &T::horizontal, Access::Private)
         .field("vertical", &T::vertical, Access::Private)
         .field("maksimumTekerAcisi", &T::maksimumTekerAcisi)
-        .field("araba", &T::araba).optional()
+        .field("araba", &T::araba)
+        .optional()
         .field("direksiyon", &T::direksiyon)
         .field("DireksiyonInput", &T::DireksiyonInput);
     using F = SteeringAxisFeed;
-    r.component<F>("SteeringAxisFeed")
-        .field("direksiyon", &F::direksiyon)
-        .field("axis", &F::axis);
+    r.component<F>("SteeringAxisFeed").field("direksiyon", &F::direksiyon).field("axis", &F::axis);
 }
 
 } // namespace vehicles

@@ -14,7 +14,7 @@ namespace vehicles {
 class ArabaScript;
 
 class steeringwhellon : public host::Component {
-public:
+  public:
     host::Graphic UI_Element;
     host::Transform rectT;
     host::Vec2 centerPoint;
@@ -40,37 +40,37 @@ public:
     // below, the same on either side.
     float pointerAngle(host::Vec2 p) const;
 
-private:
-    bool usable_ = true;  // false once a lock of 0 has been reported
+  private:
+    bool usable_ = true; // false once a lock of 0 has been reported
 };
 
 class tekerdonus : public host::Component {
-public:
+  public:
     host::Wheel solOnTeker;
     host::Wheel sagOnTeker;
     float horizontal = 0;
-    float vertical = 0;  // kept for the scenes that store it; nothing reads it
+    float vertical = 0; // kept for the scenes that store it; nothing reads it
     float maksimumTekerAcisi = 0;
-    host::Ref<ArabaScript> araba;  // kept for the scenes that set it; nothing reads it
+    host::Ref<ArabaScript> araba; // kept for the scenes that set it; nothing reads it
     host::Ref<steeringwhellon> direksiyon;
     float DireksiyonInput = 0;
 
     void onFrame() override;
 
-private:
+  private:
     bool reported_ = false;
 };
 
 // Joins the on-screen wheel to the "Horizontal" axis, beside the keyboard and a game controller,
 // through the vehicle layer's touch source: the strongest of the three steers.
 class SteeringAxisFeed : public host::Component {
-public:
+  public:
     host::Ref<steeringwhellon> direksiyon;
     std::string axis = "Horizontal";
 
     void onFrame() override;
 
-private:
+  private:
     float held_ = 0;
 };
 

@@ -15,7 +15,7 @@ constexpr int kFinger = 1;
 struct WheelTest : test::EngineTest {
     steeringwhellon* wheel = nullptr;
     tekerdonus* bridge = nullptr;
-    host::Vec2 c;  // the wheel's centre on screen
+    host::Vec2 c; // the wheel's centre on screen
 
     WheelTest() {
         EXPECT_TRUE(e.loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
@@ -47,8 +47,8 @@ TEST_F(WheelTest, ThePointerAngleIsMeasuredFromStraightUpOnEitherSide) {
     const struct {
         host::Vec2 p;
         float deg;
-    } cases[] = {{{100, 200}, 0},  {{200, 100}, 90}, {{0, 100}, 90}, {{100, 0}, 180},
-                 {{200, 0}, 135},  {{0, 0}, 135},    {{100, 100}, 0}, {{101, 199}, 0.57878f}};
+    } cases[] = {{{100, 200}, 0}, {{200, 100}, 90}, {{0, 100}, 90},  {{100, 0}, 180},
+                 {{200, 0}, 135}, {{0, 0}, 135},    {{100, 100}, 0}, {{101, 199}, 0.57878f}};
     for (const auto& k : cases)
         EXPECT_NEAR(wheel->pointerAngle(k.p), k.deg, 1e-3f) << k.p.x << ", " << k.p.y;
 }
@@ -93,10 +93,10 @@ TEST_F(WheelTest, CrossingTheVerticalLineMakesNoJump) {
 
 TEST_F(WheelTest, DragsInsideTheDeadCircleTurnNothingButMoveTheReferenceOn) {
     down({0, 15});
-    move({15, 0});   // 90 degrees round, within 20 pixels: nothing
+    move({15, 0}); // 90 degrees round, within 20 pixels: nothing
     EXPECT_EQ(wheel->wheelAngle, 0);
     EXPECT_NEAR(wheel->wheelPrevAngle, 90, 1e-3f);
-    move({100, 0});  // out of the circle at the same angle: no jump
+    move({100, 0}); // out of the circle at the same angle: no jump
     EXPECT_NEAR(wheel->wheelAngle, 0, 1e-3f);
     move({100, -100});
     EXPECT_NEAR(wheel->wheelAngle, 45, 1e-3f);
@@ -106,10 +106,10 @@ TEST_F(WheelTest, DragsInsideTheDeadCircleTurnNothingButMoveTheReferenceOn) {
 TEST_F(WheelTest, TheLockHoldsAndTheExcessIsNotStored) {
     wheel->maximumSteeringAngle = 40;
     down({100, 0});
-    move({100, -100});  // +45, held at 40
+    move({100, -100}); // +45, held at 40
     EXPECT_EQ(wheel->wheelAngle, 40);
     EXPECT_EQ(wheel->GetClampedValue(), 1);
-    move({100, 0});     // back by 45 at once
+    move({100, 0}); // back by 45 at once
     EXPECT_NEAR(wheel->wheelAngle, -5, 1e-3f);
     up({100, 0});
 }
@@ -143,7 +143,7 @@ TEST_F(WheelTest, APressDuringTheSpringBackStopsTheWheelWhereItIs) {
     const float held = wheel->wheelAngle;
     frames(10);
     EXPECT_EQ(wheel->wheelAngle, held);
-    EXPECT_NEAR(held, 90 - 4 * 200 * kDt, 1e-3f);  // three frames and the press's own
+    EXPECT_NEAR(held, 90 - 4 * 200 * kDt, 1e-3f); // three frames and the press's own
     up({0, 100});
 }
 
@@ -161,7 +161,7 @@ TEST_F(WheelTest, TheBridgeSteersOneFrameLateAndFallsBackToTheAxis) {
 
     // The wheel turned in frame N steers in frame N + 1.
     wheel->wheelBeingHeld = true;
-    wheel->wheelAngle = 100;  // half of the 200-degree lock
+    wheel->wheelAngle = 100; // half of the 200-degree lock
     e.frame(kDt);
     const float first = left.steerAngle();
     e.frame(kDt);
@@ -200,7 +200,7 @@ TEST(Bridge, InTheFirstFrameTheAxisSteersUnlessTheSceneStoredAValue) {
         bridge->DireksiyonInput = stored;
         e.frame(kDt);
         EXPECT_NEAR(bridge->solOnTeker.steerAngle(), stored * 30, 1e-4f) << stored;
-        EXPECT_EQ(bridge->DireksiyonInput, 0);  // the straight wheel's value, for the next frame
+        EXPECT_EQ(bridge->DireksiyonInput, 0); // the straight wheel's value, for the next frame
     }
 }
 

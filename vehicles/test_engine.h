@@ -33,7 +33,8 @@ struct EngineTest : ::testing::Test {
         return o;
     }
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) e.frame(dt);
+        for (int i = 0; i < n; ++i)
+            e.frame(dt);
     }
     std::vector<std::string> errors() const {
         return const_cast<engine::Engine&>(e).log().texts(engine::LogLevel::Error);

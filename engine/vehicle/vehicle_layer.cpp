@@ -15,9 +15,13 @@ VehicleLayer* vehicleLayer() {
     return e ? e->service<VehicleLayer>() : nullptr;
 }
 
-VehicleLayer::~VehicleLayer() { engine_.world().removeSystem(this); }
+VehicleLayer::~VehicleLayer() {
+    engine_.world().removeSystem(this);
+}
 
-int VehicleLayer::newSource() { return engine_.input().newAxisSource(); }
+int VehicleLayer::newSource() {
+    return engine_.input().newAxisSource();
+}
 
 void VehicleLayer::push(std::string_view axis, float value, int source) {
     engine_.input().push(InputEvent::axisHold(axis, value, source));
@@ -103,7 +107,8 @@ host::Object VehicleCamera::markerOf(int32_t v) const {
 
 void VehicleCamera::onFirstFrame() {
     if (vehicle.empty() && !vehicles.empty()) vehicle = vehicles.front();
-    for (size_t i = 0; i < huds.size(); ++i) huds[i].setActive(vehicles.empty() || vehicles[i] == vehicle);
+    for (size_t i = 0; i < huds.size(); ++i)
+        huds[i].setActive(vehicles.empty() || vehicles[i] == vehicle);
     if (!showView(view)) followView();
 }
 
@@ -138,7 +143,8 @@ void VehicleCamera::nextVehicle() {
     if (vehicles.empty()) return;
     vehicleIndex_ = (vehicleIndex_ + 1) % int32_t(vehicles.size());
     vehicle = vehicles[size_t(vehicleIndex_)];
-    for (size_t i = 0; i < huds.size(); ++i) huds[i].setActive(int32_t(i) == vehicleIndex_);
+    for (size_t i = 0; i < huds.size(); ++i)
+        huds[i].setActive(int32_t(i) == vehicleIndex_);
     if (!showView(view)) followView();
 }
 
@@ -219,10 +225,14 @@ void TrailerHitch::onPhysicsStep() {
 void TrailerHitch::attach() {
     if (!tractor_.empty() && !trailer_.empty() && tractor_ != trailer_ && gap() <= reach) attached = true;
 }
-void TrailerHitch::detach() { attached = false; }
+void TrailerHitch::detach() {
+    attached = false;
+}
 void TrailerHitch::toggle() {
-    if (attached) detach();
-    else attach();
+    if (attached)
+        detach();
+    else
+        attach();
 }
 
 void WheelMeshFollower::onLateFrame() {
@@ -253,21 +263,27 @@ void installVehicle(Engine& engine) {
         .field("label", &VehicleSpeedReadout::label)
         .field("unit", &VehicleSpeedReadout::unit);
     r.component<VehicleCamera>("VehicleCamera")
-        .field("vehicle", &VehicleCamera::vehicle).optional()
+        .field("vehicle", &VehicleCamera::vehicle)
+        .optional()
         .field("distance", &VehicleCamera::distance)
         .field("height", &VehicleCamera::height)
         .field("lookHeight", &VehicleCamera::lookHeight)
         .field("sharpness", &VehicleCamera::sharpness)
-        .field("vehicles", &VehicleCamera::vehicles).optional()
-        .field("huds", &VehicleCamera::huds).optional()
-        .field("distances", &VehicleCamera::distances).optional()
-        .field("heights", &VehicleCamera::heights).optional()
+        .field("vehicles", &VehicleCamera::vehicles)
+        .optional()
+        .field("huds", &VehicleCamera::huds)
+        .optional()
+        .field("distances", &VehicleCamera::distances)
+        .optional()
+        .field("heights", &VehicleCamera::heights)
+        .optional()
         .field("view", &VehicleCamera::view, Access::ReadOut)
         .operation("nextView", &VehicleCamera::nextView)
         .operation("followView", &VehicleCamera::followView)
         .operation("nextVehicle", &VehicleCamera::nextVehicle);
     r.component<TrailerHitch>("TrailerHitch")
-        .field("towHitch", &TrailerHitch::towHitch).optional()
+        .field("towHitch", &TrailerHitch::towHitch)
+        .optional()
         .field("kingpin", &TrailerHitch::kingpin)
         .field("stiffness", &TrailerHitch::stiffness)
         .field("damping", &TrailerHitch::damping)

@@ -35,7 +35,7 @@ namespace engine {
 class Engine;
 
 class TouchPedal : public host::Component {
-public:
+  public:
     std::string axis = "Vertical";
     float value = 1;
 
@@ -45,37 +45,37 @@ public:
     void release();
     bool held() const { return held_; }
 
-private:
+  private:
     int source_ = -1;
     bool held_ = false;
 };
 
 class VehicleSpeedReadout : public host::Component {
-public:
+  public:
     host::Object vehicle;
     host::Label label;
     std::string unit = " km/h";
 
     void onFrame() override;
 
-private:
+  private:
     int shown_ = -1;
 };
 
 class VehicleCamera : public host::Component {
-public:
+  public:
     // Views in cycling order; 0 follows from behind.
     enum View : int32_t { Follow, Wheel, SideRear, Top, TopFront, ViewCount };
     static constexpr std::array<const char*, ViewCount> kMarkerTypes = {
         "", "WheelViewMarker", "SideRearViewMarker", "TopViewMarker", "TopFrontViewMarker"};
 
     host::Object vehicle;
-    float distance = 7;   // behind the vehicle, metres
-    float height = 2.5f;  // above it
-    float lookHeight = 1; // the point looked at, above the vehicle's origin
-    float sharpness = 6;  // how fast the follow view catches up, per second
-    std::vector<host::Object> vehicles;  // what nextVehicle cycles through; may be empty
-    std::vector<host::Object> huds;      // entry i: the heads-up canvas object of vehicles[i]
+    float distance = 7;                 // behind the vehicle, metres
+    float height = 2.5f;                // above it
+    float lookHeight = 1;               // the point looked at, above the vehicle's origin
+    float sharpness = 6;                // how fast the follow view catches up, per second
+    std::vector<host::Object> vehicles; // what nextVehicle cycles through; may be empty
+    std::vector<host::Object> huds;     // entry i: the heads-up canvas object of vehicles[i]
     // Entry i: the follow view's distance and height for vehicles[i] (a truck and its trailer
     // need more room than a car); missing entries keep `distance` and `height`.
     std::vector<float> distances;
@@ -93,7 +93,7 @@ public:
     // The object carrying the view's marker, found anew in the current vehicle.
     host::Object markerOf(int32_t v) const;
 
-private:
+  private:
     void snapBehind();
     host::Vec3 behind() const;
     int32_t vehicleIndex_ = 0;
@@ -106,12 +106,12 @@ private:
 // The spring acts explicitly, once per step, on the small effective mass at the end of a long
 // trailer: stiffer or more damped than the defaults and the step overshoots and the pair flies.
 class TrailerHitch : public host::Component {
-public:
-    host::Transform towHitch;  // on the towing vehicle
-    host::Transform kingpin;   // on the trailer, which carries this component
-    float stiffness = 80000;   // N/m
-    float damping = 6000;      // N·s/m
-    float reach = 1.5f;        // m: how close the two points must be for attach to join them
+  public:
+    host::Transform towHitch; // on the towing vehicle
+    host::Transform kingpin;  // on the trailer, which carries this component
+    float stiffness = 80000;  // N/m
+    float damping = 6000;     // N·s/m
+    float reach = 1.5f;       // m: how close the two points must be for attach to join them
     bool attached = true;
 
     void onFirstFrame() override;
@@ -119,25 +119,25 @@ public:
     void attach();
     void detach();
     void toggle();
-    float gap() const;  // metres between the two points
+    float gap() const; // metres between the two points
 
-private:
+  private:
     host::Body tractor_, trailer_;
 };
 
 // Moves each visible wheel to its physics wheel's pose, for vehicles whose drive does not do it
 // itself (a trailer).
 class WheelMeshFollower : public host::Component {
-public:
+  public:
     std::vector<host::Wheel> wheels;
-    std::vector<host::Transform> meshes;  // entry i shows wheels[i]
+    std::vector<host::Transform> meshes; // entry i shows wheels[i]
     void onLateFrame() override;
 };
 
 // The service: the axis sources of the game's on-screen controls and the pedals let go when
 // they are destroyed.
 class VehicleLayer : public Service, public System {
-public:
+  public:
     explicit VehicleLayer(Engine& engine) : engine_(engine) {}
     ~VehicleLayer() override;
     void holdAxis(std::string_view axis, float value);
@@ -145,7 +145,7 @@ public:
     void push(std::string_view axis, float value, int source);
     void componentDestroyed(host::Component* c) override;
 
-private:
+  private:
     Engine& engine_;
     std::unordered_map<std::string, int> sources_;
 };
