@@ -112,6 +112,10 @@ void tekerdonus::onFrame() {
     sagOnTeker.setSteerAngle(steer);
 }
 
+SteeringAxisFeed::~SteeringAxisFeed() {
+    if (held_ != 0) host::vehicle::holdAxis(axis, 0);
+}
+
 void SteeringAxisFeed::onFrame() {
     steeringwhellon* wheel = direksiyon.get();
     const float v = wheel ? wheel->GetClampedValue() : 0;

@@ -68,6 +68,9 @@ class SteeringAxisFeed : public host::Component {
     host::Ref<steeringwhellon> direksiyon;
     std::string axis = "Horizontal";
 
+    // A wheel left turned when its canvas goes (a scene change) must not keep the next car
+    // steering.
+    ~SteeringAxisFeed() override;
     void onFrame() override;
 
   private:

@@ -189,6 +189,14 @@ TEST_F(WheelTest, TheFeedJoinsTheWheelToTheHorizontalAxis) {
     wheel->wheelAngle = 0;
     frames(2);
     EXPECT_EQ(e.input().axisRaw("Horizontal"), 0);
+
+    // Turned again, then the feed goes with its object: the axis is let go.
+    wheel->wheelAngle = 100;
+    frames(2);
+    ASSERT_EQ(e.input().axisRaw("Horizontal"), 0.5f);
+    host::scene::destroy(feed->object());
+    frames(2);
+    EXPECT_EQ(e.input().axisRaw("Horizontal"), 0);
 }
 
 TEST(Bridge, InTheFirstFrameTheAxisSteersUnlessTheSceneStoredAValue) {
