@@ -9,138 +9,102 @@
 #include <yaml-cpp/null.h>
 #include <yaml-cpp/parser.h>
 
+#include "engine/scene/fast_yaml.h"
+
 namespace engine {
 
-bool DocNode::IsNull() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Null;
-}
-bool DocNode::IsScalar() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Scalar;
-}
-bool DocNode::IsSequence() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Sequence;
-}
-bool DocNode::IsMap() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Map;
+void DocumentWriter::reserve(size_t values, size_t scalars) {
+    doc_.values_.reserve(values);
+    doc_.items_.reserve(values);
+    doc_.scalars_.reserve(scalars);
 }
 
-const std::string& DocNode::Scalar() const {
-    static const std::string kEmpty;
-    return IsScalar() ? doc_->value(index_).scalar : kEmpty;
+uint32_t DocumentWriter::add(Document::Type type, int line, uint32_t first) {
+    uint32_t i = static_cast<uint32_t>(doc_.values_.size());
+    doc_.values_.push_back({type, line, first, 0});
+    if (!open_.empty()) pending_.push_back(i);
+    return i;
 }
 
-size_t DocNode::size() const {
-    if (!doc_) return 0;
-    const auto& v = doc_->value(index_);
-    if (v.type == Document::Type::Sequence) return v.items.size();
-    if (v.type == Document::Type::Map) return v.items.size() / 2;
-    return 0;
+uint32_t DocumentWriter::scalar(int line, std::string text) {
+    uint32_t s = static_cast<uint32_t>(doc_.scalars_.size());
+    doc_.scalars_.push_back(std::move(text));
+    return add(Document::Type::Scalar, line, s);
 }
 
-DocNode DocNode::operator[](size_t i) const {
-    if (!IsSequence() || i >= size()) return {};
-    return DocNode(doc_, doc_->value(index_).items[i]);
+uint32_t DocumentWriter::scalar(int line, std::string_view text) {
+    uint32_t s = static_cast<uint32_t>(doc_.scalars_.size());
+    doc_.scalars_.emplace_back(text);
+    return add(Document::Type::Scalar, line, s);
 }
 
-int DocNode::line() const {
-    return doc_ ? doc_->value(index_).line : 0;
+uint32_t DocumentWriter::open(Document::Type type, int line) {
+    uint32_t i = add(type, line, 0);
+    open_.emplace_back(i, static_cast<uint32_t>(pending_.size()));
+    return i;
 }
 
-std::vector<DocNode> DocNode::items() const {
-    std::vector<DocNode> out;
-    if (!IsSequence()) return out;
-    for (uint32_t i : doc_->value(index_).items)
-        out.emplace_back(doc_, i);
-    return out;
+void DocumentWriter::close() {
+    auto [index, start] = open_.back();
+    open_.pop_back();
+    // A list's children are contiguous in items_ once it is complete; until then its children's
+    // own children are still being written between them.
+    Document::Value& v = doc_.values_[index];
+    v.first = static_cast<uint32_t>(doc_.items_.size());
+    v.count = static_cast<uint32_t>(pending_.size() - start);
+    doc_.items_.insert(doc_.items_.end(), pending_.begin() + start, pending_.end());
+    pending_.resize(start);
 }
 
-std::vector<std::pair<DocNode, DocNode>> DocNode::pairs() const {
-    std::vector<std::pair<DocNode, DocNode>> out;
-    if (!IsMap()) return out;
-    const auto& items = doc_->value(index_).items;
-    out.reserve(items.size() / 2);
-    for (size_t i = 0; i + 1 < items.size(); i += 2)
-        out.emplace_back(DocNode(doc_, items[i]), DocNode(doc_, items[i + 1]));
-    return out;
-}
+namespace {
 
-// Turns the parser's events into Document values. Only the first document of a file counts.
-class DocumentBuilder : public YAML::EventHandler {
+// Turns yaml-cpp's events into Document values. HandleNextDocument reads the first document only.
+class YamlCppReader : public YAML::EventHandler {
   public:
-    explicit DocumentBuilder(Document& doc) : doc_(doc) {}
+    explicit YamlCppReader(Document& doc) : out_(doc) {}
 
-    void OnDocumentStart(const YAML::Mark&) override { ++documents_; }
+    void OnDocumentStart(const YAML::Mark&) override {}
     void OnDocumentEnd() override {}
     void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
-        add(Document::Type::Null, mark, anchor);
+        remember(anchor, out_.null(lineOf(mark)));
     }
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         auto it = anchors_.find(anchor);
         if (it == anchors_.end()) {
-            add(Document::Type::Null, mark, 0);
+            out_.null(lineOf(mark));
             return;
         }
         // An alias is the anchored value again; the tree may share it, since nobody writes to it.
-        attach(it->second);
+        out_.attach(it->second);
     }
     void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                   const std::string& value) override {
         // A plain ~ or null is YAML's empty value; quoted, it is the text.
-        if (tag == "?" && YAML::IsNullString(value)) {
-            add(Document::Type::Null, mark, anchor);
-            return;
-        }
-        doc_.values_[add(Document::Type::Scalar, mark, anchor)].scalar = value;
+        if (tag == "?" && YAML::IsNullString(value))
+            remember(anchor, out_.null(lineOf(mark)));
+        else
+            remember(anchor, out_.scalar(lineOf(mark), std::string_view(value)));
     }
     void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                          YAML::EmitterStyle::value) override {
-        open_.push_back(add(Document::Type::Sequence, mark, anchor));
+        remember(anchor, out_.open(Document::Type::Sequence, lineOf(mark)));
     }
-    void OnSequenceEnd() override { open_.pop_back(); }
+    void OnSequenceEnd() override { out_.close(); }
     void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                     YAML::EmitterStyle::value) override {
-        open_.push_back(add(Document::Type::Map, mark, anchor));
+        remember(anchor, out_.open(Document::Type::Map, lineOf(mark)));
     }
-    void OnMapEnd() override { open_.pop_back(); }
+    void OnMapEnd() override { out_.close(); }
 
   private:
-    uint32_t add(Document::Type type, const YAML::Mark& mark, YAML::anchor_t anchor) {
-        uint32_t i = static_cast<uint32_t>(doc_.values_.size());
-        Document::Value& v = doc_.values_.emplace_back();
-        v.type = type;
-        v.line = mark.is_null() ? 0 : mark.line + 1;
-        if (anchor) anchors_[anchor] = i;
-        attach(i);
-        return i;
-    }
-    void attach(uint32_t i) {
-        if (documents_ > 1) return;
-        if (!open_.empty()) doc_.values_[open_.back()].items.push_back(i);
+    static int lineOf(const YAML::Mark& mark) { return mark.is_null() ? 0 : mark.line + 1; }
+    void remember(YAML::anchor_t anchor, uint32_t index) {
+        if (anchor) anchors_[anchor] = index;
     }
 
-    Document& doc_;
-    std::vector<uint32_t> open_;
+    DocumentWriter out_;
     std::unordered_map<YAML::anchor_t, uint32_t> anchors_;
-    int documents_ = 0;
 };
-
-namespace {
-
-std::shared_ptr<const Document> read(std::istream& in, int& errorLine, std::string& error) {
-    auto doc = std::make_shared<Document>();
-    errorLine = 0;
-    error.clear();
-    try {
-        YAML::Parser parser(in);
-        DocumentBuilder builder(*doc);
-        parser.HandleNextDocument(builder);
-    } catch (const YAML::Exception& e) {
-        errorLine = e.mark.is_null() ? 0 : e.mark.line + 1;
-        error = e.msg;
-        return nullptr;
-    }
-    return doc;
-}
 
 } // namespace
 
@@ -155,8 +119,6 @@ bool readFile(const std::filesystem::path& file, std::string& text) {
 
 std::shared_ptr<const Document> Document::load(const std::filesystem::path& file, int& errorLine,
                                                std::string& error) {
-    // The whole file at once: yaml-cpp's scanner reads a string stream about twice as fast as a
-    // file stream (measured on a 2 MB scene).
     std::string text;
     if (!readFile(file, text)) {
         errorLine = 0;
@@ -167,8 +129,32 @@ std::shared_ptr<const Document> Document::load(const std::filesystem::path& file
 }
 
 std::shared_ptr<const Document> Document::parse(const std::string& text, int& errorLine, std::string& error) {
-    std::istringstream in(text);
-    return read(in, errorLine, error);
+    if (auto doc = fastParse(text)) {
+        errorLine = 0;
+        error.clear();
+        return doc;
+    }
+    return parseWithYamlCpp(text, errorLine, error);
+}
+
+std::shared_ptr<const Document> Document::parseWithYamlCpp(const std::string& text, int& errorLine,
+                                                           std::string& error) {
+    auto doc = std::make_shared<Document>();
+    errorLine = 0;
+    error.clear();
+    try {
+        // The whole text as a string stream: yaml-cpp's scanner reads one about twice as fast as
+        // a file stream (measured on a 2 MB scene).
+        std::istringstream in(text);
+        YAML::Parser parser(in);
+        YamlCppReader reader(*doc);
+        parser.HandleNextDocument(reader);
+    } catch (const YAML::Exception& e) {
+        errorLine = e.mark.is_null() ? 0 : e.mark.line + 1;
+        error = e.msg;
+        return nullptr;
+    }
+    return doc;
 }
 
 } // namespace engine

@@ -1,12 +1,16 @@
 // A parsed YAML file as the scene loader reads it: a compact read-only tree of scalars, lists
-// and maps, each with the line it stands on. yaml-cpp's event parser fills it; its own node
-// graph costs more to build and walk than the scene loader's whole work, so it is skipped.
+// and maps, each with the line it stands on. The files our tools and people write use a plain
+// part of YAML, which a reader of our own (fast_yaml.h) turns into this tree many times faster
+// than yaml-cpp; anything else, and every file with a mistake in it, goes through yaml-cpp's event
+// parser, so the tree and every error message are yaml-cpp's either way.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +21,9 @@ class Document;
 // A view of one value of a Document; a default-constructed view is "absent".
 class DocNode {
   public:
+    class Items;
+    class Pairs;
+
     DocNode() = default;
     DocNode(const Document* doc, uint32_t index) : doc_(doc), index_(index) {}
 
@@ -30,9 +37,9 @@ class DocNode {
     DocNode operator[](size_t i) const; // an item of a list
     int line() const;                   // 1-based; 0 when absent
 
-    // The items of a list, or the (key, value) pairs of a map.
-    std::vector<DocNode> items() const;
-    std::vector<std::pair<DocNode, DocNode>> pairs() const;
+    // The items of a list, or the (key, value) pairs of a map, for a range-for; nothing is copied.
+    Items items() const;
+    Pairs pairs() const;
 
   private:
     const Document* doc_ = nullptr;
@@ -42,25 +49,177 @@ class DocNode {
 class Document {
   public:
     enum class Type : uint8_t { Null, Scalar, Sequence, Map };
+    // 16 bytes, no allocation of its own: a scalar's text sits in `scalars_`, a list's or map's
+    // children in one run of `items_` (a map's as key, value, key, value …).
     struct Value {
         Type type = Type::Null;
         int line = 0;
-        std::string scalar;
-        std::vector<uint32_t> items; // list: items; map: key, value, key, value …
+        uint32_t first = 0; // scalar: its index in scalars_; list, map: where its run of items_ starts
+        uint32_t count = 0; // list, map: the length of that run
     };
 
     // Reads a file; on failure answers nullptr with the line (0 if none) and yaml-cpp's message.
     static std::shared_ptr<const Document> load(const std::filesystem::path& file, int& errorLine,
                                                 std::string& error);
+    // Our own reader first; yaml-cpp when the text is outside what it reads, or wrong.
     static std::shared_ptr<const Document> parse(const std::string& text, int& errorLine, std::string& error);
+    // yaml-cpp alone: what `parse` must equal, for the tests and the benchmark.
+    static std::shared_ptr<const Document> parseWithYamlCpp(const std::string& text, int& errorLine,
+                                                            std::string& error);
 
     DocNode root() const { return values_.empty() ? DocNode() : DocNode(this, 0); }
     const Value& value(uint32_t i) const { return values_[i]; }
+    const std::string& scalar(const Value& v) const { return scalars_[v.first]; }
+    const uint32_t* children(const Value& v) const { return items_.data() + v.first; }
 
   private:
-    friend class DocumentBuilder;
-    std::vector<Value> values_;
+    friend class DocumentWriter;
+    std::vector<Value> values_; // values_[0] is the root; each value comes before its children
+    std::vector<uint32_t> items_;
+    std::vector<std::string> scalars_;
 };
+
+// Fills a Document in the order a parser meets its values: a value, then (for a list or map)
+// its children up to close(). Both readers write through it, so their trees are laid out alike.
+class DocumentWriter {
+  public:
+    explicit DocumentWriter(Document& doc) : doc_(doc) {}
+
+    // Room for about this many values, scalars and children, to spare the vectors' regrowth.
+    void reserve(size_t values, size_t scalars);
+    uint32_t null(int line) { return add(Document::Type::Null, line, 0); }
+    uint32_t scalar(int line, std::string text);
+    uint32_t scalar(int line, std::string_view text);
+    uint32_t open(Document::Type type, int line);
+    void close();
+    // A value already written, as a child of the open list or map again (an alias).
+    void attach(uint32_t index) {
+        if (!open_.empty()) pending_.push_back(index);
+    }
+
+  private:
+    uint32_t add(Document::Type type, int line, uint32_t first);
+
+    Document& doc_;
+    std::vector<uint32_t> pending_;                   // children of every open list and map, innermost last
+    std::vector<std::pair<uint32_t, uint32_t>> open_; // (value, where its children start in pending_)
+};
+
+class DocNode::Items {
+  public:
+    class iterator {
+      public:
+        using value_type = DocNode;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const Document* doc, const uint32_t* at) : doc_(doc), at_(at) {}
+        DocNode operator*() const { return DocNode(doc_, *at_); }
+        iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+      private:
+        const Document* doc_ = nullptr;
+        const uint32_t* at_ = nullptr;
+    };
+    Items(const Document* doc, const uint32_t* begin, size_t n) : doc_(doc), begin_(begin), n_(n) {}
+    iterator begin() const { return iterator(doc_, begin_); }
+    iterator end() const { return iterator(doc_, begin_ + n_); }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+
+  private:
+    const Document* doc_;
+    const uint32_t* begin_;
+    size_t n_;
+};
+
+class DocNode::Pairs {
+  public:
+    class iterator {
+      public:
+        using value_type = std::pair<DocNode, DocNode>;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const Document* doc, const uint32_t* at) : doc_(doc), at_(at) {}
+        std::pair<DocNode, DocNode> operator*() const {
+            return {DocNode(doc_, at_[0]), DocNode(doc_, at_[1])};
+        }
+        iterator& operator++() {
+            at_ += 2;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            at_ += 2;
+            return was;
+        }
+        bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+      private:
+        const Document* doc_ = nullptr;
+        const uint32_t* at_ = nullptr;
+    };
+    Pairs(const Document* doc, const uint32_t* begin, size_t n) : doc_(doc), begin_(begin), n_(n) {}
+    iterator begin() const { return iterator(doc_, begin_); }
+    iterator end() const { return iterator(doc_, begin_ + 2 * n_); }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+
+  private:
+    const Document* doc_;
+    const uint32_t* begin_;
+    size_t n_;
+};
+
+// The builder asks these of every value it reads, so they are inline.
+inline bool DocNode::IsNull() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Null;
+}
+inline bool DocNode::IsScalar() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Scalar;
+}
+inline bool DocNode::IsSequence() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Sequence;
+}
+inline bool DocNode::IsMap() const {
+    return doc_ && doc_->value(index_).type == Document::Type::Map;
+}
+inline const std::string& DocNode::Scalar() const {
+    static const std::string kEmpty;
+    return IsScalar() ? doc_->scalar(doc_->value(index_)) : kEmpty;
+}
+inline size_t DocNode::size() const {
+    if (!doc_) return 0;
+    const auto& v = doc_->value(index_);
+    if (v.type == Document::Type::Sequence) return v.count;
+    if (v.type == Document::Type::Map) return v.count / 2;
+    return 0;
+}
+inline DocNode DocNode::operator[](size_t i) const {
+    if (!IsSequence() || i >= size()) return {};
+    return DocNode(doc_, doc_->children(doc_->value(index_))[i]);
+}
+inline int DocNode::line() const {
+    return doc_ ? doc_->value(index_).line : 0;
+}
+inline DocNode::Items DocNode::items() const {
+    if (!IsSequence()) return Items(doc_, nullptr, 0);
+    const auto& v = doc_->value(index_);
+    return Items(doc_, doc_->children(v), v.count);
+}
+inline DocNode::Pairs DocNode::pairs() const {
+    if (!IsMap()) return Pairs(doc_, nullptr, 0);
+    const auto& v = doc_->value(index_);
+    return Pairs(doc_, doc_->children(v), v.count / 2);
+}
 
 // The whole file into `text`; false when it cannot be opened.
 bool readFile(const std::filesystem::path& file, std::string& text);

@@ -1,0 +1,537 @@
+#include "engine/scene/fast_yaml.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+
+// yaml-cpp stops at 500 nested values; nothing we write comes near this.
+constexpr int kMaxDepth = 100;
+// yaml-cpp refuses a key whose ':' stands more than 1024 characters after its start.
+constexpr std::ptrdiff_t kMaxKey = 1000;
+
+// Bytes after which yaml-cpp reads the text differently from plain UTF-8 lines: control
+// characters (a tab counts against indentation; 0x04 reads as the end of the stream), a CR on its
+// own (not a line break to yaml-cpp, though it is to an editor), a byte-order mark or a start that
+// yaml-cpp may take for UTF-16 or UTF-32, and the Unicode line breaks NEL, LS and PS.
+bool plainText(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    if (n > 0 && (s[0] == 0xEF || s[0] == 0xFE || s[0] == 0xFF)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c >= 0x20 && c != 0x7F && c != 0xC2 && c != 0xE2) continue;
+        if (c == '\n') continue;
+        if (c == '\r' && i + 1 < n && s[i + 1] == '\n') continue;
+        if (c == 0xC2 && !(i + 1 < n && s[i + 1] == 0x85)) continue;
+        if (c == 0xE2 && !(i + 2 < n && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9))) continue;
+        return false;
+    }
+    return true;
+}
+
+bool lineEnd(char c) {
+    // The text ends in its terminating NUL, the only one there is once plainText() has passed it.
+    return c == '\n' || c == '\r' || c == '\0';
+}
+bool blankOrEnd(char c) {
+    return c == ' ' || lineEnd(c);
+}
+bool flowIndicator(char c) {
+    return c == ',' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+// YAML's plain spellings of an empty value.
+bool nullWord(std::string_view s) {
+    return s == "~" || s == "null" || s == "Null" || s == "NULL";
+}
+
+bool hexDigit(char c, unsigned& v) {
+    if (c >= '0' && c <= '9') return v = static_cast<unsigned>(c - '0'), true;
+    if (c >= 'a' && c <= 'f') return v = static_cast<unsigned>(c - 'a' + 10), true;
+    if (c >= 'A' && c <= 'F') return v = static_cast<unsigned>(c - 'A' + 10), true;
+    return false;
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Where a plain scalar stopped.
+enum class End { Line, Colon, Comment, Flow };
+
+// One pass over the text, writing values as it meets them. Every function answers false to
+// decline; the caller throws the half-written tree away.
+//
+// yaml-cpp's line for a value is where its first token starts: a map's at its first key, a list's
+// at its first '-' or '['. An empty value (`key:` or `-` with nothing after it) takes the line of
+// the token yaml-cpp reads next, which is the next content, or the end of the text.
+class Reader {
+  public:
+    Reader(const std::string& text, DocumentWriter& out)
+        : p_(text.c_str()), lineStart_(text.c_str()), out_(out) {}
+
+    bool document() {
+        skipToContent();
+        if (*p_ == '\0') return true; // nothing but comments: yaml-cpp reads no document either
+        if (p_ == lineStart_ && p_[0] == '-' && p_[1] == '-' && p_[2] == '-' && blankOrEnd(p_[3])) {
+            p_ += 3;
+            if (!endOfLine() || !nextContent()) return false;
+            if (*p_ == '\0') return false; // a document of nothing; rare enough to leave to yaml-cpp
+        } else if (marker()) {
+            return false;
+        }
+        bool ok = blockEntry() ? blockSeq(0) : blockMap(0);
+        // yaml-cpp stops at the end of the root value and ignores whatever follows it; we leave
+        // such a text to it rather than read it differently.
+        return ok && *p_ == '\0';
+    }
+
+  private:
+    int column() const { return static_cast<int>(p_ - lineStart_); }
+    void spaces() {
+        while (*p_ == ' ')
+            ++p_;
+    }
+    void comment() {
+        while (!lineEnd(*p_))
+            ++p_;
+    }
+    bool blockEntry() const { return p_[0] == '-' && blankOrEnd(p_[1]); }
+
+    // Past spaces, comments and line breaks to the next token. Callers come here at the start of a
+    // line or after a blank, where a '#' always opens a comment.
+    void skipToContent() {
+        while (true) {
+            spaces();
+            if (*p_ == '#') comment();
+            if (*p_ == '\r') ++p_; // always before '\n' (plainText)
+            if (*p_ != '\n') return;
+            ++p_;
+            ++line_;
+            lineStart_ = p_;
+        }
+    }
+    // A document marker or a directive at the start of a line.
+    bool marker() const {
+        if (p_ != lineStart_) return false;
+        if (*p_ == '%') return true;
+        return ((p_[0] == '-' && p_[1] == '-' && p_[2] == '-') ||
+                (p_[0] == '.' && p_[1] == '.' && p_[2] == '.')) &&
+               blankOrEnd(p_[3]);
+    }
+    bool nextContent() {
+        skipToContent();
+        return !marker();
+    }
+    // The rest of a line after its value: spaces, perhaps a comment after a blank, the line's end.
+    bool endOfLine() {
+        spaces();
+        if (*p_ == '#' && p_[-1] == ' ') comment();
+        return lineEnd(*p_);
+    }
+
+    void plainValue(int line, std::string_view text) {
+        if (nullWord(text))
+            out_.null(line);
+        else
+            out_.scalar(line, text);
+    }
+
+    // Whether a plain scalar may start here. Stricter than YAML: a first character that YAML
+    // reads as an indicator in any context, or that yaml-cpp versions treat differently, declines.
+    bool plainStart(bool inFlow) const {
+        switch (p_[0]) {
+        case '\0':
+        case ' ':
+        case '\n':
+        case '\r':
+        case ',':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '#':
+        case '&':
+        case '*':
+        case '!':
+        case '|':
+        case '>':
+        case '\'':
+        case '"':
+        case '%':
+        case '@':
+        case '`':
+        case '?':
+        case ':':
+            return false;
+        case '-':
+            return !blankOrEnd(p_[1]) && !(inFlow && flowIndicator(p_[1])) && p_[1] != '#' && p_[1] != ':';
+        default:
+            return true;
+        }
+    }
+
+    // A plain scalar from p_ (plainStart() holds) on this line: leaves p_ where it stops, `text`
+    // without its trailing spaces.
+    End plain(bool inFlow, std::string_view& text) {
+        const char* start = p_;
+        End why;
+        while (true) {
+            const char c = *p_;
+            if (lineEnd(c)) {
+                why = End::Line;
+                break;
+            }
+            if (c == ':' && (blankOrEnd(p_[1]) || (inFlow && flowIndicator(p_[1])))) {
+                why = End::Colon;
+                break;
+            }
+            if (c == ' ' && p_[1] == '#') {
+                why = End::Comment;
+                break;
+            }
+            if (inFlow && (flowIndicator(c) || c == '?')) {
+                why = End::Flow;
+                break;
+            }
+            ++p_;
+        }
+        const char* last = p_;
+        while (last > start && last[-1] == ' ')
+            --last;
+        text = std::string_view(start, static_cast<size_t>(last - start));
+        return why;
+    }
+
+    // A quoted scalar on this line from its opening quote at p_; p_ ends after the closing one.
+    bool quoted(std::string& out) {
+        const char q = *p_++;
+        if (q == '\'') {
+            while (true) {
+                const char* run = p_;
+                while (*p_ != '\'' && !lineEnd(*p_))
+                    ++p_;
+                out.append(run, p_);
+                if (*p_ != '\'') return false; // over a line break, or unclosed
+                if (p_[1] != '\'') {
+                    ++p_;
+                    return true;
+                }
+                out += '\'';
+                p_ += 2;
+            }
+        }
+        while (true) {
+            const char* run = p_;
+            while (*p_ != '"' && *p_ != '\\' && !lineEnd(*p_))
+                ++p_;
+            out.append(run, p_);
+            if (*p_ == '"') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != '\\' || lineEnd(p_[1])) return false;
+            const char e = p_[1];
+            p_ += 2;
+            int digits = 0;
+            switch (e) {
+            case '0':
+                out += '\0';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'e':
+                out += '\x1B';
+                break;
+            case ' ':
+                out += ' ';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'L':
+                out += "\xE2\x80\xA8";
+                break;
+            case 'P':
+                out += "\xE2\x80\xA9";
+                break;
+            case 'x':
+                digits = 2;
+                break;
+            case 'u':
+                digits = 4;
+                break;
+            case 'U':
+                digits = 8;
+                break;
+            // Also \N and \_, which yaml-cpp 0.7 writes as one byte each, not as UTF-8.
+            default:
+                return false; // yaml-cpp's "unknown escape character" error
+            }
+            if (digits) {
+                unsigned cp = 0;
+                for (int i = 0; i < digits; ++i, ++p_) {
+                    unsigned d = 0;
+                    if (!hexDigit(*p_, d)) return false;
+                    cp = cp * 16 + d;
+                }
+                if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+                appendUtf8(out, cp);
+            }
+        }
+    }
+
+    // A block map's key at p_, through its ':'.
+    bool key() {
+        const char* start = p_;
+        const int line = line_;
+        if (*p_ == '"' || *p_ == '\'') {
+            std::string text;
+            if (!quoted(text)) return false;
+            spaces();
+            if (*p_ != ':' || !blankOrEnd(p_[1]) || p_ - start > kMaxKey) return false;
+            ++p_;
+            out_.scalar(line, std::move(text));
+            return true;
+        }
+        if (!plainStart(false)) return false;
+        std::string_view text;
+        if (plain(false, text) != End::Colon || p_ - start > kMaxKey) return false;
+        ++p_;
+        plainValue(line, text);
+        return true;
+    }
+
+    // Whether the line from p_ holds `key:`, making a list item a map. p_ stays.
+    bool keyAhead() {
+        const char* start = p_;
+        bool isKey = false;
+        if (*p_ == '"' || *p_ == '\'') {
+            std::string text;
+            if (quoted(text)) {
+                spaces();
+                isKey = *p_ == ':' && blankOrEnd(p_[1]);
+            }
+        } else if (plainStart(false)) {
+            std::string_view text;
+            isKey = plain(false, text) == End::Colon;
+        }
+        p_ = start;
+        return isKey;
+    }
+
+    // A block map whose first key is at p_; its keys all stand at that column.
+    bool blockMap(int depth) {
+        if (depth > kMaxDepth) return false;
+        const int col = column();
+        out_.open(Document::Type::Map, line_);
+        while (true) {
+            if (!key()) return false;
+            spaces();
+            if (*p_ == '#' || lineEnd(*p_)) {
+                comment();
+                if (!nextContent() || !below(col, true, depth)) return false;
+            } else if (!inlineValue(depth)) {
+                return false;
+            }
+            if (*p_ == '\0') break;
+            const int c = column();
+            if (c < col) break;
+            // Deeper than the keys, or a '-' at their column that no `key:` opened: yaml-cpp errs.
+            if (c > col || blockEntry()) return false;
+        }
+        out_.close();
+        return true;
+    }
+
+    // A block list whose first '-' is at p_.
+    bool blockSeq(int depth) {
+        if (depth > kMaxDepth) return false;
+        const int col = column();
+        out_.open(Document::Type::Sequence, line_);
+        while (true) {
+            ++p_; // the '-'
+            spaces();
+            if (*p_ == '#' || lineEnd(*p_)) {
+                comment();
+                if (!nextContent() || !below(col, false, depth)) return false;
+            } else if (blockEntry()) {
+                return false; // "- - a": a list opened inside an item's line
+            } else if (keyAhead()) {
+                if (!blockMap(depth + 1)) return false;
+            } else if (!inlineValue(depth)) {
+                return false;
+            }
+            if (*p_ == '\0') break;
+            const int c = column();
+            if (c < col || (c == col && !blockEntry())) break;
+            if (c > col) return false;
+        }
+        out_.close();
+        return true;
+    }
+
+    // The value of a `key:` or `-` that ends its line, p_ at the next content: a block map or
+    // list below it, or nothing. `col` is the map's or list's column; under a key, a list may
+    // stand at the key's own column.
+    bool below(int col, bool inMap, int depth) {
+        if (*p_ != '\0') {
+            const int c = column();
+            if (c > col) return blockEntry() ? blockSeq(depth + 1) : blockMap(depth + 1);
+            if (inMap && c == col && blockEntry()) return blockSeq(depth + 1);
+        }
+        out_.null(line_);
+        return true;
+    }
+
+    // A value on the line of its key or '-', from p_ to the next content.
+    bool inlineValue(int depth) {
+        const int line = line_;
+        if (*p_ == '[' || *p_ == '{') {
+            if (!flow(depth + 1)) return false;
+        } else if (*p_ == '"' || *p_ == '\'') {
+            std::string text;
+            if (!quoted(text)) return false;
+            out_.scalar(line, std::move(text));
+        } else {
+            std::string_view text;
+            if (!plainStart(false) || plain(false, text) == End::Colon) return false; // "a: b: c"
+            plainValue(line, text);
+        }
+        return endOfLine() && nextContent();
+    }
+
+    // A flow list or map on one line, from its bracket at p_ to after the closing one.
+    bool flow(int depth) {
+        if (depth > kMaxDepth) return false;
+        const bool isMap = *p_ == '{';
+        const char close = isMap ? '}' : ']';
+        out_.open(isMap ? Document::Type::Map : Document::Type::Sequence, line_);
+        ++p_;
+        spaces();
+        if (*p_ == close) {
+            ++p_;
+            out_.close();
+            return true;
+        }
+        while (true) {
+            if (isMap) {
+                if (!flowKey()) return false;
+                spaces();
+            }
+            if (!flowItem(depth)) return false;
+            spaces();
+            if (*p_ == ',') {
+                ++p_;
+                spaces();
+                if (*p_ == close) return false; // a trailing comma
+                continue;
+            }
+            if (*p_ != close) return false;
+            ++p_;
+            break;
+        }
+        out_.close();
+        return true;
+    }
+
+    // A flow map's key at p_, through ": ".
+    bool flowKey() {
+        const int line = line_;
+        if (*p_ == '"' || *p_ == '\'') {
+            std::string text;
+            if (!quoted(text)) return false;
+            spaces();
+            if (p_[0] != ':' || p_[1] != ' ') return false;
+            out_.scalar(line, std::move(text));
+        } else {
+            std::string_view text;
+            if (!plainStart(true) || plain(true, text) != End::Colon || p_[1] != ' ') return false;
+            plainValue(line, text);
+        }
+        p_ += 2;
+        return true;
+    }
+
+    // An item of a flow list, or a value of a flow map, at p_.
+    bool flowItem(int depth) {
+        const int line = line_;
+        if (*p_ == '[' || *p_ == '{') return flow(depth + 1);
+        if (*p_ == '"' || *p_ == '\'') {
+            std::string text;
+            if (!quoted(text)) return false;
+            out_.scalar(line, std::move(text));
+            return true;
+        }
+        std::string_view text;
+        if (!plainStart(true) || plain(true, text) != End::Flow) return false;
+        if (*p_ != ',' && *p_ != ']' && *p_ != '}') return false;
+        plainValue(line, text);
+        return true;
+    }
+
+    const char* p_;
+    const char* lineStart_;
+    int line_ = 1;
+    DocumentWriter& out_;
+};
+
+} // namespace
+
+std::shared_ptr<const Document> fastParse(const std::string& text) {
+    if (!plainText(text)) return nullptr;
+    auto doc = std::make_shared<Document>();
+    DocumentWriter out(*doc);
+    // About one value for every 8 bytes of a scene file, nearly all of them scalars.
+    out.reserve(text.size() / 8 + 16, text.size() / 8 + 16);
+    Reader reader(text, out);
+    if (!reader.document()) return nullptr;
+    return doc;
+}
+
+} // namespace engine
