@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace engine::ui {
 namespace {
 
@@ -63,7 +65,10 @@ TEST_P(AnchoredLayout, KeepsItsProportionsOnEveryScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, AnchoredLayout,
                          ::testing::Values(ScreenCase{960, 540}, ScreenCase{1920, 1080},
-                                           ScreenCase{1280, 720}));
+                                           ScreenCase{1280, 720}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 TEST(Layout, PositionForPivotUndoesPlacement) {
     RectLayout l;

@@ -152,7 +152,10 @@ TEST_P(LayoutOnScreens, ElementsKeepTheirPlaceAndProportion) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutOnScreens,
                          ::testing::Values(ScreenCase{960, 540}, ScreenCase{1920, 1080},
-                                           ScreenCase{1280, 720}));
+                                           ScreenCase{1280, 720}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 TEST_F(UiScene, AResizeLaysTheCanvasOutAgain) {
     load("layout", kLayout, 960, 540);
