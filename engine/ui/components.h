@@ -11,6 +11,7 @@
 #include "engine/ui/bindings.h"
 #include "engine/ui/layout.h"
 #include "host/component.h"
+#include "host/services.h"
 #include "host/types.h"
 #include "host/ui.h"
 
@@ -137,7 +138,8 @@ class EventTriggerComponent : public host::Component {
     void fire(host::PointerEventKind kind, const host::PointerEvent& e);
 };
 
-// The showcase's own demo: the slider spins the cube, the toggle shows it, the button greets.
+// The showcase's own demo: the slider spins the cube, the toggle shows it, one button greets and
+// another asks for the house advert.
 class ShowcaseDemo : public host::Component {
   public:
     host::Label label;
@@ -148,6 +150,7 @@ class ShowcaseDemo : public host::Component {
     void setSpin(float degreesPerSecond) { spin = degreesPerSecond; }
     void showCube(bool on);
     void greet(std::string who);
+    void advert() { host::ads::showInterstitial(); }
     int greetings = 0;
 };
 

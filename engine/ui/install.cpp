@@ -103,7 +103,8 @@ void installUi(Engine& engine) {
         .field("spin", &ShowcaseDemo::spin)
         .operation("setSpin", &ShowcaseDemo::setSpin)
         .operation("showCube", &ShowcaseDemo::showCube)
-        .operation("greet", &ShowcaseDemo::greet);
+        .operation("greet", &ShowcaseDemo::greet)
+        .operation("advert", &ShowcaseDemo::advert);
 
     r.handleKind(host::Canvas::kKind, is<CanvasComponent>);
     r.handleKind(host::Image::kKind, is<ImageComponent>);
