@@ -2,6 +2,8 @@
 // fetched:
 //   panel.png  a white rounded panel with a soft rim, for nine-slice buttons and panels
 //              (borders of 16 pixels on every side)
+//   frame.png  a rounded frame with a clear middle, to border a minimap or a picture (nine-slice,
+//              borders of 16 pixels)
 //   badge.png  the game's round badge: a yellow disc with a dark ring and a bucket tooth
 // Usage: gw_make_sprites [output folder]   (default: assets/sprites)
 #include <algorithm>
@@ -46,6 +48,19 @@ Image panel() {
     return img;
 }
 
+Image frame() {
+    const int n = 48;
+    Image img = engine::render::solidImage(n, n, 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float d = roundedBox(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f, n / 2.0f - 1, n / 2.0f - 1, 12);
+            // A band 5 pixels wide just inside the edge.
+            float a = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(d + 5.5f, 0.0f, 1.0f);
+            put(img, x, y, 1, 1, 1, a);
+        }
+    return img;
+}
+
 Image badge() {
     const int n = 128;
     Image img = engine::render::solidImage(n, n, 0);
@@ -74,7 +89,7 @@ int main(int argc, char** argv) {
         const char* name;
         Image image;
     };
-    const Out outs[] = {{"panel.png", panel()}, {"badge.png", badge()}};
+    const Out outs[] = {{"panel.png", panel()}, {"frame.png", frame()}, {"badge.png", badge()}};
     for (const Out& o : outs) {
         std::string error;
         const std::string path = (dir / o.name).string();
