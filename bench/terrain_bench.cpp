@@ -165,6 +165,6 @@ void BM_TreeBlast(benchmark::State& state) {
     state.SetComplexityN(n);
     state.counters["kept"] = double(land.treeRecords().size());
 }
-BENCHMARK(BM_TreeBlast)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TreeBlast)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -43,9 +43,11 @@ struct Terrain {
     // The surface height (world y) below a world point; the terrain's base height outside it.
     float heightAt(Vec3 world) const;
 
-    // The whole list, in order. Replacing it redraws the trees from the next frame on; a record
-    // whose prototype does not exist is kept but not drawn (one warning per terrain).
-    std::vector<TreeRecord> treeRecords() const;
+    // The whole list, in order, without a copy: valid until the list is next replaced or the
+    // terrain goes (an empty list for an empty handle). Replacing it redraws the trees from the
+    // next frame on; a record whose prototype does not exist is kept but not drawn (one warning
+    // per terrain).
+    const std::vector<TreeRecord>& treeRecords() const;
     void setTreeRecords(std::vector<TreeRecord> records) const;
     int treePrototypeCount() const;
 

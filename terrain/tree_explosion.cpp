@@ -12,8 +12,8 @@ void TreeExplosion::Explode() {
     host::Terrain terrain = host::terrain::active();
     const host::Vec3 size = terrain.size();
     const host::Vec3 t = terrain.position();
+    const std::vector<host::TreeRecord>& records = terrain.treeRecords();
     std::vector<host::TreeRecord> kept;
-    std::vector<host::TreeRecord> records = terrain.treeRecords();
     kept.reserve(records.size());
     for (const host::TreeRecord& r : records) {
         const host::Vec3 w{r.position.x * size.x + t.x, r.position.y * size.y + t.y, r.position.z * size.z + t.z};

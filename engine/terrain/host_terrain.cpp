@@ -48,9 +48,10 @@ float Terrain::heightAt(Vec3 world) const {
     const Vec3 c = t->corner();
     return c.y + t->localHeight(world.x - c.x, world.z - c.z);
 }
-std::vector<TreeRecord> Terrain::treeRecords() const {
+const std::vector<TreeRecord>& Terrain::treeRecords() const {
+    static const std::vector<TreeRecord> none;
     auto* t = get(id, "read its trees");
-    return t ? t->trees() : std::vector<TreeRecord>{};
+    return t ? t->trees() : none;
 }
 void Terrain::setTreeRecords(std::vector<TreeRecord> records) const {
     if (auto* t = get(id, "replace its trees")) t->setTrees(std::move(records));
