@@ -51,14 +51,6 @@ bool initVideo(bool allowOffscreen, bool& offscreen) {
 
 } // namespace
 
-bool displayAvailable() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return !isHeadlessDriver(SDL_GetCurrentVideoDriver());
-    bool offscreen = false;
-    bool ok = initVideo(false, offscreen) && !offscreen;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
-}
-
 std::unique_ptr<Window> Window::open(const WindowOptions& options, WindowError& error, std::string& message) {
     error = WindowError::None;
     bool offscreen = false;

@@ -61,7 +61,4 @@ class Window {
     std::string glVersion_;
 };
 
-// Whether SDL can reach a real display (not the offscreen or dummy drivers).
-bool displayAvailable();
-
 } // namespace engine::render

@@ -46,7 +46,6 @@ void LabelComponent::onCreated() {}
 
 void ButtonComponent::onCreated() {
     bound = bindAll(this, "Button", "onClick", onClick);
-    if (UiService* s = service()) s->addControl(this);
 }
 
 void ButtonComponent::click() {
@@ -65,7 +64,6 @@ void SliderComponent::onCreated() {
     // The scene's value is taken as it stands, clamped, without a notification.
     value = std::clamp(value, minValue, maxValue);
     if (wholeNumbers) value = std::round(value);
-    if (UiService* s = service()) s->addControl(this);
 }
 
 void SliderComponent::setValue(float v) {
@@ -87,7 +85,6 @@ float SliderComponent::normalised() const {
 void ToggleComponent::onCreated() {
     if (checkmark) checkmark.setActive(isOn);
     bound = bindAll(this, "Toggle", "onValueChanged", onValueChanged);
-    if (UiService* s = service()) s->addControl(this);
 }
 
 void ToggleComponent::setIsOn(bool on) {
@@ -100,7 +97,6 @@ void ToggleComponent::setIsOn(bool on) {
 void TextFieldComponent::onCreated() {
     boundChanged = bindAll(this, "TextField", "onValueChanged", onValueChanged);
     boundEnd = bindAll(this, "TextField", "onEndEdit", onEndEdit);
-    if (UiService* s = service()) s->addControl(this);
 }
 
 void TextFieldComponent::setText(std::string t) {
@@ -119,7 +115,6 @@ void EventTriggerComponent::onCreated() {
     boundDrag = bindAll(this, "EventTrigger", "onDrag", onDrag);
     boundUp = bindAll(this, "EventTrigger", "onPointerUp", onPointerUp);
     boundEnd = bindAll(this, "EventTrigger", "onEndDrag", onEndDrag);
-    if (UiService* s = service()) s->addControl(this);
 }
 
 void EventTriggerComponent::fire(host::PointerEventKind kind, const host::PointerEvent& e) {

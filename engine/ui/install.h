@@ -40,7 +40,6 @@ class UiService : public Service, public System {
     const render::Font& font();
 
     // --- layout and events -----------------------------------------------------------------
-    float scale() const;
     int screenWidth() const;
     int screenHeight() const;
     // Places the element (and, on a new screen size, every element) from its rect transform.
@@ -63,7 +62,6 @@ class UiService : public Service, public System {
 
     void add(CanvasComponent* c) { canvases_.push_back(c); }
     void add(RectTransformComponent* r);
-    void addControl(host::Component* c) { controls_.push_back(c); }
 
     // System
     void endFrame(float dt) override;
@@ -105,7 +103,6 @@ class UiService : public Service, public System {
     Engine& engine_;
     std::vector<CanvasComponent*> canvases_;
     std::vector<RectTransformComponent*> rects_;
-    std::vector<host::Component*> controls_;
     std::vector<Sprite> sprites_;
     render::Font font_;
     bool fontTried_ = false;

@@ -137,10 +137,6 @@ CanvasComponent* UiService::canvasOf(host::Id object) const {
     return nullptr;
 }
 
-float UiService::scale() const {
-    return canvasScale(screenWidth());
-}
-
 Rect UiService::rectOf(const RectTransformComponent* rt) const {
     host::Vec3 p = rt->transform().position();
     glm::vec2 pivot(p.x, p.y), size = rt->pixelSize, frac = v2(rt->pivot);
@@ -394,7 +390,6 @@ void UiService::componentDestroyed(host::Component* c) {
     if (focused_ == c) focused_ = nullptr;
     std::erase(canvases_, c);
     std::erase(rects_, c);
-    std::erase(controls_, c);
     if (dynamic_cast<ButtonComponent*>(c) || dynamic_cast<SliderComponent*>(c) ||
         dynamic_cast<ToggleComponent*>(c) || dynamic_cast<TextFieldComponent*>(c) ||
         dynamic_cast<EventTriggerComponent*>(c))
