@@ -1,0 +1,93 @@
+#include "controls/joysticks.h"
+
+#include <string>
+
+#include "host/text.h"
+
+namespace controls {
+
+host::Ref<JoystickMove> JoystickMove::instance;
+host::Ref<JoystickRotate> JoystickRotate::instance;
+host::Ref<JoystickFire> JoystickFire::instance;
+
+void JoystickMove::checkRadius() const {
+    if (R > 0) return;
+    host::log::error("JoystickMove on '" + object().name() + "': R must be above 0, found " +
+                         host::text::formatFloat(R) + "; the knob stays on its centre",
+                     object());
+}
+
+void JoystickMove::onCreated() {
+    checkRadius();
+    if (instance.empty()) instance = this;
+}
+
+void JoystickRotate::onCreated() {
+    if (!instance.empty()) {
+        host::scene::destroy(object());
+        return;
+    }
+    checkRadius();
+    instance = this;
+}
+
+void JoystickMove::onFirstFrame() {
+    _r = R * (static_cast<float>(host::input::screenWidth()) / 960.0f);
+    // A radius of zero or below (reported at creation) keeps the knob at rest rather than
+    // throwing it to the far side of its centre.
+    if (!(_r > 0)) _r = 0;
+    host::Vec3 p = transform().position();
+    centerPos = {p.x, p.y};
+    host::EventTrigger events = host::ui::eventTriggerOf(object(), true);
+    events.add(host::PointerEventKind::Drag, [this](const host::PointerEvent& e) { drag(e.position); });
+    events.add(host::PointerEventKind::EndDrag, [this](const host::PointerEvent&) { endDrag(); });
+}
+
+void JoystickMove::drag(host::Vec2 pointer) { SetHAndF(pointer - host::Vec2{20, 20}); }
+
+void JoystickMove::endDrag() {
+    host::log::info("End Drag" + host::text::vec2(centerPos));
+    transform().setPosition({centerPos.x, centerPos.y, 0});
+    SetHAndF(centerPos);
+}
+
+void JoystickMove::SetHAndF(host::Vec2 p) {
+    host::Vec2 offset = p - centerPos;
+    float length = offset.length();
+    if (length > _r) p = centerPos + offset * (_r / length);
+    transform().setPosition({p.x, p.y, 0});
+    host::Vec2 d = p - centerPos;
+    _h = d.x;
+    _v = d.y;
+}
+
+void JoystickFire::onCreated() {
+    if (!instance.empty()) {
+        host::scene::destroy(object());
+        return;
+    }
+    instance = this;
+    host::EventTrigger events = host::ui::eventTriggerOf(object(), true);
+    events.add(host::PointerEventKind::Down, [this](const host::PointerEvent&) { _fire = true; });
+    events.add(host::PointerEventKind::Up, [this](const host::PointerEvent&) { _fire = false; });
+}
+
+void CubeControl::onFrame() {
+    JoystickRotate* stick = JoystickRotate::instance.get();
+    JoystickFire* fire = JoystickFire::instance.get();
+    if (!stick || !fire) {
+        // An authoring error of the scene: said once, not every frame.
+        if (!reportedMissing_)
+            host::log::error("CubeControl on '" + object().name() + "': the scene has no " +
+                                 (stick ? "JoystickFire" : "JoystickRotate"),
+                             object());
+        reportedMissing_ = true;
+    }
+    if (stick) {
+        host::Transform t = transform();
+        t.lookAt(t.position() + host::Vec3{stick->H(), 0, stick->V()}, host::Vec3::up());
+    }
+    if (fire && fire->Fire()) host::log::info("fire");
+}
+
+} // namespace controls

@@ -1,0 +1,50 @@
+#include "controls/ui_samples.h"
+
+#include "host/text.h"
+
+namespace controls {
+
+void ValueScript::onFirstFrame() {
+    host::Object label = object().findChild("TextValue");
+    if (label.empty())
+        host::log::error("ValueScript on '" + object().name() + "': no child named 'TextValue'", object());
+    else
+        textValue = host::ui::labelOf(label);
+    slider = host::ui::sliderOf(object());
+    UpdateValue();
+}
+
+void ValueScript::UpdateValue() {
+    if (Clamp5) {
+        // Truncation toward zero, twice: -7.3 goes to -7, then to -5.
+        const int n = static_cast<int>(slider.value());
+        slider.setValue(static_cast<float>((n / 5) * 5));
+    }
+    if (!textValue.empty()) textValue.setText(host::text::formatFloat(slider.value()));
+}
+
+void ViewModel::Slider_Changed(float newValue) {
+    host::Transform t = cube.transform();
+    host::Vec3 p = t.position();
+    t.setPosition({p.x, newValue, p.z});
+}
+
+void ViewModel::Button_Click() { host::log::info("Hello, World!"); }
+
+void ViewModel::Button_String(std::string msg) { buttonText.setText(msg); }
+
+void ViewModel::Toggle_Changed(bool newValue) {
+    cube.setActive(newValue);
+    slider.setInteractable(newValue);
+}
+
+void ViewModel::Text_Changed(std::string newText) {
+    float x = 0;
+    if (!host::text::parseFloat(newText, x)) {
+        host::log::error("Text_Changed: '" + newText + "' is not a number; the cube keeps its size", object());
+        return;
+    }
+    cube.transform().setLocalScale({x, x, x});
+}
+
+} // namespace controls

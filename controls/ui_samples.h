@@ -1,0 +1,39 @@
+// Samples of user-interface controls driving scene objects.
+#pragma once
+
+#include <string>
+
+#include "host/host.h"
+
+namespace controls {
+
+// On a slider: keeps the label of its child "TextValue" showing the slider's value, and with
+// Clamp5 snaps the value toward zero to a multiple of 5.
+class ValueScript : public host::Component {
+public:
+    bool Clamp5 = false;
+
+    void onFirstFrame() override;
+    void UpdateValue();
+
+    host::Label textValue;
+    host::Slider slider;
+};
+
+// Five operations for a scene's controls: a slider raises and lowers the cube, a button greets,
+// a button sets a label, a toggle shows the cube and unlocks the slider, a text field sizes the
+// cube.
+class ViewModel : public host::Component {
+public:
+    host::Label buttonText;
+    host::Object cube;
+    host::Slider slider;
+
+    void Slider_Changed(float newValue);
+    void Button_Click();
+    void Button_String(std::string msg);
+    void Toggle_Changed(bool newValue);
+    void Text_Changed(std::string newText);
+};
+
+} // namespace controls

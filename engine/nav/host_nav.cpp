@@ -1,0 +1,81 @@
+// host::NavAgent and host::nav served by the current engine's navigation service.
+#include "engine/nav/install.h"
+#include "host/nav.h"
+
+namespace {
+
+using engine::nav::NavAgentComponent;
+using engine::nav::NavService;
+
+NavAgentComponent* resolve(host::Id id, const char* operation) {
+    engine::World* w = engine::currentWorld();
+    auto* c = w && NavService::current() ? dynamic_cast<NavAgentComponent*>(w->component(id)) : nullptr;
+    if (!c && operation) host::detail::reportEmptyHandle("navigation agent", operation);
+    return c;
+}
+
+} // namespace
+
+namespace engine::nav {
+// Only game code calls the handles below; installNav calls this so that a static link always
+// takes this file along.
+void linkHostHandles() {}
+} // namespace engine::nav
+
+namespace host {
+
+bool NavAgent::empty() const { return resolve(id, nullptr) == nullptr; }
+
+Object NavAgent::object() const {
+    NavAgentComponent* c = resolve(id, nullptr);
+    return c ? Object(engine::currentWorld()->ownerOf(c)) : Object();
+}
+
+bool NavAgent::setDestination(Vec3 target) const {
+    NavAgentComponent* c = resolve(id, "set a destination");
+    return c && NavService::current()->setDestination(*c, target);
+}
+
+Vec3 NavAgent::destination() const {
+    NavAgentComponent* c = resolve(id, "read the destination");
+    if (!c) return {};
+    return c->hasDestination ? c->destination : engine::currentWorld()->worldPosition(engine::currentWorld()->ownerOf(c));
+}
+
+bool NavAgent::hasDestination() const {
+    NavAgentComponent* c = resolve(id, "ask for a destination");
+    return c && c->hasDestination;
+}
+
+float NavAgent::remainingDistance() const {
+    NavAgentComponent* c = resolve(id, "read the remaining distance");
+    return c ? NavService::current()->remainingDistance(*c) : 0;
+}
+
+float NavAgent::speed() const {
+    NavAgentComponent* c = resolve(id, "read the speed");
+    return c ? c->speed : 0;
+}
+
+void NavAgent::setSpeed(float metresPerSecond) const {
+    if (NavAgentComponent* c = resolve(id, "set the speed")) c->speed = metresPerSecond;
+}
+
+void NavAgent::stop() const {
+    if (NavAgentComponent* c = resolve(id, "stop")) {
+        c->hasDestination = false;
+        c->corners.clear();
+    }
+}
+
+namespace nav {
+NavAgent agentOf(Object o) {
+    engine::World* w = engine::currentWorld();
+    if (!w) return {};
+    for (host::Component* c : w->componentsOf(o.id()))
+        if (dynamic_cast<NavAgentComponent*>(c)) return NavAgent{c->id()};
+    return {};
+}
+} // namespace nav
+
+} // namespace host
