@@ -58,6 +58,8 @@ class PhysicsService : public Service, public System {
 
     void fixedStep(float dt) override;
     void transformChanged(host::Id object) override;
+    // Only the objects that carry a body, a collider or a wheel.
+    bool watchesEveryTransform() const override { return false; }
     void activeChanged(host::Id object, bool active) override;
     void componentDestroyed(host::Component* c) override;
     void enabledChanged(host::Component* c, bool enabled) override;

@@ -29,11 +29,18 @@ bool near(host::Quat a, host::Quat b) {
     return d > 1 - 1e-7f;
 }
 
-void forget(std::vector<host::Id>& list, host::Id id) {
-    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+// The service's lists of its live components. Each remembered component's object is watched,
+// so that the world tells the service of its moves and of no other object's.
+void forget(World& w, std::vector<host::Id>& list, host::Id id) {
+    auto it = std::find(list.begin(), list.end(), id);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (const host::Component* c = w.component(id)) w.watchTransform(w.ownerOf(c), false);
 }
-void remember(std::vector<host::Id>& list, host::Id id) {
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+void remember(World& w, std::vector<host::Id>& list, host::Id id) {
+    if (std::find(list.begin(), list.end(), id) != list.end()) return;
+    list.push_back(id);
+    if (const host::Component* c = w.component(id)) w.watchTransform(w.ownerOf(c), true);
 }
 
 // A cross-section radius for a shape standing along `axis`, and its length's scale.
@@ -186,7 +193,7 @@ void PhysicsService::realize(RigidBodyComponent& c) {
     d.detectCollisions = c.detectCollisions;
     d.user = tag(o);
     c.body = world_.createBody(d);
-    remember(bodies_, c.id());
+    remember(engine_.world(), bodies_, c.id());
     world_.setEnabled(c.body, r->activeInHierarchy);
 
     // Colliders and wheels of this subtree that were placed before the body existed (a body
@@ -243,7 +250,7 @@ void PhysicsService::realize(ColliderComponent& c) {
         c.ownBody = true;
         world_.setEnabled(c.body, r->activeInHierarchy);
     }
-    remember(colliders_, c.id());
+    remember(engine_.world(), colliders_, c.id());
     place(c, true);
 }
 
@@ -295,7 +302,7 @@ void PhysicsService::rebuild(ColliderComponent& c) {
 void PhysicsService::realize(PhysicsWheelComponent& c) {
     if (world_.alive(c.wheel)) return;
     c.placed = true;
-    remember(wheels_, c.id());
+    remember(engine_.world(), wheels_, c.id());
     placeWheel(c);
 }
 
@@ -387,16 +394,16 @@ void PhysicsService::enabledChanged(host::Component* comp, bool enabled) {
 void PhysicsService::componentDestroyed(host::Component* comp) {
     if (auto* b = dynamic_cast<RigidBodyComponent*>(comp)) {
         world_.destroyBody(b->body);
-        forget(bodies_, comp->id());
+        forget(engine_.world(), bodies_, comp->id());
     } else if (auto* c = dynamic_cast<ColliderComponent*>(comp)) {
         if (c->ownBody)
             world_.destroyBody(c->body);
         else
             world_.removeCollider(c->collider);
-        forget(colliders_, comp->id());
+        forget(engine_.world(), colliders_, comp->id());
     } else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp)) {
         world_.removeWheel(wh->wheel);
-        forget(wheels_, comp->id());
+        forget(engine_.world(), wheels_, comp->id());
     }
 }
 

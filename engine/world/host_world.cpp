@@ -168,9 +168,10 @@ void Transform::rotate(Vec3 e, Space space) const {
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) const {
-    if (!live(id_, "turn a transform")) return;
+    ObjectRecord* r = live(id_, "turn a transform");
+    if (!r) return;
     if (space == Space::Self)
-        world()->setLocalRotation(id_, localRotation() * Quat::fromAxisAngle(axis, degrees));
+        world()->setLocalRotation(id_, r->localRotation * Quat::fromAxisAngle(axis, degrees));
     else
         world()->setWorldRotation(id_, Quat::fromAxisAngle(axis, degrees) * rotation());
 }

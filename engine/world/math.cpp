@@ -15,13 +15,13 @@ Quat axisAngleRad(Vec3 axis, float rad) {
     return {a.x * s, a.y * s, a.z * s, std::cos(rad * 0.5f)};
 }
 
-float wrap360(float deg) {
-    float r = std::fmod(deg, 360.0f);
-    if (r < 0) r += 360.0f;
-    // fmod of a value just under 0 can round up to exactly 360.
-    if (r >= 360.0f) r -= 360.0f;
-    return r;
+// For angles that already lie in [-180, 180], as asin and atan2 give them: no fmod needed.
+float wrapHalfTurn(float deg) {
+    float r = deg < 0 ? deg + 360.0f : deg;
+    // A value just under 0 can round up to exactly 360.
+    return r >= 360.0f ? r - 360.0f : r;
 }
+
 } // namespace
 
 Quat Quat::fromEuler(Vec3 d) {
@@ -32,14 +32,22 @@ Quat Quat::fromEuler(Vec3 d) {
 }
 
 Quat Quat::fromAxisAngle(Vec3 axis, float degrees) {
-    if (axis.lengthSquared() < 1e-20f) return identity();
-    return axisAngleRad(axis, degrees * kDegToRad);
+    float l2 = axis.lengthSquared();
+    if (l2 < 1e-20f) return identity();
+    // Game code turns about the unit axes nearly always; skip the square root for them.
+    if (std::fabs(l2 - 1.0f) > 1e-6f) axis = axis / std::sqrt(l2);
+    float half = degrees * kDegToRad * 0.5f;
+    float s = std::sin(half);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
 }
 
 Quat Quat::normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-20f) return identity();
-    return {x / l, y / l, z / l, w / l};
+    float l2 = x * x + y * y + z * z + w * w;
+    // Rotations the world keeps are unit already; only drift or construction needs the work.
+    if (std::fabs(l2 - 1.0f) < 1e-7f) return *this;
+    if (l2 < 1e-40f) return identity();
+    float inv = 1.0f / std::sqrt(l2);
+    return {x * inv, y * inv, z * inv, w * inv};
 }
 
 Vec3 Quat::euler() const {
@@ -64,7 +72,7 @@ Vec3 Quat::euler() const {
         yaw = std::atan2(-m20, m00);
         roll = 0;
     }
-    return {wrap360(pitch * kRadToDeg), wrap360(yaw * kRadToDeg), wrap360(roll * kRadToDeg)};
+    return {wrapHalfTurn(pitch * kRadToDeg), wrapHalfTurn(yaw * kRadToDeg), wrapHalfTurn(roll * kRadToDeg)};
 }
 
 Quat slerp(Quat a, Quat b, float t) {
@@ -118,8 +126,11 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
 }
 
 float angleBetween(Quat a, Quat b) {
-    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    // From the rotation that takes a to b; atan2 of its parts stays exact near 0, where an acos
+    // of the dot product loses the small angles to rounding.
+    Quat r = a.inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * kRadToDeg;
 }
 
 float deltaAngle(float a, float b) {

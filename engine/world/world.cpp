@@ -334,9 +334,28 @@ void World::setWorldPoseQuietly(host::Id id, host::Vec3 p, host::Quat q) {
 
 void World::notifyTransform(uint32_t slot) {
     if (systems_.empty()) return;
-    host::Id id{slot, objects_[slot].generation};
-    for (System* s : systems_) s->transformChanged(id);
-    for (uint32_t c : objects_[slot].children) notifyTransform(c);
+    const ObjectRecord& r = objects_[slot];
+    host::Id id{slot, r.generation};
+    if (r.transformWatchers > 0) {
+        for (System* s : systems_) s->transformChanged(id);
+    } else {
+        for (System* s : everyTransform_) s->transformChanged(id);
+    }
+    for (uint32_t c : r.children) notifyTransform(c);
+}
+
+void World::watchTransform(host::Id object, bool watch) {
+    ObjectRecord* r = record(object);
+    if (!r) return;
+    if (watch)
+        ++r->transformWatchers;
+    else if (r->transformWatchers > 0)
+        --r->transformWatchers;
+}
+
+void World::addSystem(System* s) {
+    systems_.push_back(s);
+    if (s->watchesEveryTransform()) everyTransform_.push_back(s);
 }
 
 // --- components --------------------------------------------------------------------------------
@@ -563,6 +582,9 @@ void World::resumeSequences() {
     if (hookListsDirty_) compactHookLists();
 }
 
-void World::removeSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void World::removeSystem(System* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+    everyTransform_.erase(std::remove(everyTransform_.begin(), everyTransform_.end(), s), everyTransform_.end());
+}
 
 } // namespace engine

@@ -32,8 +32,11 @@ public:
     virtual void fixedStep(float dt) { (void)dt; }
     // After onLateFrame, once per frame (drawing, audio positions).
     virtual void endFrame(float dt) { (void)dt; }
-    // An object's transform was set by code (not by a system's own write-back).
+    // An object's transform was set by code (not by a system's own write-back), or one of its
+    // parents' was. A system that answers false to watchesEveryTransform() hears only of the
+    // objects it asked for with World::watchTransform.
     virtual void transformChanged(host::Id object) { (void)object; }
+    virtual bool watchesEveryTransform() const { return true; }
     // An object became active or inactive in the hierarchy.
     virtual void activeChanged(host::Id object, bool active) { (void)object; (void)active; }
     // A component is about to be destroyed (its object is going, or the scene unloads).
@@ -49,6 +52,7 @@ struct ObjectRecord {
     bool activeInHierarchy = true;
     bool destroyRequested = false;
     int layer = 0;
+    uint16_t transformWatchers = 0;  // systems that asked to hear of this object's moves
     std::string name;
     std::string tag = "Untagged";
     host::Vec3 localPosition;
@@ -100,6 +104,8 @@ public:
     host::Id findByName(std::string_view name) const;
 
     void setActive(host::Id object, bool active);
+    // A system's interest in one object's moves: each watch is undone by one unwatch.
+    void watchTransform(host::Id object, bool watch);
     void setParent(host::Id child, host::Id parent, bool keepWorld);
 
     // --- transforms (world values derived through the parents) -------------------------------
@@ -152,7 +158,7 @@ public:
     size_t sequenceCount() const { return sequences_.size(); }
 
     // --- systems ---------------------------------------------------------------------------
-    void addSystem(System* s) { systems_.push_back(s); }
+    void addSystem(System* s);
     void removeSystem(System* s);
     std::span<System* const> systems() const { return systems_; }
 
@@ -191,6 +197,7 @@ private:
     bool hookListsDirty_ = false;
     std::vector<Sequence> sequences_;
     std::vector<System*> systems_;
+    std::vector<System*> everyTransform_;  // the systems that hear of every object's moves
     std::vector<uint32_t> destroyQueue_;
     double now_ = 0;
     uint64_t frame_ = 0;
