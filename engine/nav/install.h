@@ -1,8 +1,8 @@
 // The navigation service: a navigation mesh built with Recast from the scene's static colliders,
 // searched with Detour, and the agents that walk on it.
 //
-// The mesh is built once a scene with agents has loaded, at its first fixed step (or at the
-// first destination asked before that), from every solid collider that stands still: colliders
+// The mesh is built once a scene with agents has loaded, at the end of its first frame (or at
+// the first destination asked before that), from every solid collider that stands still: colliders
 // without a rigid body and those on kinematic bodies. Boxes, triangle meshes and heightfields
 // count with their own triangles; spheres, capsules, cylinders and hulls with their bounding
 // boxes. When the last agent goes (a scene unloads), the mesh goes with it.
@@ -61,6 +61,7 @@ public:
 
     void track(NavAgentComponent& agent);
     void fixedStep(float dt) override;
+    void endFrame(float dt) override;
     void componentDestroyed(host::Component* c) override;
 
 private:

@@ -384,6 +384,10 @@ void NavService::fixedStep(float dt) {
     }
 }
 
+void NavService::endFrame(float) {
+    if (!built_ && !agents_.empty()) build();
+}
+
 void NavService::componentDestroyed(host::Component* c) {
     if (!dynamic_cast<NavAgentComponent*>(c)) return;
     agents_.erase(std::remove(agents_.begin(), agents_.end(), c->id()), agents_.end());
