@@ -194,17 +194,23 @@ render::MeshData grassTuft() {
     return s.finish();
 }
 
-std::array<glm::vec4, 6> viewPlanes(const glm::mat4& m) {
+Frustum viewPlanes(const glm::mat4& m) {
     const glm::mat4 t = glm::transpose(m);
     std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
     for (glm::vec4& q : p) q /= std::max(glm::length(glm::vec3(q)), 1e-12f);
     return p;
 }
 
-bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r) {
+bool sphereVisible(const Frustum& planes, glm::vec3 c, float r) {
     for (const glm::vec4& p : planes)
         if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
     return true;
+}
+
+bool sphereVisible(const std::vector<Frustum>& frustums, glm::vec3 c, float r) {
+    for (const Frustum& f : frustums)
+        if (sphereVisible(f, c, r)) return true;
+    return false;
 }
 
 TerrainDrawing::TerrainDrawing(TerrainComponent& terrain) : terrain_(terrain) {}
@@ -406,13 +412,14 @@ void TerrainDrawing::collect(const TerrainView& view, MeshStore& store, std::vec
     }
     ++frame_;
     counts_ = {};
-    const auto planes = viewPlanes(view.viewProjection);
+    std::vector<Frustum> planes{viewPlanes(view.viewProjection)};
+    for (const glm::mat4& other : view.alsoSeenBy) planes.push_back(viewPlanes(other));
     collectSurface(view, planes, store, out);
     collectTrees(view, planes, store, out);
     collectGrass(view, planes, store, out);
 }
 
-void TerrainDrawing::collectSurface(const TerrainView& view, const std::array<glm::vec4, 6>& planes,
+void TerrainDrawing::collectSurface(const TerrainView& view, const std::vector<Frustum>& planes,
                                     MeshStore& store, std::vector<render::DrawItem>& out) {
     const glm::vec3 corner = render::toGlm(terrain_.corner());
     const glm::mat4 model = glm::translate(glm::mat4(1), corner);
@@ -473,7 +480,7 @@ void TerrainDrawing::buildTrees() {
     }
 }
 
-void TerrainDrawing::collectTrees(const TerrainView& view, const std::array<glm::vec4, 6>& planes,
+void TerrainDrawing::collectTrees(const TerrainView& view, const std::vector<Frustum>& planes,
                                   MeshStore& store, std::vector<render::DrawItem>& out) {
     if (trees_.empty()) return;
     const int prototypes = int(terrain_.treePrototypes.size());
@@ -606,7 +613,7 @@ TerrainDrawing::GrassPatch& TerrainDrawing::patch(int px, int pz) {
     return g;
 }
 
-void TerrainDrawing::collectGrass(const TerrainView& view, const std::array<glm::vec4, 6>& planes,
+void TerrainDrawing::collectGrass(const TerrainView& view, const std::vector<Frustum>& planes,
                                   MeshStore& store, std::vector<render::DrawItem>& out) {
     const float range = std::max(terrain_.detailDistance, 0.0f);
     if (terrain_.grassDensity <= 0 || range <= 0) return;

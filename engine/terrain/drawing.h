@@ -24,6 +24,8 @@ namespace engine::terrain {
 
 class TerrainComponent;
 
+using Frustum = std::array<glm::vec4, 6>;
+
 class MeshStore {
 public:
     virtual ~MeshStore() = default;
@@ -37,6 +39,9 @@ struct TerrainView {
     glm::mat4 viewProjection{1};
     // Screen pixels per unit of (size / distance): the viewport's height over 2·tan(fov / 2).
     float pixelsPerUnit = 500;
+    // Other cameras drawing the same frame (a minimap): what any of them sees is kept, while
+    // distances, levels of detail and the tree limit follow the camera above.
+    std::vector<glm::mat4> alsoSeenBy;
 };
 
 struct TerrainDrawCounts {
@@ -97,11 +102,11 @@ private:
     void buildTrees();
     glm::vec4 groundColour(int x, int z, bool detail) const;
     render::MeshData chunkMesh(const Chunk& c, int lod, bool base) const;
-    void collectSurface(const TerrainView& view, const std::array<glm::vec4, 6>& planes, MeshStore& store,
+    void collectSurface(const TerrainView& view, const std::vector<Frustum>& planes, MeshStore& store,
                         std::vector<render::DrawItem>& out);
-    void collectTrees(const TerrainView& view, const std::array<glm::vec4, 6>& planes, MeshStore& store,
+    void collectTrees(const TerrainView& view, const std::vector<Frustum>& planes, MeshStore& store,
                       std::vector<render::DrawItem>& out);
-    void collectGrass(const TerrainView& view, const std::array<glm::vec4, 6>& planes, MeshStore& store,
+    void collectGrass(const TerrainView& view, const std::vector<Frustum>& planes, MeshStore& store,
                       std::vector<render::DrawItem>& out);
     GrassPatch& patch(int px, int pz);
 
@@ -128,7 +133,9 @@ private:
 };
 
 // The six planes of a view-projection matrix, (normal, distance) with the inside positive.
-std::array<glm::vec4, 6> viewPlanes(const glm::mat4& viewProjection);
-bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 centre, float radius);
+Frustum viewPlanes(const glm::mat4& viewProjection);
+bool sphereVisible(const Frustum& planes, glm::vec3 centre, float radius);
+// Inside any of the frustums.
+bool sphereVisible(const std::vector<Frustum>& frustums, glm::vec3 centre, float radius);
 
 } // namespace engine::terrain

@@ -46,6 +46,11 @@ public:
         const float h = std::max(1.0f, float(screen.height) * lens.viewport.w);
         view.pixelsPerUnit = lens.orthographic ? h / std::max(2 * lens.orthographicSize, 1e-3f)
                                                : h / (2 * std::tan(lens.fieldOfView * 0.5f * host::kDegToRad));
+        const uint32_t layerBit = 1u << (t->object().layer() & 31);
+        for (render::CameraComponent* other : rs->cameras())
+            if (other != cam && (other->cullingMask.bits & layerBit))
+                view.alsoSeenBy.push_back(render::projectionMatrix(other->lens(), screen) *
+                                          render::viewMatrix(other->pose()));
         RendererMeshes meshes(r);
         items_.clear();
         t->drawing().collect(view, meshes, items_);

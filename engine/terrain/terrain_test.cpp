@@ -166,13 +166,15 @@ struct Drawing : TerrainTest {
         ASSERT_NE(t, nullptr);
     }
     // Looking along +x from the row's start, 2 m above the ground.
-    const TerrainDrawCounts& look(float x = 0) {
+    const TerrainDrawCounts& look(float x = 0, bool alsoBehind = false) {
         items.clear();
         TerrainView view;
         const float y = t->localHeight(x, 500) + 2;
         view.position = {x, y, 500};
-        view.viewProjection = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.3f, 5000.0f) *
-                              glm::lookAt(view.position, view.position + glm::vec3(1, 0, 0), {0, 1, 0});
+        const glm::mat4 lens = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.3f, 5000.0f);
+        view.viewProjection = lens * glm::lookAt(view.position, view.position + glm::vec3(1, 0, 0), {0, 1, 0});
+        if (alsoBehind)
+            view.alsoSeenBy.push_back(lens * glm::lookAt(view.position, view.position - glm::vec3(1, 0, 0), {0, 1, 0}));
         view.pixelsPerUnit = 720 / (2 * std::tan(glm::radians(30.0f)));
         t->drawing().collect(view, meshes, items);
         return t->drawing().counts();
@@ -267,6 +269,19 @@ TEST_F(Drawing, ChunksBeyondTheBaseMapDistanceUseTheComposite) {
     EXPECT_LT(c.baseMapChunks, c.chunks);
     t->basemapDistance = 5000;
     EXPECT_EQ(look(500).baseMapChunks, 0);
+}
+
+TEST_F(Drawing, WhatAnotherCameraOfTheFrameSeesIsKeptToo) {
+    t->treeDistance = 2000;
+    auto trees = [](const TerrainDrawCounts& c) { return c.meshTrees + c.billboardTrees - c.fadingTrees; };
+    const TerrainDrawCounts ahead = look(500);
+    // x = 504.5 … 994.5, and the two just behind whose crowns still reach into the view
+    EXPECT_GE(trees(ahead), 50);
+    EXPECT_LE(trees(ahead), 52);
+    const int chunksAhead = ahead.chunks;
+    const TerrainDrawCounts both = look(500, true);
+    EXPECT_EQ(trees(both), 100);
+    EXPECT_GT(both.chunks, chunksAhead);
 }
 
 TEST_F(Drawing, AllTreesAndGrassGoInAHandfulOfMeshes) {
