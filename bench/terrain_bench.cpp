@@ -41,7 +41,7 @@ std::unique_ptr<engine::Engine> freeDrive(int quality) {
     app::setUpEngine(*e);
     e->setQualityLevel(quality);
     if (!e->loadSceneNow("freedrive")) return nullptr;
-    e->frame(1.0f / 60);  // the presets land at the first frame, the follow camera takes its place
+    e->frame(1.0f / 60); // the presets land at the first frame, the follow camera takes its place
     e->frame(1.0f / 60);
     return e;
 }
@@ -70,7 +70,7 @@ void BM_FreeDriveTerrainCulling(benchmark::State& state) {
     view.pixelsPerUnit = 720 / (2 * std::tan(lens.fieldOfView * 0.5f * host::kDegToRad));
     CountingMeshes meshes;
     std::vector<engine::render::DrawItem> items;
-    t->drawing().collect(view, meshes, items);  // meshes and grass patches made once, as in play
+    t->drawing().collect(view, meshes, items); // meshes and grass patches made once, as in play
     for (auto _ : state) {
         items.clear();
         t->drawing().collect(view, meshes, items);
@@ -79,7 +79,8 @@ void BM_FreeDriveTerrainCulling(benchmark::State& state) {
     const auto& c = t->drawing().counts();
     std::set<engine::render::MeshId> vegetation;
     for (const auto& i : items)
-        if (i.model[3] != glm::vec4(glm::vec3(engine::render::toGlm(t->corner())), 1)) vegetation.insert(i.mesh);
+        if (i.model[3] != glm::vec4(glm::vec3(engine::render::toGlm(t->corner())), 1))
+            vegetation.insert(i.mesh);
     state.counters["items"] = double(items.size());
     state.counters["chunks"] = c.chunks;
     state.counters["mesh_trees"] = c.meshTrees;
@@ -149,7 +150,8 @@ void BM_TreeBlast(benchmark::State& state) {
         records[size_t(i)].position = {0.5f + r * std::cos(a), 0, 0.5f + r * std::sin(a)};
         records[size_t(i)].prototypeIndex = i % 2;
     }
-    for (int i = 0; i < 10; ++i) records[size_t(i * (n / 10))].position = {0.5f + 0.01f * float(i), 0, 0.5f};
+    for (int i = 0; i < 10; ++i)
+        records[size_t(i * (n / 10))].position = {0.5f + 0.01f * float(i), 0, 0.5f};
     for (auto _ : state) {
         state.PauseTiming();
         land.setTreeRecords(records);
@@ -165,6 +167,13 @@ void BM_TreeBlast(benchmark::State& state) {
     state.SetComplexityN(n);
     state.counters["kept"] = double(land.treeRecords().size());
 }
-BENCHMARK(BM_TreeBlast)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TreeBlast)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 } // namespace

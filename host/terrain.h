@@ -20,10 +20,10 @@ struct TreeRecord {
     Vec3 position;
     float widthScale = 1;
     float heightScale = 1;
-    float rotation = 0;  // about the vertical, radians
-    Rgba color{1, 1, 1, 1};          // tints the prototype's colours
-    Rgba lightmapColor{1, 1, 1, 1};  // darkens a tree that stands in shade
-    int32_t prototypeIndex = 0;      // into the terrain's tree prototypes
+    float rotation = 0;             // about the vertical, radians
+    Rgba color{1, 1, 1, 1};         // tints the prototype's colours
+    Rgba lightmapColor{1, 1, 1, 1}; // darkens a tree that stands in shade
+    int32_t prototypeIndex = 0;     // into the terrain's tree prototypes
     constexpr bool operator==(const TreeRecord&) const = default;
 };
 
@@ -38,8 +38,8 @@ struct Terrain {
     bool operator==(const Terrain&) const = default;
     Object object() const;
 
-    Vec3 position() const;  // the terrain object's world position
-    Vec3 size() const;      // of its data: width, height range, length, in metres
+    Vec3 position() const; // the terrain object's world position
+    Vec3 size() const;     // of its data: width, height range, length, in metres
     // The surface height (world y) below a world point; the terrain's base height outside it.
     float heightAt(Vec3 world) const;
 
@@ -52,15 +52,15 @@ struct Terrain {
     int treePrototypeCount() const;
 
     // Drawing distances, in metres from the camera.
-    float treeDistance() const;            // beyond it no tree is drawn
+    float treeDistance() const; // beyond it no tree is drawn
     void setTreeDistance(float metres) const;
-    float billboardDistance() const;       // beyond it trees are flat billboards
+    float billboardDistance() const; // beyond it trees are flat billboards
     void setBillboardDistance(float metres) const;
-    float treeCrossFadeLength() const;     // over which a tree blends from mesh to billboard
+    float treeCrossFadeLength() const; // over which a tree blends from mesh to billboard
     void setTreeCrossFadeLength(float metres) const;
-    int treeMaximumFullDetail() const;     // at most this many trees drawn as meshes at once
+    int treeMaximumFullDetail() const; // at most this many trees drawn as meshes at once
     void setTreeMaximumFullDetail(int count) const;
-    float detailDistance() const;          // beyond it no grass is drawn
+    float detailDistance() const; // beyond it no grass is drawn
     void setDetailDistance(float metres) const;
     // The surface mesh: the largest height error allowed on screen, in pixels (larger is
     // coarser), and the finest level left out (0 draws the full resolution, 1 skips it).
@@ -68,7 +68,7 @@ struct Terrain {
     void setHeightmapPixelError(float pixels) const;
     int heightmapMaximumLod() const;
     void setHeightmapMaximumLod(int level) const;
-    float baseMapDistance() const;         // beyond it the low-resolution composite colours
+    float baseMapDistance() const; // beyond it the low-resolution composite colours
     void setBaseMapDistance(float metres) const;
 };
 
@@ -85,7 +85,7 @@ Terrain terrainOf(Object o);
 // store), else the level the device is suited to.
 namespace quality {
 int count();
-std::string name(int level);  // "" outside the list
+std::string name(int level); // "" outside the list
 // Makes `level` the one in use from now on and keeps it in the user's settings; a level outside
 // the list is logged and ignored. What was drawn under the old level is not redone: components
 // that read the level at their start follow at the next scene load.

@@ -17,7 +17,8 @@ TEST_F(FreeDrive, HasAKilometreOfTerrainWithItsTreesAndBothMachinesOnTheGround) 
     EXPECT_GE(land.size().z, 1000);
     EXPECT_GE(land.treeRecords().size(), 20000u);
     EXPECT_GT(land.detailDistance(), 0);
-    for (int i = 0; i < 180; ++i) frame();
+    for (int i = 0; i < 180; ++i)
+        frame();
     for (const char* name : {"Car", "Excavator"}) {
         const host::Vec3 p = find(name).transform().position();
         const float ground = land.heightAt(p);

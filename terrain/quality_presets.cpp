@@ -3,15 +3,14 @@
 #include "host/terrain.h"
 
 const TerrainQualityPreset kTerrainQualityPresets[6] = {
-    {250, 30, 5, 5, 30, 20, 1, 100},
-    {500, 50, 10, 10, 40, 10, 1, 250},
-    {650, 75, 25, 20, 60, 8, 0, 500},
-    {800, 100, 40, 30, 75, 5, 0, 800},
-    {1000, 150, 50, 50, 100, 5, 0, 1000},
-    {2000, 250, 50, 100, 200, 5, 0, 1000},
+    {250, 30, 5, 5, 30, 20, 1, 100},      {500, 50, 10, 10, 40, 10, 1, 250},
+    {650, 75, 25, 20, 60, 8, 0, 500},     {800, 100, 40, 30, 75, 5, 0, 800},
+    {1000, 150, 50, 50, 100, 5, 0, 1000}, {2000, 250, 50, 100, 200, 5, 0, 1000},
 };
 
-void TerrainQualitySettings::onFirstFrame() { UpdateQuality(); }
+void TerrainQualitySettings::onFirstFrame() {
+    UpdateQuality();
+}
 
 void TerrainQualitySettings::UpdateQuality() {
     host::log::info("updating terrain quality");

@@ -5,10 +5,10 @@
 #include "host/host.h"
 
 class TerrainQualitySettings : public host::Component {
-public:
+  public:
     void onFirstFrame() override;
 
-private:
+  private:
     // Only the first frame calls it: a later change of level shows at the next scene load.
     void UpdateQuality();
 };

@@ -15,7 +15,7 @@ struct Settings {
 };
 
 Settings read(host::Terrain t) {
-    return {t.treeDistance(), t.billboardDistance(), t.treeCrossFadeLength(), t.treeMaximumFullDetail(),
+    return {t.treeDistance(),   t.billboardDistance(),   t.treeCrossFadeLength(), t.treeMaximumFullDetail(),
             t.detailDistance(), t.heightmapPixelError(), t.heightmapMaximumLod(), t.baseMapDistance()};
 }
 
@@ -44,9 +44,9 @@ struct QualityPresets : Headless {
 
 TEST_F(QualityPresets, EachLevelGetsItsRow) {
     const Settings rows[6] = {
-        {250, 30, 5, 5, 30, 20, 1, 100},        {500, 50, 10, 10, 40, 10, 1, 250},
-        {650, 75, 25, 20, 60, 8, 0, 500},       {800, 100, 40, 30, 75, 5, 0, 800},
-        {1000, 150, 50, 50, 100, 5, 0, 1000},   {2000, 250, 50, 100, 200, 5, 0, 1000},
+        {250, 30, 5, 5, 30, 20, 1, 100},      {500, 50, 10, 10, 40, 10, 1, 250},
+        {650, 75, 25, 20, 60, 8, 0, 500},     {800, 100, 40, 30, 75, 5, 0, 800},
+        {1000, 150, 50, 50, 100, 5, 0, 1000}, {2000, 250, 50, 100, 200, 5, 0, 1000},
     };
     for (int level = 0; level < 6; ++level) {
         expectSettings(afterStart(level), rows[level], "level " + std::to_string(level));
@@ -65,7 +65,8 @@ TEST_F(QualityPresets, ALevelBeyondTheSixthOnlyLogs) {
 TEST_F(QualityPresets, ALevelChangedDuringTheSceneWaitsForTheNextLoad) {
     afterStart(5);
     engine->setQualityLevel(0);
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 10; ++i)
+        frame();
     EXPECT_FLOAT_EQ(host::terrain::active().treeDistance(), 2000);
     load("quality.yaml");
     frame();

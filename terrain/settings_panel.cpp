@@ -4,11 +4,14 @@
 
 #include "host/terrain.h"
 
-void QualitySettingsPanel::onFirstFrame() { show(); }
+void QualitySettingsPanel::onFirstFrame() {
+    show();
+}
 
 void QualitySettingsPanel::show() {
     const int level = host::app::qualityLevel();
-    if (!levelLabel.empty()) levelLabel.setText(host::quality::name(level) + " (" + std::to_string(level) + ")");
+    if (!levelLabel.empty())
+        levelLabel.setText(host::quality::name(level) + " (" + std::to_string(level) + ")");
 }
 
 void QualitySettingsPanel::previous() {
@@ -28,4 +31,6 @@ void QualitySettingsPanel::choose(float level) {
     show();
 }
 
-void QualitySettingsPanel::back() { host::scene::load(backScene); }
+void QualitySettingsPanel::back() {
+    host::scene::load(backScene);
+}

@@ -8,17 +8,17 @@
 #include "host/host.h"
 
 class QualitySettingsPanel : public host::Component {
-public:
-    host::Label levelLabel;        // shows "<name> (<level>)"
-    std::string backScene = "menu";  // where `back` goes
+  public:
+    host::Label levelLabel;         // shows "<name> (<level>)"
+    std::string backScene = "menu"; // where `back` goes
 
     void onFirstFrame() override;
 
-    void previous();  // one level faster, stopping at the first
-    void next();      // one level richer, stopping at the last
-    void choose(float level);  // a slider's value: the nearest level
+    void previous();          // one level faster, stopping at the first
+    void next();              // one level richer, stopping at the last
+    void choose(float level); // a slider's value: the nearest level
     void back();
 
-private:
+  private:
     void show();
 };

@@ -31,7 +31,8 @@ struct SettingsPanel : Headless {
         std::filesystem::remove_all(dir);
     }
     std::string label() const {
-        return host::ui::labelOf(host::scene::find("SettingsCanvas").transform().find("Quality").find("Level").object())
+        return host::ui::labelOf(
+                   host::scene::find("SettingsCanvas").transform().find("Quality").find("Level").object())
             .text();
     }
     void tap(const std::string& path) {
@@ -48,7 +49,8 @@ TEST_F(SettingsPanel, StepsThroughTheLevelsAndStopsAtTheEnds) {
     EXPECT_EQ(label(), "Ultra (5)");
     tap("SettingsCanvas/Quality/Higher");
     EXPECT_EQ(host::app::qualityLevel(), 5);
-    for (int i = 0; i < 7; ++i) tap("SettingsCanvas/Quality/Lower");
+    for (int i = 0; i < 7; ++i)
+        tap("SettingsCanvas/Quality/Lower");
     EXPECT_EQ(host::app::qualityLevel(), 0);
     EXPECT_EQ(label(), "Lowest (0)");
     EXPECT_TRUE(std::filesystem::exists(dir / "settings.yaml"));

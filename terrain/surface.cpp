@@ -4,14 +4,16 @@ namespace surface {
 
 void warnIfOnGroundLayer(host::Object o, host::LayerMask ground) {
     if (ground.contains(o.layer()))
-        host::log::warning("GameObject is in the same layer as raycasting layer, raycast might hit gameobject "
-                           "instead of ground");
+        host::log::warning(
+            "GameObject is in the same layer as raycasting layer, raycast might hit gameobject "
+            "instead of ground");
 }
 
 bool snap(host::Transform t, float pivotOffset, float rayOffset, host::LayerMask ground, host::RayHit& hit) {
     const host::Vec3 up = host::Vec3::up();
     const host::Vec3 p = t.position();
-    if (!host::physics::raycast(p + up * rayOffset, -up, hit, host::physics::kUnlimited, ground)) return false;
+    if (!host::physics::raycast(p + up * rayOffset, -up, hit, host::physics::kUnlimited, ground))
+        return false;
     const float s = hit.distance - pivotOffset - rayOffset;
     t.translate(-s * up, host::Space::World);
     return true;
@@ -19,9 +21,13 @@ bool snap(host::Transform t, float pivotOffset, float rayOffset, host::LayerMask
 
 } // namespace surface
 
-void KeepOnSurface::onFirstFrame() { surface::warnIfOnGroundLayer(object(), GroundLayer); }
+void KeepOnSurface::onFirstFrame() {
+    surface::warnIfOnGroundLayer(object(), GroundLayer);
+}
 
-void KeepOnSurface::onFrame() { surface::snap(transform(), PivotOffset, RayOffset, GroundLayer, hit); }
+void KeepOnSurface::onFrame() {
+    surface::snap(transform(), PivotOffset, RayOffset, GroundLayer, hit);
+}
 
 void PlaceOnSurfaceAtStart::onFirstFrame() {
     surface::warnIfOnGroundLayer(object(), GroundLayer);
@@ -37,4 +43,6 @@ void ForceGrassDistanceInEditor::onFirstFrame() {
     }
 }
 
-void ForceGrassDistanceInEditor::onFrame() { terrain.setDetailDistance(distance); }
+void ForceGrassDistanceInEditor::onFrame() {
+    terrain.setDetailDistance(distance);
+}

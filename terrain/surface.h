@@ -7,21 +7,21 @@
 
 // Holds its object on the ground in every frame.
 class KeepOnSurface : public host::Component {
-public:
-    float PivotOffset = 0;    // height of the pivot above the ground point it rests on
-    float RayOffset = 100;    // height above the pivot from which the ray starts
-    host::LayerMask GroundLayer;  // the layers the ray can hit; none: the object never moves
+  public:
+    float PivotOffset = 0;       // height of the pivot above the ground point it rests on
+    float RayOffset = 100;       // height above the pivot from which the ray starts
+    host::LayerMask GroundLayer; // the layers the ray can hit; none: the object never moves
 
     void onFirstFrame() override;
     void onFrame() override;
 
-private:
-    host::RayHit hit;  // the last cast's record, overwritten by every cast
+  private:
+    host::RayHit hit; // the last cast's record, overwritten by every cast
 };
 
 // Drops or lifts its object onto the ground once, at its first frame.
 class PlaceOnSurfaceAtStart : public host::Component {
-public:
+  public:
     float PivotOffset = 0;
     float RayOffset = 100;
     host::LayerMask GroundLayer;
@@ -32,15 +32,15 @@ public:
 // On a terrain object: forces the terrain's grass drawing distance every frame, while the scene
 // is edited as well as in play, so nothing else can change it for long.
 class ForceGrassDistanceInEditor : public host::Component {
-public:
+  public:
     static constexpr bool runsInEditMode = true;
 
-    float distance = 250;  // metres
+    float distance = 250; // metres
 
     void onFirstFrame() override;
     void onFrame() override;
 
-private:
+  private:
     host::Terrain terrain;
     friend void registerTerrain(host::Registry& r);
 };

@@ -11,7 +11,7 @@ const char* kSameLayer =
 
 struct SnapCase {
     const char* object;
-    host::Vec3 expected;  // after the first frame
+    host::Vec3 expected; // after the first frame
 };
 
 using Snapping = Headless;
@@ -29,7 +29,8 @@ TEST_F(Snapping, EachCaseEndsWhereItsGroundPutsIt) {
     };
     const host::Vec3 tiltedTurn = find("Tilted").transform().eulerAngles();
     frame();
-    for (const SnapCase& c : cases) expectNear(find(c.object).transform().position(), c.expected, 1e-3f, c.object);
+    for (const SnapCase& c : cases)
+        expectNear(find(c.object).transform().position(), c.expected, 1e-3f, c.object);
     expectNear(find("Tilted").transform().eulerAngles(), tiltedTurn, 1e-3f, "the tilted object's turn");
     EXPECT_TRUE(lines(engine::LogLevel::Warning).empty());
 }
@@ -37,7 +38,8 @@ TEST_F(Snapping, EachCaseEndsWhereItsGroundPutsIt) {
 TEST_F(Snapping, KeepOnSurfaceHoldsEveryFramePlaceOnSurfaceOnlyAtStart) {
     load("snapping.yaml");
     frame();
-    for (const char* name : {"Below", "Placed"}) find(name).transform().translate({0, 5, 0}, host::Space::World);
+    for (const char* name : {"Below", "Placed"})
+        find(name).transform().translate({0, 5, 0}, host::Space::World);
     frame();
     frame();
     EXPECT_NEAR(find("Below").transform().position().y, 0.5f, 1e-3f);
@@ -46,7 +48,8 @@ TEST_F(Snapping, KeepOnSurfaceHoldsEveryFramePlaceOnSurfaceOnlyAtStart) {
 
 TEST_F(Snapping, AnObjectOnAGroundLayerWarnsOnceAndStillSnaps) {
     load("same_layer.yaml");
-    for (int i = 0; i < 5; ++i) frame();
+    for (int i = 0; i < 5; ++i)
+        frame();
     EXPECT_EQ(lines(engine::LogLevel::Warning), (std::vector<std::string>{kSameLayer, kSameLayer}));
     EXPECT_NEAR(find("Keeper").transform().position().y, 0, 1e-3f);
     EXPECT_NEAR(find("Placer").transform().position().y, 0, 1e-3f);
@@ -68,7 +71,8 @@ TEST_F(GrassDistance, IsForcedEveryFrameOverAnyOtherChange) {
 
 TEST_F(GrassDistance, OnAnObjectWithoutTerrainLogsOnceAndDisablesItself) {
     load("grass_distance.yaml");
-    for (int i = 0; i < 4; ++i) frame();
+    for (int i = 0; i < 4; ++i)
+        frame();
     const auto& log = engine->log().lines();
     int errors = 0;
     for (const engine::LogLine& l : log) {

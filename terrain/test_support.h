@@ -56,7 +56,8 @@ struct Headless : ::testing::Test {
     std::vector<std::string> lines(engine::LogLevel level) const { return engine->log().texts(level); }
 };
 
-inline void expectNear(host::Vec3 actual, host::Vec3 expected, float tolerance, const std::string& what = "") {
+inline void expectNear(host::Vec3 actual, host::Vec3 expected, float tolerance,
+                       const std::string& what = "") {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;

@@ -16,7 +16,8 @@ void TreeExplosion::Explode() {
     std::vector<host::TreeRecord> kept;
     kept.reserve(records.size());
     for (const host::TreeRecord& r : records) {
-        const host::Vec3 w{r.position.x * size.x + t.x, r.position.y * size.y + t.y, r.position.z * size.z + t.z};
+        const host::Vec3 w{r.position.x * size.x + t.x, r.position.y * size.y + t.y,
+                           r.position.z * size.z + t.z};
         if (host::distance(w, b) < BlastRange) {
             host::Object tree = host::scene::instantiate(DeadReplace, w, host::Quat::identity());
             host::Body body = host::physics::bodyOf(tree);

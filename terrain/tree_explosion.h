@@ -6,14 +6,14 @@
 #include "host/host.h"
 
 class TreeExplosion : public host::Component {
-public:
-    float BlastRange = 30;       // metres; trees closer than this are blasted
-    float BlastForce = 30000;    // of the push on each replacement tree
-    host::Template DeadReplace;  // the physical tree put in each blasted tree's place
-    host::Template Explosion;    // the effect spawned at the blaster
+  public:
+    float BlastRange = 30;      // metres; trees closer than this are blasted
+    float BlastForce = 30000;   // of the push on each replacement tree
+    host::Template DeadReplace; // the physical tree put in each blasted tree's place
+    host::Template Explosion;   // the effect spawned at the blaster
 
     void onFrame() override;
 
-private:
+  private:
     void Explode();
 };

@@ -42,11 +42,11 @@ struct TreeBlast : Headless {
 
 TEST_F(TreeBlast, RemovesOnlyTreesStrictlyWithinRangeAndKeepsTheRestInOrder) {
     std::vector<host::TreeRecord> trees = {
-        at(30, 0, 0),            // exactly at the range: kept
-        at(29.9f, 0, 0, 1),      // just inside: replaced
-        at(0, 0, -60),           // far: kept
-        at(-10, 5, 10),          // inside, raised: replaced
-        at(21.3f, 0, 21.3f),     // 30.12 away: kept
+        at(30, 0, 0),        // exactly at the range: kept
+        at(29.9f, 0, 0, 1),  // just inside: replaced
+        at(0, 0, -60),       // far: kept
+        at(-10, 5, 10),      // inside, raised: replaced
+        at(21.3f, 0, 21.3f), // 30.12 away: kept
     };
     trees[0].color = {0.5f, 0.6f, 0.7f, 1};
     trees[0].widthScale = 1.4f;
@@ -84,7 +84,8 @@ TEST_F(TreeBlast, ThrowsEachReplacementWithTheBlastsForceOutToRadius170) {
     const host::Vec3 dir = (centre - host::Vec3{0, 20, 0}).normalized();
     const float push = 30000 * (1 - d / 170);
     const float expected = push * std::hypot(dir.x, dir.z) / 250 * 0.02f;
-    for (int i = 0; i < 5 && host::Vec2(body.velocity().x, body.velocity().z).length() == 0; ++i) frame();
+    for (int i = 0; i < 5 && host::Vec2(body.velocity().x, body.velocity().z).length() == 0; ++i)
+        frame();
     const host::Vec3 v = body.velocity();
     EXPECT_NEAR(std::hypot(v.x, v.z), expected, expected * 0.005f);
     EXPECT_GT(v.x, 0);
@@ -113,7 +114,8 @@ TEST_F(TreeBlast, WithNoTreeInRangeTheEffectStillShowsAndEveryTreeStays) {
 TEST_F(TreeBlast, TheEffectRemovesItselfAfterItsLifetime) {
     blast();
     ASSERT_EQ(named("TreeBlastEffect").size(), 1u);
-    for (int i = 0; i < 80; ++i) frame();
+    for (int i = 0; i < 80; ++i)
+        frame();
     EXPECT_TRUE(named("TreeBlastEffect").empty());
 }
 

@@ -14,9 +14,11 @@ namespace engine::terrain {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kGrassPatch = 8;  // metres per side of a cell of grass
+constexpr float kGrassPatch = 8; // metres per side of a cell of grass
 
-glm::vec4 rgba(host::Rgba c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 rgba(host::Rgba c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 float smoothstep(float a, float b, float x) {
     const float t = std::clamp((x - a) / std::max(b - a, 1e-6f), 0.0f, 1.0f);
@@ -30,7 +32,9 @@ uint32_t hash3(int x, int z, uint32_t salt) {
     h ^= h >> 15;
     return h;
 }
-float unit(uint32_t h) { return float(h & 0xffffffu) / float(0xffffff); }
+float unit(uint32_t h) {
+    return float(h & 0xffffffu) / float(0xffffff);
+}
 
 // Mesh building with colours; each triangle is wound so that it faces `outward`.
 struct Shape {
@@ -45,9 +49,7 @@ struct Shape {
         if (glm::dot(glm::cross(pb - pa, pc - pa), outward) < 0) std::swap(b, c);
         m.indices.insert(m.indices.end(), {a, b, c});
     }
-    void both(uint32_t a, uint32_t b, uint32_t c) {
-        m.indices.insert(m.indices.end(), {a, b, c, a, c, b});
-    }
+    void both(uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c, a, c, b}); }
     // A ring surface about y from (radius, y) at the bottom to (radius, y) at the top.
     void lathe(float r0, float y0, float r1, float y1, int segments, glm::vec4 c0, glm::vec4 c1) {
         const glm::vec2 side = glm::normalize(glm::vec2(y1 - y0, r0 - r1));
@@ -73,7 +75,8 @@ struct Shape {
             const float a = 2 * kPi * float(s) / float(segments);
             vertex({std::cos(a) * r, y, std::sin(a) * r}, n, c);
         }
-        for (int s = 0; s < segments; ++s) tri(centre, centre + 1 + uint32_t(s), centre + 2 + uint32_t(s), n);
+        for (int s = 0; s < segments; ++s)
+            tri(centre, centre + 1 + uint32_t(s), centre + 2 + uint32_t(s), n);
     }
     // A lumpy ball: a sphere of rings whose radius wobbles a little.
     void ball(glm::vec3 centre, glm::vec3 radii, int rings, int segments, glm::vec4 dark, glm::vec4 light,
@@ -94,7 +97,8 @@ struct Shape {
         for (int r = 0; r < rings; ++r)
             for (int s = 0; s < segments; ++s) {
                 const uint32_t a = base + uint32_t(r) * row + uint32_t(s);
-                const glm::vec3 out = m.vertices[a].position - centre + m.vertices[a + row + 1].position - centre;
+                const glm::vec3 out =
+                    m.vertices[a].position - centre + m.vertices[a + row + 1].position - centre;
                 tri(a, a + 1, a + row + 1, out);
                 tri(a, a + row + 1, a + row, out);
             }
@@ -126,7 +130,7 @@ render::MeshData treeMesh(const std::string& shape) {
         s.ball({0.9f, 7.6f, 0.5f}, {1.8f, 1.5f, 1.8f}, 5, 8, kLeaves, kLeavesLight, 12);
     } else if (shape == "bush") {
         s.ball({0, 0.9f, 0}, {1.5f, 1.1f, 1.5f}, 5, 9, kBush, kBushLight, 13);
-    } else {  // pine
+    } else { // pine
         s.lathe(0.25f, 0, 0.18f, 2.6f, 8, kBark, kBark);
         const float rings[3][3] = {{2.4f, 1.8f, 5.0f}, {1.9f, 4.2f, 7.6f}, {1.3f, 6.6f, 10.0f}};
         for (const auto& r : rings) {
@@ -156,7 +160,8 @@ render::MeshData treeBillboard(const std::string& shape) {
             const float y = std::sin(a);
             s.vertex({cx + std::cos(a) * rx, cy + y * ry, 0}, n, dark + (light - dark) * (0.5f + 0.5f * y));
         }
-        for (int i = 0; i < k; ++i) s.both(c, c + 1 + uint32_t(i), c + 2 + uint32_t(i));
+        for (int i = 0; i < k; ++i)
+            s.both(c, c + 1 + uint32_t(i), c + 2 + uint32_t(i));
     };
     if (shape == "broadleaf") {
         quad(-0.28f, 0, 0.28f, 4.2f, kBark, kBark);
@@ -168,7 +173,8 @@ render::MeshData treeBillboard(const std::string& shape) {
         quad(-0.22f, 0, 0.22f, 2.6f, kBark, kBark);
         const float rings[3][3] = {{2.4f, 1.8f, 5.0f}, {1.9f, 4.2f, 7.6f}, {1.3f, 6.6f, 10.0f}};
         for (const auto& r : rings) {
-            const uint32_t a = s.vertex({-r[0], r[1], 0}, n, kNeedles), b = s.vertex({r[0], r[1], 0}, n, kNeedles);
+            const uint32_t a = s.vertex({-r[0], r[1], 0}, n, kNeedles),
+                           b = s.vertex({r[0], r[1], 0}, n, kNeedles);
             const uint32_t c = s.vertex({0, r[2], 0}, n, kNeedlesLight);
             s.both(a, b, c);
         }
@@ -187,7 +193,8 @@ render::MeshData grassTuft() {
         const glm::vec3 dir(std::cos(a), 0, std::sin(a)), side(-dir.z, 0, dir.x);
         const glm::vec3 base = dir * 0.06f;
         const glm::vec3 n = glm::normalize(glm::vec3(0, 1, 0) + dir * 0.5f);
-        const uint32_t p = s.vertex(base - side * 0.035f, n, root), q = s.vertex(base + side * 0.035f, n, root);
+        const uint32_t p = s.vertex(base - side * 0.035f, n, root),
+                       q = s.vertex(base + side * 0.035f, n, root);
         const uint32_t t = s.vertex(base + dir * lean + glm::vec3(0, h, 0), n, tip);
         s.both(p, q, t);
     }
@@ -196,8 +203,10 @@ render::MeshData grassTuft() {
 
 Frustum viewPlanes(const glm::mat4& m) {
     const glm::mat4 t = glm::transpose(m);
-    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (glm::vec4& q : p) q /= std::max(glm::length(glm::vec3(q)), 1e-12f);
+    std::array<glm::vec4, 6> p = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                  t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& q : p)
+        q /= std::max(glm::length(glm::vec3(q)), 1e-12f);
     return p;
 }
 
@@ -217,9 +226,11 @@ TerrainDrawing::TerrainDrawing(TerrainComponent& terrain) : terrain_(terrain) {}
 TerrainDrawing::~TerrainDrawing() = default;
 
 void TerrainDrawing::release(MeshStore& store) {
-    for (render::MeshId id : made_) store.remove(id);
+    for (render::MeshId id : made_)
+        store.remove(id);
     made_.clear();
-    for (Chunk& c : chunks_) c.mesh.fill(0);
+    for (Chunk& c : chunks_)
+        c.mesh.fill(0);
     treeMeshes_.clear();
     billboardMeshes_.clear();
     grassMesh_ = 0;
@@ -247,8 +258,9 @@ glm::vec4 TerrainDrawing::groundColour(int x, int z, bool detail) const {
     c = glm::mix(c, rgba(t.dryGrassColor), smoothstep(0.45f, 0.75f, noise(40, 1)));
     c = glm::mix(c, rgba(t.dirtColor), smoothstep(0.62f, 0.8f, noise(13, 2)) * 0.8f);
     c = glm::mix(c, rgba(t.rockColor), smoothstep(t.rockSlope - 6, t.rockSlope + 6, slope));
-    c = glm::mix(c, rgba(t.snowColor), smoothstep(t.snowHeight - 0.03f, t.snowHeight + 0.03f, h) *
-                                           (1 - smoothstep(t.rockSlope, t.rockSlope + 15, slope)));
+    c = glm::mix(c, rgba(t.snowColor),
+                 smoothstep(t.snowHeight - 0.03f, t.snowHeight + 0.03f, h) *
+                     (1 - smoothstep(t.rockSlope, t.rockSlope + 15, slope)));
     const auto& road = t.roadMask();
     if (!road.empty()) c = glm::mix(c, rgba(t.roadColor), road[size_t(z) * size_t(n) + size_t(x)]);
     if (detail) {
@@ -268,8 +280,10 @@ void TerrainDrawing::buildSurface() {
     const int quads = map.resolution - 1;
     chunkQuads_ = std::min(64, quads);
     lods_ = 1;
-    while (lods_ < 5 && (chunkQuads_ >> lods_) >= 4) ++lods_;
-    const float sx = terrain_.size.x / float(quads), sz = terrain_.size.z / float(quads), sy = terrain_.size.y;
+    while (lods_ < 5 && (chunkQuads_ >> lods_) >= 4)
+        ++lods_;
+    const float sx = terrain_.size.x / float(quads), sz = terrain_.size.z / float(quads),
+                sy = terrain_.size.y;
     for (int z0 = 0; z0 < quads; z0 += chunkQuads_)
         for (int x0 = 0; x0 < quads; x0 += chunkQuads_) {
             Chunk c;
@@ -312,9 +326,10 @@ void TerrainDrawing::buildSurface() {
         for (int bx = 0; bx < baseMapSize_; ++bx) {
             glm::vec4 sum(0);
             int count = 0;
-            for (int z = bz * baseMapBlock_ - baseMapBlock_ / 2; z <= bz * baseMapBlock_ + baseMapBlock_ / 2; z += 2)
-                for (int x = bx * baseMapBlock_ - baseMapBlock_ / 2; x <= bx * baseMapBlock_ + baseMapBlock_ / 2;
-                     x += 2) {
+            for (int z = bz * baseMapBlock_ - baseMapBlock_ / 2; z <= bz * baseMapBlock_ + baseMapBlock_ / 2;
+                 z += 2)
+                for (int x = bx * baseMapBlock_ - baseMapBlock_ / 2;
+                     x <= bx * baseMapBlock_ + baseMapBlock_ / 2; x += 2) {
                     sum += groundColour(std::clamp(x, 0, quads), std::clamp(z, 0, quads), false);
                     ++count;
                 }
@@ -325,12 +340,15 @@ void TerrainDrawing::buildSurface() {
 render::MeshData TerrainDrawing::chunkMesh(const Chunk& c, int lod, bool base) const {
     const Heightmap& map = terrain_.map();
     const int quads = map.resolution - 1;
-    const float sx = terrain_.size.x / float(quads), sz = terrain_.size.z / float(quads), sy = terrain_.size.y;
+    const float sx = terrain_.size.x / float(quads), sz = terrain_.size.z / float(quads),
+                sy = terrain_.size.y;
     const int s = 1 << lod;
     std::vector<int> xs, zs;
-    for (int x = c.x0; x < c.x1; x += s) xs.push_back(x);
+    for (int x = c.x0; x < c.x1; x += s)
+        xs.push_back(x);
     xs.push_back(c.x1);
-    for (int z = c.z0; z < c.z1; z += s) zs.push_back(z);
+    for (int z = c.z0; z < c.z1; z += s)
+        zs.push_back(z);
     zs.push_back(c.z1);
     auto colourAt = [&](int x, int z) {
         if (!base) return groundColour(x, z, true);
@@ -338,7 +356,8 @@ render::MeshData TerrainDrawing::chunkMesh(const Chunk& c, int lod, bool base) c
         const int ix = std::min(int(fx), baseMapSize_ - 2), iz = std::min(int(fz), baseMapSize_ - 2);
         const float tx = fx - float(ix), tz = fz - float(iz);
         auto at = [&](int i, int k) { return baseMap_[size_t(k) * size_t(baseMapSize_) + size_t(i)]; };
-        return glm::mix(glm::mix(at(ix, iz), at(ix + 1, iz), tx), glm::mix(at(ix, iz + 1), at(ix + 1, iz + 1), tx), tz);
+        return glm::mix(glm::mix(at(ix, iz), at(ix + 1, iz), tx),
+                        glm::mix(at(ix, iz + 1), at(ix + 1, iz + 1), tx), tz);
     };
     Shape m;
     const int nx = int(xs.size()), nz = int(zs.size());
@@ -376,7 +395,8 @@ render::MeshData TerrainDrawing::chunkMesh(const Chunk& c, int lod, bool base) c
         e2.push_back(idx(0, k));
         e3.push_back(idx(nx - 1, k));
     }
-    for (auto* e : {&e0, &e1, &e2, &e3}) skirt(*e);
+    for (auto* e : {&e0, &e1, &e2, &e3})
+        skirt(*e);
     return m.finish();
 }
 
@@ -404,7 +424,7 @@ void TerrainDrawing::collect(const TerrainView& view, MeshStore& store, std::vec
         buildSurface();
         grass_.clear();
         surfaceVersion_ = terrain_.surfaceVersion();
-        treeVersion_ = 0;  // trees stand on the surface
+        treeVersion_ = 0; // trees stand on the surface
     }
     if (treeVersion_ != terrain_.treeVersion()) {
         buildTrees();
@@ -413,7 +433,8 @@ void TerrainDrawing::collect(const TerrainView& view, MeshStore& store, std::vec
     ++frame_;
     counts_ = {};
     std::vector<Frustum> planes{viewPlanes(view.viewProjection)};
-    for (const glm::mat4& other : view.alsoSeenBy) planes.push_back(viewPlanes(other));
+    for (const glm::mat4& other : view.alsoSeenBy)
+        planes.push_back(viewPlanes(other));
     collectSurface(view, planes, store, out);
     collectTrees(view, planes, store, out);
     collectGrass(view, planes, store, out);
@@ -458,7 +479,7 @@ void TerrainDrawing::buildTrees() {
     const auto& records = terrain_.trees();
     trees_.reserve(records.size());
     for (const host::TreeRecord& r : records) {
-        if (r.prototypeIndex < 0 || r.prototypeIndex >= prototypes) continue;  // warned once by the terrain
+        if (r.prototypeIndex < 0 || r.prototypeIndex >= prototypes) continue; // warned once by the terrain
         TreeCache t;
         t.position = corner + glm::vec3(r.position.x * size.x, r.position.y * size.y, r.position.z * size.z);
         t.width = r.widthScale;
@@ -560,7 +581,8 @@ void TerrainDrawing::collectTrees(const TerrainView& view, const std::vector<Fru
     // Only the nearest trees up to the full-detail limit are meshes; the rest stay billboards.
     if (int(near_.size()) > limit) {
         std::nth_element(near_.begin(), near_.begin() + limit, near_.end());
-        for (size_t k = size_t(limit); k < near_.size(); ++k) billboardOf(trees_[near_[k].second], 1, false);
+        for (size_t k = size_t(limit); k < near_.size(); ++k)
+            billboardOf(trees_[near_[k].second], 1, false);
         near_.resize(size_t(limit));
     }
     for (const auto& [dist, i] : near_) {
@@ -626,9 +648,11 @@ void TerrainDrawing::collectGrass(const TerrainView& view, const std::vector<Fru
     const int layer = terrain_.object().layer();
     const float range2 = range * range;
     const int px0 = std::max(0, int(std::floor((local.x - range) / kGrassPatch)));
-    const int px1 = std::min(int(terrain_.size.x / kGrassPatch), int(std::floor((local.x + range) / kGrassPatch)));
+    const int px1 =
+        std::min(int(terrain_.size.x / kGrassPatch), int(std::floor((local.x + range) / kGrassPatch)));
     const int pz0 = std::max(0, int(std::floor((local.z - range) / kGrassPatch)));
-    const int pz1 = std::min(int(terrain_.size.z / kGrassPatch), int(std::floor((local.z + range) / kGrassPatch)));
+    const int pz1 =
+        std::min(int(terrain_.size.z / kGrassPatch), int(std::floor((local.z + range) / kGrassPatch)));
     for (int pz = pz0; pz <= pz1; ++pz)
         for (int px = px0; px <= px1; ++px) {
             const glm::vec2 lo(float(px) * kGrassPatch, float(pz) * kGrassPatch);
@@ -637,7 +661,8 @@ void TerrainDrawing::collectGrass(const TerrainView& view, const std::vector<Fru
             if (glm::dot(flat, flat) > range2) continue;
             const glm::vec2 mid = lo + kGrassPatch * 0.5f;
             const float y = terrain_.localHeight(mid.x, mid.y);
-            if (!sphereVisible(planes, corner + glm::vec3(mid.x, y, mid.y), kGrassPatch * 0.71f + 6)) continue;
+            if (!sphereVisible(planes, corner + glm::vec3(mid.x, y, mid.y), kGrassPatch * 0.71f + 6))
+                continue;
             GrassPatch& g = patch(px, pz);
             g.lastUsed = frame_;
             for (size_t k = 0; k < g.models.size(); ++k) {

@@ -27,7 +27,7 @@ class TerrainComponent;
 using Frustum = std::array<glm::vec4, 6>;
 
 class MeshStore {
-public:
+  public:
     virtual ~MeshStore() = default;
     virtual render::MeshId add(const render::MeshData& data) = 0;
     virtual void remove(render::MeshId id) = 0;
@@ -47,8 +47,8 @@ struct TerrainView {
 struct TerrainDrawCounts {
     int chunks = 0;
     int baseMapChunks = 0;
-    int meshTrees = 0;       // drawn as meshes (fading ones included)
-    int billboardTrees = 0;  // drawn as billboards (fading ones included)
+    int meshTrees = 0;      // drawn as meshes (fading ones included)
+    int billboardTrees = 0; // drawn as billboards (fading ones included)
     int fadingTrees = 0;
     int grass = 0;
     std::array<int, 8> chunksAtLod{};
@@ -60,7 +60,7 @@ render::MeshData treeBillboard(const std::string& shape);
 render::MeshData grassTuft();
 
 class TerrainDrawing {
-public:
+  public:
     explicit TerrainDrawing(TerrainComponent& terrain);
     ~TerrainDrawing();
 
@@ -79,11 +79,11 @@ public:
     int lodCount() const { return lods_; }
     float chunkError(int chunk, int lod) const { return chunks_[size_t(chunk)].error[size_t(lod)]; }
 
-private:
+  private:
     struct Chunk {
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;    // sample range, inclusive
         glm::vec3 boundsMin{0}, boundsMax{0};  // terrain-local
-        std::array<float, 8> error{};           // metres, per level
+        std::array<float, 8> error{};          // metres, per level
         std::array<render::MeshId, 16> mesh{}; // [level * 2 + base map]
     };
     struct TreeCache {
@@ -115,7 +115,7 @@ private:
     int chunkQuads_ = 64;
     int lods_ = 1;
     std::vector<Chunk> chunks_;
-    std::vector<glm::vec4> baseMap_;  // the composite colours, one per block of samples
+    std::vector<glm::vec4> baseMap_; // the composite colours, one per block of samples
     int baseMapSize_ = 0, baseMapBlock_ = 8;
 
     std::vector<TreeCache> trees_;
@@ -127,8 +127,8 @@ private:
     render::MeshId grassMesh_ = 0;
     std::unordered_map<int64_t, GrassPatch> grass_;
     int frame_ = 0;
-    std::vector<std::pair<float, uint32_t>> near_;  // scratch: trees within mesh range
-    std::vector<render::MeshId> made_;              // every mesh made, for release()
+    std::vector<std::pair<float, uint32_t>> near_; // scratch: trees within mesh range
+    std::vector<render::MeshId> made_;             // every mesh made, for release()
     TerrainDrawCounts counts_;
 };
 

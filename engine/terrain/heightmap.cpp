@@ -64,7 +64,8 @@ bool loadHeightmap(const std::string& path, Heightmap& out, std::string& error) 
     // the bottom row of the picture is the row nearest the corner.
     for (int z = 0; z < h; ++z)
         for (int x = 0; x < w; ++x)
-            out.heights[size_t(z) * size_t(w) + size_t(x)] = float(data[size_t(h - 1 - z) * size_t(w) + size_t(x)]) / 65535.0f;
+            out.heights[size_t(z) * size_t(w) + size_t(x)] =
+                float(data[size_t(h - 1 - z) * size_t(w) + size_t(x)]) / 65535.0f;
     stbi_image_free(data);
     return true;
 }
@@ -79,9 +80,13 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
     return h;
 }
 
-float lattice(int x, int y, uint32_t seed) { return float(hash(uint32_t(x), uint32_t(y), seed) & 0xffffu) / 65535.0f; }
+float lattice(int x, int y, uint32_t seed) {
+    return float(hash(uint32_t(x), uint32_t(y), seed) & 0xffffu) / 65535.0f;
+}
 
-float smooth(float t) { return t * t * (3 - 2 * t); }
+float smooth(float t) {
+    return t * t * (3 - 2 * t);
+}
 
 // Value noise in 0..1 on a lattice of unit cells.
 float valueNoise(float x, float y, uint32_t seed) {
@@ -120,7 +125,7 @@ Heightmap generateHills(const HillSettings& s) {
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             const float u = float(x) / float(n - 1), v = float(z) / float(n - 1);
-            const float edge = std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f)) * 2;  // 0 centre, 1 rim
+            const float edge = std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f)) * 2; // 0 centre, 1 rim
             const float rim = smooth(std::clamp((edge - 0.75f) / 0.25f, 0.0f, 1.0f)) * s.edgeRise;
             float& h = m.heights[size_t(z) * size_t(n) + size_t(x)];
             const float t = (h - lo) / span;
@@ -129,7 +134,8 @@ Heightmap generateHills(const HillSettings& s) {
     return m;
 }
 
-std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& points, float width, float shoulder) {
+std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& points, float width,
+                             float shoulder) {
     const int n = map.resolution;
     std::vector<float> road(size_t(n) * size_t(n), 0.0f);
     if (points.size() < 2 || map.empty()) return road;
@@ -137,13 +143,15 @@ std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& poin
     // The road's height profile: the land's height every few metres along the line, averaged
     // over a long window so the road climbs hills gently instead of following every bump.
     std::vector<float> lengthAt{0};
-    for (size_t i = 1; i < points.size(); ++i) lengthAt.push_back(lengthAt.back() + (points[i] - points[i - 1]).length());
+    for (size_t i = 1; i < points.size(); ++i)
+        lengthAt.push_back(lengthAt.back() + (points[i] - points[i - 1]).length());
     const float total = std::max(lengthAt.back(), 1e-6f);
     const int steps = 512;
     std::vector<float> profile(steps + 1);
     auto pointAt = [&](float s) {
         size_t i = 1;
-        while (i + 1 < points.size() && lengthAt[i] < s) ++i;
+        while (i + 1 < points.size() && lengthAt[i] < s)
+            ++i;
         const float seg = std::max(lengthAt[i] - lengthAt[i - 1], 1e-6f);
         const float t = std::clamp((s - lengthAt[i - 1]) / seg, 0.0f, 1.0f);
         return points[i - 1] + (points[i] - points[i - 1]) * t;
@@ -157,7 +165,8 @@ std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& poin
     for (int k = 0; k <= steps; ++k) {
         float sum = 0;
         int count = 0;
-        for (int j = std::max(0, k - window); j <= std::min(steps, k + window); ++j, ++count) sum += profile[size_t(j)];
+        for (int j = std::max(0, k - window); j <= std::min(steps, k + window); ++j, ++count)
+            sum += profile[size_t(j)];
         smoothed[size_t(k)] = sum / float(count);
     }
 
@@ -180,11 +189,13 @@ std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& poin
             if (best >= reach) continue;
             const float f = std::clamp(bestS / total, 0.0f, 1.0f) * float(steps);
             const int k = std::min(int(f), steps - 1);
-            const float target = smoothed[size_t(k)] + (smoothed[size_t(k) + 1] - smoothed[size_t(k)]) * (f - float(k));
+            const float target =
+                smoothed[size_t(k)] + (smoothed[size_t(k) + 1] - smoothed[size_t(k)]) * (f - float(k));
             const float w = best <= half ? 1.0f : 1.0f - smooth((best - half) / (reach - half));
             float& h = carved[size_t(z) * size_t(n) + size_t(x)];
             h = h + (target - h) * w;
-            road[size_t(z) * size_t(n) + size_t(x)] = std::clamp((half - best) / (half * 0.25f) + 1.0f, 0.0f, 1.0f);
+            road[size_t(z) * size_t(n) + size_t(x)] =
+                std::clamp((half - best) / (half * 0.25f) + 1.0f, 0.0f, 1.0f);
         }
     map.heights = std::move(carved);
     return road;

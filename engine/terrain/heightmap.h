@@ -12,8 +12,8 @@
 namespace engine::terrain {
 
 struct Heightmap {
-    int resolution = 0;          // samples per side
-    std::vector<float> heights;  // resolution², 0..1
+    int resolution = 0;         // samples per side
+    std::vector<float> heights; // resolution², 0..1
 
     bool empty() const { return resolution < 2; }
     float at(int x, int z) const;
@@ -29,13 +29,13 @@ Heightmap flatHeightmap(int resolution, float height = 0);
 bool loadHeightmap(const std::string& path, Heightmap& out, std::string& error);
 
 struct HillSettings {
-    int resolution = 257;   // samples per side
+    int resolution = 257; // samples per side
     uint32_t seed = 1;
-    float hillSize = 0.25f; // the widest hills, as a fraction of the map's side
-    int octaves = 5;        // finer layers of hills, each half the size of the one before
-    float roughness = 0.5f; // how much each finer layer keeps of the one before's height
-    float baseHeight = 0.1f;  // the lowest the land goes, as a fraction of the height range
-    float edgeRise = 0.3f;    // how much the rim of the map rises, so the world ends in hills
+    float hillSize = 0.25f;  // the widest hills, as a fraction of the map's side
+    int octaves = 5;         // finer layers of hills, each half the size of the one before
+    float roughness = 0.5f;  // how much each finer layer keeps of the one before's height
+    float baseHeight = 0.1f; // the lowest the land goes, as a fraction of the height range
+    float edgeRise = 0.3f;   // how much the rim of the map rises, so the world ends in hills
 };
 
 // Rolling hills from value noise: the same seed and settings give the same map anywhere.
@@ -45,6 +45,7 @@ Heightmap generateHills(const HillSettings& s);
 // as fractions of the map's side. The land under the road is levelled across its width to a
 // smoothed height along it, and eased into the land beside it over the shoulder. Answers, per
 // sample, how much of it is road surface (1 on the road, 0 off it).
-std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& points, float width, float shoulder);
+std::vector<float> carveRoad(Heightmap& map, const std::vector<host::Vec2>& points, float width,
+                             float shoulder);
 
 } // namespace engine::terrain

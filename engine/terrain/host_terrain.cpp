@@ -29,7 +29,9 @@ bool finite(float v, const char* what, TerrainComponent& t) {
 
 } // namespace
 
-bool Terrain::empty() const { return get(id, nullptr) == nullptr; }
+bool Terrain::empty() const {
+    return get(id, nullptr) == nullptr;
+}
 Object Terrain::object() const {
     auto* t = get(id, nullptr);
     return t ? t->object() : Object();
@@ -61,27 +63,28 @@ int Terrain::treePrototypeCount() const {
     return t ? int(t->treePrototypes.size()) : 0;
 }
 
-#define GW_TERRAIN_FLOAT(getter, setter, member, what)                                                 \
-    float Terrain::getter() const {                                                                   \
-        auto* t = get(id, "read its " what);                                                          \
-        return t ? t->member : 0.0f;                                                                   \
-    }                                                                                                 \
-    void Terrain::setter(float v) const {                                                             \
-        if (auto* t = get(id, "set its " what); t && finite(v, what, *t)) t->member = v;               \
+#define GW_TERRAIN_FLOAT(getter, setter, member, what)                                                       \
+    float Terrain::getter() const {                                                                          \
+        auto* t = get(id, "read its " what);                                                                 \
+        return t ? t->member : 0.0f;                                                                         \
+    }                                                                                                        \
+    void Terrain::setter(float v) const {                                                                    \
+        if (auto* t = get(id, "set its " what); t && finite(v, what, *t)) t->member = v;                     \
     }
-#define GW_TERRAIN_INT(getter, setter, member, what)                                                   \
-    int Terrain::getter() const {                                                                     \
-        auto* t = get(id, "read its " what);                                                          \
-        return t ? int(t->member) : 0;                                                                 \
-    }                                                                                                 \
-    void Terrain::setter(int v) const {                                                               \
-        if (auto* t = get(id, "set its " what)) t->member = v;                                         \
+#define GW_TERRAIN_INT(getter, setter, member, what)                                                         \
+    int Terrain::getter() const {                                                                            \
+        auto* t = get(id, "read its " what);                                                                 \
+        return t ? int(t->member) : 0;                                                                       \
+    }                                                                                                        \
+    void Terrain::setter(int v) const {                                                                      \
+        if (auto* t = get(id, "set its " what)) t->member = v;                                               \
     }
 
 GW_TERRAIN_FLOAT(treeDistance, setTreeDistance, treeDistance, "tree distance")
 GW_TERRAIN_FLOAT(billboardDistance, setBillboardDistance, treeBillboardDistance, "billboard distance")
 GW_TERRAIN_FLOAT(treeCrossFadeLength, setTreeCrossFadeLength, treeCrossFadeLength, "cross-fade length")
-GW_TERRAIN_INT(treeMaximumFullDetail, setTreeMaximumFullDetail, treeMaximumFullDetail, "full-detail tree limit")
+GW_TERRAIN_INT(treeMaximumFullDetail, setTreeMaximumFullDetail, treeMaximumFullDetail,
+               "full-detail tree limit")
 GW_TERRAIN_FLOAT(detailDistance, setDetailDistance, detailDistance, "detail distance")
 GW_TERRAIN_FLOAT(heightmapPixelError, setHeightmapPixelError, heightmapPixelError, "height-map pixel error")
 GW_TERRAIN_INT(heightmapMaximumLod, setHeightmapMaximumLod, heightmapMaximumLod, "height-map maximum LOD")

@@ -8,7 +8,9 @@
 namespace engine {
 
 namespace {
-bool isTerrain(const host::Component* c) { return dynamic_cast<const terrain::TerrainComponent*>(c) != nullptr; }
+bool isTerrain(const host::Component* c) {
+    return dynamic_cast<const terrain::TerrainComponent*>(c) != nullptr;
+}
 } // namespace
 
 void installTerrain(Engine& engine) {

@@ -37,7 +37,8 @@ std::vector<std::string> loadLevels(const std::filesystem::path& file, std::vect
         YAML::Node root = YAML::LoadFile(file.string());
         YAML::Node list = root["levels"];
         if (!list || !list.IsSequence() || list.size() == 0) {
-            errors.push_back(file.string() + ": 'levels' must be a list of level names; using the built-in six");
+            errors.push_back(file.string() +
+                             ": 'levels' must be a list of level names; using the built-in six");
             return kBuiltIn;
         }
         std::vector<std::string> names;
@@ -60,16 +61,21 @@ std::vector<std::string> loadLevels(const std::filesystem::path& file, std::vect
 int levelForDevice(unsigned threads, unsigned long long memoryBytes, int levelCount) {
     const unsigned long long gb = 1024ull * 1024ull * 1024ull;
     int level = 1;
-    if (threads >= 12 && memoryBytes >= 16 * gb) level = 5;
-    else if (threads >= 8 && memoryBytes >= 8 * gb) level = 4;
-    else if (threads >= 4 && memoryBytes >= 4 * gb) level = 3;
-    else if (threads >= 2 && memoryBytes >= 2 * gb) level = 2;
+    if (threads >= 12 && memoryBytes >= 16 * gb)
+        level = 5;
+    else if (threads >= 8 && memoryBytes >= 8 * gb)
+        level = 4;
+    else if (threads >= 4 && memoryBytes >= 4 * gb)
+        level = 3;
+    else if (threads >= 2 && memoryBytes >= 2 * gb)
+        level = 2;
     return std::clamp(level, 0, std::max(levelCount - 1, 0));
 }
 
 int levelForThisDevice(int levelCount) {
     const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    const unsigned long long memory = pages > 0 && page > 0 ? (unsigned long long)pages * (unsigned long long)page : 0;
+    const unsigned long long memory =
+        pages > 0 && page > 0 ? (unsigned long long)pages * (unsigned long long)page : 0;
     return levelForDevice(std::thread::hardware_concurrency(), memory, levelCount);
 }
 
@@ -126,7 +132,8 @@ void applyAtStart(Engine& engine) {
     std::vector<std::string> errors;
     auto& list = engine.addService<Levels>();
     list.names = loadLevels(engine.assets() / "config" / "quality.yaml", errors);
-    for (const std::string& e : errors) engine.log().error(e);
+    for (const std::string& e : errors)
+        engine.log().error(e);
     const int count = int(list.names.size());
     // A level other than the engine's default came from the command line (or the code that made
     // the engine) and wins for this run.
@@ -161,7 +168,8 @@ void choose(int level) {
     if (!e) return;
     if (level < 0 || level >= count()) {
         e->log().error("quality level " + std::to_string(level) + " is not in the list (0 to " +
-                       std::to_string(count() - 1) + "); the level stays " + std::to_string(e->qualityLevel()));
+                       std::to_string(count() - 1) + "); the level stays " +
+                       std::to_string(e->qualityLevel()));
         return;
     }
     e->setQualityLevel(level);

@@ -58,7 +58,8 @@ TEST_F(Quality, ABrokenListFallsBackToTheBuiltInSixWithAnError) {
     const auto names = loadLevels(dir / "quality.yaml", errors);
     EXPECT_EQ(names.size(), 6u);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("quality.yaml:1: a level name must be plain text"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("quality.yaml:1: a level name must be plain text"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(Quality, AChoiceIsKeptForTheNextRunAndLeavesTheProgressAlone) {
@@ -99,7 +100,8 @@ TEST_F(Quality, WithoutAChoiceTheDeviceDecidesAndABrokenFileIsReported) {
     EXPECT_EQ(run().qualityLevel(), device);
     const auto warnings = engine->log().texts(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("settings.yaml:1: quality must be a level from 0 to 5; found '9'"), std::string::npos)
+    EXPECT_NE(warnings[0].find("settings.yaml:1: quality must be a level from 0 to 5; found '9'"),
+              std::string::npos)
         << warnings[0];
     writeSettings("quality: [1\n");
     EXPECT_EQ(run().qualityLevel(), device);
@@ -112,7 +114,7 @@ TEST_F(Quality, DevicesGetALevelByTheirThreadsAndMemory) {
         unsigned threads;
         unsigned long long memory;
         int level;
-    } cases[] = {{1, 1 * gb, 1}, {2, 2 * gb, 2}, {4, 3 * gb, 2}, {4, 4 * gb, 3},
+    } cases[] = {{1, 1 * gb, 1}, {2, 2 * gb, 2},  {4, 3 * gb, 2},   {4, 4 * gb, 3},
                  {8, 8 * gb, 4}, {16, 8 * gb, 4}, {12, 16 * gb, 5}, {0, 0, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(levelForDevice(c.threads, c.memory, 6), c.level) << c.threads << " threads";

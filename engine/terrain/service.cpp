@@ -13,18 +13,18 @@ namespace {
 
 // Meshes go straight to the renderer that draws them.
 class RendererMeshes : public MeshStore {
-public:
+  public:
     explicit RendererMeshes(render::Renderer& r) : r_(r) {}
     render::MeshId add(const render::MeshData& data) override { return r_.addMesh(data); }
     void remove(render::MeshId id) override { r_.removeMesh(id); }
 
-private:
+  private:
     render::Renderer& r_;
 };
 
 // Hands the active terrain to the renderer each frame, seen from the main camera.
 class TerrainSource : public render::DrawSource {
-public:
+  public:
     explicit TerrainSource(TerrainService& s) : service_(s) {}
     void submit(render::Renderer& r) override {
         render::RenderService* rs = render::RenderService::of(&service_.engine());
@@ -32,7 +32,8 @@ public:
         if (!rs || !t) return;
         if (&r != renderer_) {
             // A new renderer knows none of the meshes made for the old one.
-            for (TerrainComponent* each : service_.terrains()) each->drawing().release(forget_);
+            for (TerrainComponent* each : service_.terrains())
+                each->drawing().release(forget_);
             renderer_ = &r;
         }
         render::CameraComponent* cam = rs->mainCamera();
@@ -44,8 +45,9 @@ public:
         view.position = pose.position;
         view.viewProjection = render::projectionMatrix(lens, screen) * render::viewMatrix(pose);
         const float h = std::max(1.0f, float(screen.height) * lens.viewport.w);
-        view.pixelsPerUnit = lens.orthographic ? h / std::max(2 * lens.orthographicSize, 1e-3f)
-                                               : h / (2 * std::tan(lens.fieldOfView * 0.5f * host::kDegToRad));
+        view.pixelsPerUnit = lens.orthographic
+                                 ? h / std::max(2 * lens.orthographicSize, 1e-3f)
+                                 : h / (2 * std::tan(lens.fieldOfView * 0.5f * host::kDegToRad));
         const uint32_t layerBit = 1u << (t->object().layer() & 31);
         for (render::CameraComponent* other : rs->cameras())
             if (other != cam && (other->cullingMask.bits & layerBit))
@@ -54,10 +56,11 @@ public:
         RendererMeshes meshes(r);
         items_.clear();
         t->drawing().collect(view, meshes, items_);
-        for (const render::DrawItem& item : items_) r.submit(item);
+        for (const render::DrawItem& item : items_)
+            r.submit(item);
     }
 
-private:
+  private:
     // Releasing against a renderer that is gone must not touch the GPU: ids are just dropped.
     struct Forget : MeshStore {
         render::MeshId add(const render::MeshData&) override { return 0; }
@@ -94,8 +97,9 @@ TerrainService* TerrainService::current() {
 
 void TerrainService::add(TerrainComponent* t) {
     if (TerrainComponent* other = active(); other && t->object().activeInHierarchy())
-        host::log::warning("Terrain on '" + t->object().name() + "': the scene already has an active terrain on '" +
-                           other->object().name() + "'; only that one is drawn and used");
+        host::log::warning("Terrain on '" + t->object().name() +
+                           "': the scene already has an active terrain on '" + other->object().name() +
+                           "'; only that one is drawn and used");
     terrains_.push_back(t);
 }
 

@@ -12,7 +12,7 @@ namespace engine::terrain {
 class TerrainComponent;
 
 class TerrainService : public Service, public System {
-public:
+  public:
     explicit TerrainService(Engine& engine);
     ~TerrainService() override;
 
@@ -26,7 +26,7 @@ public:
 
     void componentDestroyed(host::Component* c) override;
 
-private:
+  private:
     Engine& engine_;
     std::vector<TerrainComponent*> terrains_;
     void* drawHook_ = nullptr;

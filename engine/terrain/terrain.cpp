@@ -44,7 +44,9 @@ TerrainDrawing& TerrainComponent::drawing() {
     return *drawing_;
 }
 
-host::Vec3 TerrainComponent::corner() const { return transform().position(); }
+host::Vec3 TerrainComponent::corner() const {
+    return transform().position();
+}
 
 float TerrainComponent::localHeight(float x, float z) const {
     if (map_.empty()) return 0;
@@ -72,8 +74,8 @@ void TerrainComponent::build() {
     const std::string who = "Terrain on '" + object().name() + "'";
     if (size.x <= 0 || size.z <= 0 || size.y < 0 || !std::isfinite(size.x) || !std::isfinite(size.y) ||
         !std::isfinite(size.z)) {
-        host::log::error(who + ": size must be positive in x and z and not negative in y; using 500 × 60 × 500",
-                         object());
+        host::log::error(
+            who + ": size must be positive in x and z and not negative in y; using 500 × 60 × 500", object());
         size = {500, 60, 500};
     }
     map_ = {};
@@ -107,7 +109,8 @@ void TerrainComponent::build() {
     roadMask_.clear();
     if (road.size() >= 2) {
         std::vector<host::Vec2> line;
-        for (host::Vec2 p : road) line.push_back({p.x / size.x, p.y / size.z});
+        for (host::Vec2 p : road)
+            line.push_back({p.x / size.x, p.y / size.z});
         const float side = std::max(size.x, size.z);
         roadMask_ = carveRoad(map_, line, roadWidth / side, roadShoulder / side);
     }
@@ -121,9 +124,11 @@ void TerrainComponent::setHeightmap(Heightmap map) {
     map_ = std::move(map);
     roadMask_.clear();
     ++surfaceVersion_;
-    if (auto* hf = dynamic_cast<engine::physics::CollisionHeightfield*>(host::detail::componentById(collider_))) {
+    if (auto* hf =
+            dynamic_cast<engine::physics::CollisionHeightfield*>(host::detail::componentById(collider_))) {
         std::vector<float> h(map_.heights.size());
-        for (size_t i = 0; i < h.size(); ++i) h[i] = map_.heights[i] * size.y;
+        for (size_t i = 0; i < h.size(); ++i)
+            h[i] = map_.heights[i] * size.y;
         const float sx = size.x / float(map_.resolution - 1), sz = size.z / float(map_.resolution - 1);
         hf->setHeights(map_.resolution, map_.resolution, sx, sz, std::move(h));
     }
@@ -197,9 +202,10 @@ void TerrainComponent::addCollider() {
     hf->spacingX = size.x / float(map_.resolution - 1);
     hf->spacingZ = size.z / float(map_.resolution - 1);
     hf->heights.resize(map_.heights.size());
-    for (size_t i = 0; i < hf->heights.size(); ++i) hf->heights[i] = map_.heights[i] * size.y;
-    host::Component* c = e->world().attach(object().id(), hf, host::hooksOf<engine::physics::CollisionHeightfield>(),
-                                           false, true);
+    for (size_t i = 0; i < hf->heights.size(); ++i)
+        hf->heights[i] = map_.heights[i] * size.y;
+    host::Component* c = e->world().attach(
+        object().id(), hf, host::hooksOf<engine::physics::CollisionHeightfield>(), false, true);
     collider_ = c ? c->id() : host::Id{};
 }
 

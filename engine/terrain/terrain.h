@@ -23,23 +23,23 @@ namespace engine::terrain {
 class TerrainDrawing;
 
 class TerrainComponent : public host::Component {
-public:
+  public:
     TerrainComponent();
     ~TerrainComponent() override;
 
     // --- the surface --------------------------------------------------------------------------
-    host::Vec3 size{500, 60, 500};  // width (x), height range (y), length (z), metres
-    std::string heightmap;          // file under assets/; empty: generated from the settings below
-    int32_t resolution = 257;       // samples per side of a generated map
+    host::Vec3 size{500, 60, 500}; // width (x), height range (y), length (z), metres
+    std::string heightmap;         // file under assets/; empty: generated from the settings below
+    int32_t resolution = 257;      // samples per side of a generated map
     int32_t seed = 1;
-    float hillSize = 0.25f;         // the widest hills, as a fraction of the side
+    float hillSize = 0.25f; // the widest hills, as a fraction of the side
     int32_t octaves = 5;
     float roughness = 0.5f;
-    float baseHeight = 0.1f;        // the lowest land, as a fraction of the height range
-    float edgeRise = 0.3f;          // how far the rim of the map climbs
-    std::vector<host::Vec2> road;   // points of a road, metres from the terrain's corner (x, z)
-    float roadWidth = 8;            // metres
-    float roadShoulder = 10;        // metres over which the road eases into the land
+    float baseHeight = 0.1f;      // the lowest land, as a fraction of the height range
+    float edgeRise = 0.3f;        // how far the rim of the map climbs
+    std::vector<host::Vec2> road; // points of a road, metres from the terrain's corner (x, z)
+    float roadWidth = 8;          // metres
+    float roadShoulder = 10;      // metres over which the road eases into the land
 
     // --- colours by height and slope -----------------------------------------------------------
     host::Rgba grassColor{0.30f, 0.47f, 0.17f, 1};
@@ -48,26 +48,26 @@ public:
     host::Rgba rockColor{0.47f, 0.45f, 0.42f, 1};
     host::Rgba snowColor{0.93f, 0.94f, 0.97f, 1};
     host::Rgba roadColor{0.36f, 0.33f, 0.30f, 1};
-    float rockSlope = 32;           // degrees: steeper ground shows rock
-    float snowHeight = 0.85f;       // fraction of the height range above which flat ground is snow
+    float rockSlope = 32;     // degrees: steeper ground shows rock
+    float snowHeight = 0.85f; // fraction of the height range above which flat ground is snow
 
     // --- trees ------------------------------------------------------------------------------
     // Built-in shapes: "pine", "broadleaf", "bush".
     std::vector<std::string> treePrototypes{"pine", "broadleaf"};
-    int32_t treeCount = 0;          // scattered at start where the ground suits a tree
+    int32_t treeCount = 0; // scattered at start where the ground suits a tree
     int32_t treeSeed = 1;
-    float treeMaxSlope = 28;        // degrees
+    float treeMaxSlope = 28; // degrees
     float treeMinScale = 0.8f;
     float treeMaxScale = 1.3f;
-    float treeRoadClearance = 6;    // metres kept free beside the road
+    float treeRoadClearance = 6; // metres kept free beside the road
     // Trees placed by hand, normalised positions (y is ignored: trees stand on the ground), and
     // their prototypes; added after the scattered ones.
     std::vector<host::Vec3> treePositions;
     std::vector<int32_t> treePrototypeIndices;
 
     // --- grass ------------------------------------------------------------------------------
-    float grassDensity = 0;         // tufts per square metre where grass grows
-    float grassMaxSlope = 25;       // degrees
+    float grassDensity = 0;   // tufts per square metre where grass grows
+    float grassMaxSlope = 25; // degrees
     host::Rgba grassTuftColor{0.36f, 0.55f, 0.2f, 1};
 
     // --- drawing distances and level of detail (what the quality presets set) -----------------
@@ -79,14 +79,14 @@ public:
     float heightmapPixelError = 5;
     int32_t heightmapMaximumLod = 0;
     float basemapDistance = 1000;
-    bool collider = true;           // adds the heightfield collider
+    bool collider = true; // adds the heightfield collider
 
     void onCreated() override;
 
     // --- what the engine and the host read ----------------------------------------------------
     const Heightmap& map() const { return map_; }
     const std::vector<float>& roadMask() const { return roadMask_; }
-    host::Vec3 corner() const;  // the object's world position
+    host::Vec3 corner() const; // the object's world position
     // Terrain-local height in metres at (x, z) metres from the corner; clamped to the map.
     float localHeight(float x, float z) const;
     host::Vec3 localNormal(float x, float z) const;
@@ -103,7 +103,7 @@ public:
 
     TerrainDrawing& drawing();
 
-private:
+  private:
     void build();
     void scatterTrees();
     void checkPrototypes();

@@ -55,7 +55,8 @@ struct TerrainTest : ::testing::Test {
     // Loads a scene with one terrain object whose component carries `fields` (YAML lines).
     TerrainComponent* terrainWith(const std::string& fields, const std::string& extra = "") {
         const auto file = scenes / "scene.yaml";
-        std::ofstream(file) << "objects:\n  - name: Land\n    components:\n      - type: Terrain\n" << fields << extra;
+        std::ofstream(file) << "objects:\n  - name: Land\n    components:\n      - type: Terrain\n"
+                            << fields << extra;
         EXPECT_TRUE(engine->loadSceneNow(file.string()));
         EXPECT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
         return host::scene::find("Land").get<TerrainComponent>();
@@ -64,7 +65,8 @@ struct TerrainTest : ::testing::Test {
 };
 
 TEST_F(TerrainTest, ASixteenBitSquareHeightmapGivesTheSurface) {
-    TerrainComponent* t = terrainWith("        heightmap: scenes/tests/terrain/ramp16.png\n        size: [40, 10, 40]\n");
+    TerrainComponent* t =
+        terrainWith("        heightmap: scenes/tests/terrain/ramp16.png\n        size: [40, 10, 40]\n");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(lines(LogLevel::Error).empty());
     ASSERT_EQ(t->map().resolution, 5);
@@ -82,13 +84,16 @@ TEST_F(TerrainTest, ABadHeightmapNamesTheFileAndLeavesTheTerrainFlat) {
         const char* says;
     } cases[] = {
         {"scenes/tests/terrain/missing.png", "heightmap 'scenes/tests/terrain/missing.png' was not found"},
-        {"scenes/tests/terrain/ramp8.png", "heightmap 'scenes/tests/terrain/ramp8.png' is not a 16-bit greyscale PNG"},
-        {"scenes/tests/terrain/wide16.png", "heightmap 'scenes/tests/terrain/wide16.png' is not square (6 × 4 pixels)"},
+        {"scenes/tests/terrain/ramp8.png",
+         "heightmap 'scenes/tests/terrain/ramp8.png' is not a 16-bit greyscale PNG"},
+        {"scenes/tests/terrain/wide16.png",
+         "heightmap 'scenes/tests/terrain/wide16.png' is not square (6 × 4 pixels)"},
         {"../outside.png", "heightmap '../outside.png' must be a path inside the assets folder"},
     };
     for (const Case& c : cases) {
         engine->log().clear();
-        TerrainComponent* t = terrainWith(std::string("        heightmap: ") + c.file + "\n        resolution: 9\n");
+        TerrainComponent* t =
+            terrainWith(std::string("        heightmap: ") + c.file + "\n        resolution: 9\n");
         ASSERT_NE(t, nullptr);
         const auto errors = lines(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u) << c.file;
@@ -100,8 +105,9 @@ TEST_F(TerrainTest, ABadHeightmapNamesTheFileAndLeavesTheTerrainFlat) {
 }
 
 TEST_F(TerrainTest, TheGroundIsSolidWhereItIsDrawn) {
-    TerrainComponent* t = terrainWith("        size: [100, 30, 100]\n        resolution: 65\n        seed: 4\n",
-                                      "    position: [-50, -5, -50]\n");
+    TerrainComponent* t =
+        terrainWith("        size: [100, 30, 100]\n        resolution: 65\n        seed: 4\n",
+                    "    position: [-50, -5, -50]\n");
     ASSERT_NE(t, nullptr);
     engine->frame(1.0f / 60);
     for (host::Vec3 p : {host::Vec3{0, 0, 0}, host::Vec3{20, 0, -31}, host::Vec3{-44, 0, 12}}) {
@@ -113,14 +119,15 @@ TEST_F(TerrainTest, TheGroundIsSolidWhereItIsDrawn) {
 }
 
 TEST_F(TerrainTest, TreesWithAMissingPrototypeWarnOncePerTerrainAndAreNotDrawn) {
-    TerrainComponent* t = terrainWith(
-        "        treePrototypes: [pine]\n        treePositions: [[0.5, 0, 0.5], [0.2, 0, 0.2], [0.7, 0, 0.3]]\n"
-        "        treePrototypeIndices: [0, 3, 1]\n        resolution: 17\n");
+    TerrainComponent* t = terrainWith("        treePrototypes: [pine]\n        treePositions: [[0.5, 0, "
+                                      "0.5], [0.2, 0, 0.2], [0.7, 0, 0.3]]\n"
+                                      "        treePrototypeIndices: [0, 3, 1]\n        resolution: 17\n");
     ASSERT_NE(t, nullptr);
     auto warnings = lines(LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "Terrain on 'Land': tree record 1 has prototype index 3, but the terrain has 1 tree "
-                           "prototype; trees with a missing prototype are not drawn");
+    EXPECT_EQ(warnings[0],
+              "Terrain on 'Land': tree record 1 has prototype index 3, but the terrain has 1 tree "
+              "prototype; trees with a missing prototype are not drawn");
     std::vector<host::TreeRecord> more = host::terrain::active().treeRecords();
     EXPECT_EQ(more.size(), 3u);
     more.push_back(more[1]);
@@ -131,18 +138,20 @@ TEST_F(TerrainTest, TreesWithAMissingPrototypeWarnOncePerTerrainAndAreNotDrawn) 
     std::vector<render::DrawItem> items;
     TerrainView view;
     view.position = {t->size.x * 0.5f, 200, t->size.z * 0.5f};
-    view.viewProjection = glm::perspective(1.2f, 1.0f, 0.3f, 5000.0f) *
-                          glm::lookAt(view.position, glm::vec3(view.position.x, 0, view.position.z + 1), {0, 0, 1});
+    view.viewProjection =
+        glm::perspective(1.2f, 1.0f, 0.3f, 5000.0f) *
+        glm::lookAt(view.position, glm::vec3(view.position.x, 0, view.position.z + 1), {0, 0, 1});
     t->drawing().collect(view, meshes, items);
     EXPECT_EQ(t->drawing().counts().meshTrees + t->drawing().counts().billboardTrees, 1);
 }
 
 TEST_F(TerrainTest, ASecondTerrainInTheSceneIsNotTheActiveOne) {
-    terrainWith("        resolution: 9\n", "  - name: Other\n    components:\n      - type: Terrain\n        resolution: 9\n");
+    terrainWith("        resolution: 9\n",
+                "  - name: Other\n    components:\n      - type: Terrain\n        resolution: 9\n");
     EXPECT_EQ(host::terrain::active().object(), host::scene::find("Land"));
     ASSERT_EQ(lines(LogLevel::Warning).size(), 1u);
-    EXPECT_EQ(lines(LogLevel::Warning)[0],
-              "Terrain on 'Other': the scene already has an active terrain on 'Land'; only that one is drawn and used");
+    EXPECT_EQ(lines(LogLevel::Warning)[0], "Terrain on 'Other': the scene already has an active terrain on "
+                                           "'Land'; only that one is drawn and used");
     host::scene::find("Land").setActive(false);
     EXPECT_EQ(host::terrain::active().object(), host::scene::find("Other"));
 }
@@ -158,7 +167,8 @@ struct Drawing : TerrainTest {
     void SetUp() override {
         TerrainTest::SetUp();
         std::string positions = "        treePositions: [";
-        for (int i = 0; i < 100; ++i) positions += (i ? ", [" : "[") + std::to_string(0.0045 + i * 0.01) + ", 0, 0.5]";
+        for (int i = 0; i < 100; ++i)
+            positions += (i ? ", [" : "[") + std::to_string(0.0045 + i * 0.01) + ", 0, 0.5]";
         positions += "]\n";
         t = terrainWith("        size: [1000, 40, 1000]\n        resolution: 257\n        edgeRise: 0\n"
                         "        grassDensity: 0.5\n        grassMaxSlope: 90\n        treeMaxSlope: 90\n" +
@@ -172,9 +182,11 @@ struct Drawing : TerrainTest {
         const float y = t->localHeight(x, 500) + 2;
         view.position = {x, y, 500};
         const glm::mat4 lens = glm::perspective(glm::radians(60.0f), 16.0f / 9, 0.3f, 5000.0f);
-        view.viewProjection = lens * glm::lookAt(view.position, view.position + glm::vec3(1, 0, 0), {0, 1, 0});
+        view.viewProjection =
+            lens * glm::lookAt(view.position, view.position + glm::vec3(1, 0, 0), {0, 1, 0});
         if (alsoBehind)
-            view.alsoSeenBy.push_back(lens * glm::lookAt(view.position, view.position - glm::vec3(1, 0, 0), {0, 1, 0}));
+            view.alsoSeenBy.push_back(
+                lens * glm::lookAt(view.position, view.position - glm::vec3(1, 0, 0), {0, 1, 0}));
         view.pixelsPerUnit = 720 / (2 * std::tan(glm::radians(30.0f)));
         t->drawing().collect(view, meshes, items);
         return t->drawing().counts();
@@ -182,16 +194,17 @@ struct Drawing : TerrainTest {
 };
 
 TEST_F(Drawing, TreeDistancesSplitMeshesFadesAndBillboards) {
-    t->treeDistance = 505;           // the trees at 4.5 … 504.5 m: fifty-one of them
-    t->treeBillboardDistance = 100;  // 4.5 … 94.5: ten meshes
-    t->treeCrossFadeLength = 30;     // 104.5, 114.5, 124.5: fading, both drawn
+    t->treeDistance = 505;          // the trees at 4.5 … 504.5 m: fifty-one of them
+    t->treeBillboardDistance = 100; // 4.5 … 94.5: ten meshes
+    t->treeCrossFadeLength = 30;    // 104.5, 114.5, 124.5: fading, both drawn
     t->treeMaximumFullDetail = 50;
     const TerrainDrawCounts& c = look();
     EXPECT_EQ(c.fadingTrees, 3);
     EXPECT_EQ(c.meshTrees, 10 + 3);
     EXPECT_EQ(c.billboardTrees, 3 + 51 - 13);
     int dissolving = 0;
-    for (const render::DrawItem& i : items) dissolving += i.dissolve ? 1 : 0;
+    for (const render::DrawItem& i : items)
+        dissolving += i.dissolve ? 1 : 0;
     EXPECT_EQ(dissolving, 6);
 }
 
@@ -206,8 +219,7 @@ TEST_F(Drawing, OnlyTheNearestTreesUpToTheLimitAreMeshes) {
     // and they are the five nearest
     std::vector<float> meshX;
     for (const render::DrawItem& i : items)
-        if (i.castShadows)
-            meshX.push_back(i.model[3].x);
+        if (i.castShadows) meshX.push_back(i.model[3].x);
     std::sort(meshX.begin(), meshX.end());
     ASSERT_EQ(meshX.size(), 5u);
     EXPECT_NEAR(meshX.back(), 44.5f, 0.01f);
@@ -230,7 +242,9 @@ TEST_F(Drawing, FinerLevelsNearCoarserFarAndNeverFinerThanTheMaximumLod) {
     t->basemapDistance = 2000;
     const TerrainDrawCounts a = look(500);
     EXPECT_GT(a.chunksAtLod[0], 0);
-    EXPECT_GT(a.chunksAtLod[size_t(t->drawing().lodCount() - 1)] + a.chunksAtLod[size_t(t->drawing().lodCount() - 2)], 0);
+    EXPECT_GT(a.chunksAtLod[size_t(t->drawing().lodCount() - 1)] +
+                  a.chunksAtLod[size_t(t->drawing().lodCount() - 2)],
+              0);
     EXPECT_EQ(a.baseMapChunks, 0);
 
     t->heightmapMaximumLod = 1;
@@ -291,8 +305,10 @@ TEST_F(Drawing, AllTreesAndGrassGoInAHandfulOfMeshes) {
     std::set<render::MeshId> kinds;
     int chunkItems = 0;
     for (const render::DrawItem& i : items) {
-        if (i.model == glm::translate(glm::mat4(1), glm::vec3(0))) ++chunkItems;
-        else kinds.insert(i.mesh);
+        if (i.model == glm::translate(glm::mat4(1), glm::vec3(0)))
+            ++chunkItems;
+        else
+            kinds.insert(i.mesh);
     }
     // pine and broadleaf meshes and billboards, and the grass tuft
     EXPECT_LE(kinds.size(), 5u);
