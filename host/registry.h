@@ -42,6 +42,7 @@ enum class FieldKind {
     Ref,       // a game component on some object
     List,      // std::vector of an element type
     Array,     // std::array of an element type
+    Binding,   // a control's call of a public operation (OperationBinding)
 };
 
 struct FieldType {
@@ -59,6 +60,17 @@ struct FieldType {
     // reads it back to find references left empty.
     void (*setId)(void*, Id) = nullptr;
     Id (*getId)(const void*) = nullptr;
+};
+
+// A control's call of a public operation, as a scene file writes it:
+//     "<object path>:<component type>.<operation>"  or  "...<operation>(<argument>)"
+// The scene loader checks it against the registry when the scene is built and names the
+// component it reaches in `target` (empty for a binding made by code, which the control resolves
+// itself); a binding that does not hold is a load error and is left empty.
+struct OperationBinding {
+    std::string text;
+    Id target;
+    bool operator==(const OperationBinding&) const = default;
 };
 
 // A handle type declares its kind for the registry, e.g. `static constexpr const char* kKind = "Body";`
@@ -103,6 +115,13 @@ struct FieldTypeOf<H> {
                 if constexpr (requires { h.id(); }) return h.id();
                 else return h.id;
             }};
+        return &t;
+    }
+};
+
+template <> struct FieldTypeOf<OperationBinding> {
+    static const FieldType* get() {
+        static const FieldType t{FieldKind::Binding};
         return &t;
     }
 };

@@ -1,5 +1,7 @@
 #include "engine/scene/builder.h"
 
+#include "engine/scene/binding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -802,6 +804,20 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
             t.setId(addr, id);
         return;
     }
+    case K::Binding: {
+        // Checked once every object of the file exists, like a reference.
+        auto* b = static_cast<host::OperationBinding*>(addr);
+        *b = {};
+        if (isNull(v)) return;
+        if (!v.IsScalar() || v.Scalar().empty()) {
+            error(site, line, "expected a binding \"<object path>:<component>.<operation>\", found " + found(v));
+            return;
+        }
+        b->text = v.Scalar();
+        pending_.push_back({site.owner, site.info, &t, addr, v.Scalar(), site.frame->base, site.frame->baseName,
+                            *site.file, *site.objectPath, *site.component, site.field, site.object, line});
+        return;
+    }
     case K::List:
     case K::Array: {
         if (t.kind == K::List && isNull(v)) {
@@ -906,6 +922,25 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
             failed_.emplace_back(p.owner, p.info);
         };
         std::string why;
+        if (p.type->kind == K::Binding) {
+            auto* b = static_cast<host::OperationBinding*>(p.address);
+            std::optional<BindingText> text = parseBinding(p.path, why);
+            host::Component* reached = nullptr;
+            if (text) {
+                Pending object = p;
+                object.path = text->path;
+                host::Id target = resolve(object, why);
+                if (!target.unset()) reached = checkBinding(registry_, world_, target, *text, why);
+            }
+            if (reached) {
+                b->target = reached->id();
+            } else {
+                // A binding that does not hold calls nothing, and the control says nothing more of it.
+                *b = {};
+                fail(why);
+            }
+            continue;
+        }
         host::Id target = resolve(p, why);
         if (target.unset()) {
             fail(why);

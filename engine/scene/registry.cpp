@@ -120,6 +120,8 @@ std::string describeType(const host::FieldType& type, const host::Registry& regi
         return "list of " + describeType(*type.element, registry);
     case K::Array:
         return "array of " + std::to_string(type.arraySize) + " " + describeType(*type.element, registry);
+    case K::Binding:
+        return "operation binding";
     }
     return "?";
 }
@@ -188,6 +190,8 @@ std::string valueText(const host::FieldType& type, const void* p) {
     case K::Resource:
     case K::Ref:
         return type.getId && !type.getId(p).unset() ? "set" : "empty";
+    case K::Binding:
+        return "\"" + static_cast<const host::OperationBinding*>(p)->text + "\"";
     case K::List:
     case K::Array: {
         size_t n = type.size(p);

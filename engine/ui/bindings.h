@@ -1,9 +1,5 @@
-// A control's binding to a public operation of a component, as a scene file writes it:
-//     "<object path>:<component type>.<operation>"            e.g. "Demo:ViewModel.Button_Click"
-//     "<object path>:<component type>.<operation>(<text>)"    e.g. "Demo:ViewModel.Button_String(Merhaba)"
-// The object path runs from the scene's roots. A binding without an argument passes the
-// control's own value (a slider's number, a toggle's state, a text field's text); one with an
-// argument always passes that argument.
+// A control's resolved bindings to public operations of components. The written form and its
+// checks are the scene loader's (engine/scene/binding.h); here they become calls.
 #pragma once
 
 #include <optional>
@@ -11,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/binding.h"
 #include "host/registry.h"
 
 namespace engine {
@@ -18,14 +15,6 @@ class Engine;
 }
 
 namespace engine::ui {
-
-struct BindingText {
-    std::string path, component, operation;
-    std::optional<std::string> argument;
-};
-
-// Splits the written form; nullopt and `error` set when it is malformed.
-std::optional<BindingText> parseBinding(std::string_view text, std::string& error);
 
 struct Binding {
     std::string written;
@@ -42,12 +31,14 @@ struct ControlValue {
     bool flag = false;
 };
 
-// Resolves every written binding of a control on `owner` (a field named `field` of component
-// `controlType`). A binding that names no object, no such component or no such operation, or
-// gives an argument the operation cannot take, is logged as an authoring error that names the
-// scene file and line, and is left out.
+// Resolves every binding of a control on `owner` (a field named `field` of component
+// `controlType`). A scene file's bindings were checked when it was built: those arrive with
+// their target, and those that failed arrive empty and are left out. A binding made by code has
+// no target and is checked here (object paths from the scene's roots); one that names no
+// object, no such component or operation, or an argument the operation cannot take, is logged
+// as an error naming the control, and is left out.
 std::vector<Binding> resolveBindings(Engine& engine, host::Id owner, std::string_view controlType,
-                                     std::string_view field, const std::vector<std::string>& written);
+                                     std::string_view field, const std::vector<host::OperationBinding>& written);
 
 // Calls each binding's operation. Bindings whose component has gone are skipped.
 void invoke(Engine& engine, const std::vector<Binding>& bindings, const ControlValue& value);

@@ -14,7 +14,7 @@ UiService* service() {
     return UiService::of(Engine::current());
 }
 std::vector<Binding> bindAll(host::Component* c, const char* type, const char* field,
-                             const std::vector<std::string>& w) {
+                             const std::vector<host::OperationBinding>& w) {
     Engine* e = Engine::current();
     if (!e || w.empty()) return {};
     return resolveBindings(*e, c->object().id(), type, field, w);

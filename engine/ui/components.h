@@ -61,7 +61,7 @@ class LabelComponent : public host::Component {
 
 class ButtonComponent : public host::Component {
   public:
-    std::vector<std::string> onClick; // bindings, see engine/ui/bindings.h
+    std::vector<host::OperationBinding> onClick; // bindings, see engine/scene/binding.h
     bool interactable = true;
     host::Rgba pressedTint{0.78f, 0.78f, 0.78f, 1}; // multiplies the image while held
     void onCreated() override;
@@ -77,7 +77,7 @@ class SliderComponent : public host::Component {
     float value = 0;
     bool wholeNumbers = false;
     bool interactable = true;
-    std::vector<std::string> onValueChanged;
+    std::vector<host::OperationBinding> onValueChanged;
     host::Rgba trackColor{0.25f, 0.27f, 0.3f, 0.9f};
     host::Rgba fillColor{0.28f, 0.62f, 0.95f, 1};
     host::Rgba handleColor{0.97f, 0.97f, 0.97f, 1};
@@ -94,7 +94,7 @@ class ToggleComponent : public host::Component {
   public:
     bool isOn = true;
     bool interactable = true;
-    std::vector<std::string> onValueChanged;
+    std::vector<host::OperationBinding> onValueChanged;
     host::Rgba boxColor{0.95f, 0.95f, 0.95f, 1};
     host::Rgba checkColor{0.15f, 0.55f, 0.25f, 1};
     host::Object checkmark; // optional: shown while on, hidden while off
@@ -110,8 +110,8 @@ class TextFieldComponent : public host::Component {
     std::string placeholder = "...";
     float fontSize = 22;
     bool interactable = true;
-    std::vector<std::string> onValueChanged;
-    std::vector<std::string> onEndEdit;
+    std::vector<host::OperationBinding> onValueChanged;
+    std::vector<host::OperationBinding> onEndEdit;
     host::Rgba boxColor{1, 1, 1, 0.95f};
     host::Rgba textColor{0.1f, 0.1f, 0.12f, 1};
 
@@ -126,7 +126,7 @@ class TextFieldComponent : public host::Component {
 // operations per kind; code adds callbacks through host::EventTrigger.
 class EventTriggerComponent : public host::Component {
   public:
-    std::vector<std::string> onPointerDown, onDrag, onPointerUp, onEndDrag;
+    std::vector<host::OperationBinding> onPointerDown, onDrag, onPointerUp, onEndDrag;
 
     void onCreated() override;
     struct Entry {

@@ -489,7 +489,7 @@ TEST_F(UiScene, ABrokenBindingIsALoadErrorWithItsLine) {
     };
     const std::vector<Case> cases = {
         {15, "no operation 'clickd' on Recorder; did you mean 'clicked'?"},
-        {16, "no object at path 'Nobody'"},
+        {16, "no object 'Nobody': the scene has no root object 'Nobody'"},
         {17, "no component type 'Recordr'; did you mean 'Recorder'?"},
         {18, "the object 'Rec' has no Slider"},
         {19, "takes no argument"},
