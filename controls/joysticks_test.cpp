@@ -1,6 +1,10 @@
 #include "controls/joysticks.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "controls/test_support.h"
+#include "engine/scene/registry.h"
 
 namespace controls::test {
 namespace {
@@ -156,9 +160,47 @@ TEST_F(Joysticks, TheCubeFacesWhereTheRotateStickPoints) {
 }
 
 TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
+    // Written at run time: a scene under assets/ with these values would fail --validate.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "gw_controls_bad_radius.yaml";
+    std::ofstream(file) << R"(objects:
+  - name: Canvas
+    components:
+      - type: Canvas
+      - type: RectTransform
+    children:
+      - name: Knob0
+        components:
+          - type: RectTransform
+            anchorMin: [0, 0]
+            anchorMax: [0, 0]
+            position: [200, 200]
+            size: [60, 60]
+          - type: Image
+          - type: JoystickMove
+            R: 0
+      - name: KnobNeg
+        components:
+          - type: RectTransform
+            anchorMin: [0, 0]
+            anchorMax: [0, 0]
+            position: [600, 200]
+            size: [60, 60]
+          - type: Image
+          - type: JoystickMove
+            R: -5
+)";
     screen(960, 540);
     frame();
-    ASSERT_TRUE(engine->loadSceneNow("tests/controls/joystick_bad_radius"));
+    ASSERT_TRUE(engine->loadSceneNow(file.string()));
+    std::filesystem::remove(file);
+    // The validator's check names the field.
+    const host::TypeInfo* type = engine->registry().find("JoystickMove");
+    ASSERT_TRUE(type && type->check);
+    auto problems = type->check(component<JoystickMove>("Knob0"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].field, "R");
+    const JoystickMove standard;  // R 90
+    EXPECT_TRUE(type->check(&standard).empty());
     struct Case {
         const char* knob;
         const char* error;
