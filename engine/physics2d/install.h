@@ -90,6 +90,7 @@ private:
     Engine& engine_;
     std::unique_ptr<b2World> world_;
     std::vector<host::Id> bodies_;  // component ids, in creation order
+    int ownBodies_ = 0;             // still bodies of shapes without a Body2D
 };
 
 } // namespace physics2d

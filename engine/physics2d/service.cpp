@@ -84,6 +84,7 @@ void Physics2dService::realize(Body2DComponent& c) {
             if (s->ownBody) {
                 world_->DestroyBody(s->ownBody);
                 s->ownBody = nullptr;
+                --ownBodies_;
                 s->placed = false;
             }
             realize(*s);
@@ -107,6 +108,7 @@ void Physics2dService::realize(Shape2DComponent& c) {
         def.position.Set(p.x, p.y);
         def.angle = planeAngle(w.worldRotation(object));
         c.ownBody = world_->CreateBody(&def);
+        ++ownBodies_;
         target = c.ownBody;
     }
     attachShape(c, target, object);
@@ -164,16 +166,22 @@ void Physics2dService::fixedStep(float dt) {
 }
 
 void Physics2dService::transformChanged(host::Id object) {
+    // Every moved object of the scene comes through here; most have nothing 2D on them.
+    if (bodies_.empty() && !ownBodies_) return;
     World& w = engine_.world();
-    host::Vec3 p = w.worldPosition(object);
+    Body2DComponent* b = bodyOn(object);
+    Shape2DComponent* still = nullptr;
+    for (host::Component* c : w.componentsOf(object))
+        if (auto* s = dynamic_cast<Shape2DComponent*>(c); s && s->ownBody) still = s;
+    if (!(b && b->body) && !still) return;
+    const host::Vec3 p = w.worldPosition(object);
     const float a = planeAngle(w.worldRotation(object));
-    if (Body2DComponent* b = bodyOn(object); b && b->body) {
+    if (b && b->body) {
         b->body->SetTransform(b2Vec2(p.x, p.y), a);
         b->body->SetAwake(true);
     }
     for (host::Component* c : w.componentsOf(object))
-        if (auto* s = dynamic_cast<Shape2DComponent*>(c); s && s->ownBody)
-            s->ownBody->SetTransform(b2Vec2(p.x, p.y), a);
+        if (auto* s = dynamic_cast<Shape2DComponent*>(c); s && s->ownBody) s->ownBody->SetTransform(b2Vec2(p.x, p.y), a);
 }
 
 void Physics2dService::activeChanged(host::Id object, bool active) {
@@ -188,7 +196,10 @@ void Physics2dService::componentDestroyed(host::Component* c) {
         b->body = nullptr;
         bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b->id()), bodies_.end());
     } else if (auto* s = dynamic_cast<Shape2DComponent*>(c)) {
-        if (s->ownBody) world_->DestroyBody(s->ownBody);
+        if (s->ownBody) {
+            world_->DestroyBody(s->ownBody);
+            --ownBodies_;
+        }
         s->ownBody = nullptr;
     }
 }
