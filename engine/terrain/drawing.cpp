@@ -163,14 +163,31 @@ render::MeshData treeBillboard(const std::string& shape) {
         for (int i = 0; i < k; ++i)
             s.both(c, c + 1 + uint32_t(i), c + 2 + uint32_t(i));
     };
+    // A flat crown lying at its middle height, so a map camera looking straight down still sees
+    // the tree where the upright picture shows only its edge.
+    auto canopy = [&](float y, float r, glm::vec4 c) {
+        const glm::vec3 up(0, 1, 0);
+        const uint32_t centre = s.vertex({0, y, 0}, up, c);
+        const int k = 10;
+        for (int i = 0; i <= k; ++i) {
+            const float a = 2 * kPi * float(i) / float(k);
+            s.vertex({std::cos(a) * r, y, std::sin(a) * r}, up, c);
+        }
+        // Only its top face: seen from below it would hang in the picture as a dark slab.
+        for (int i = 0; i < k; ++i)
+            s.tri(centre, centre + 1 + uint32_t(i), centre + 2 + uint32_t(i), up);
+    };
     if (shape == "broadleaf") {
         quad(-0.28f, 0, 0.28f, 4.2f, kBark, kBark);
+        canopy(6.4f, 2.8f, kLeavesLight);
         blob(0, 6.2f, 3.0f, 2.6f, kLeaves, kLeavesLight);
         blob(0.8f, 7.6f, 1.8f, 1.5f, kLeaves, kLeavesLight);
     } else if (shape == "bush") {
+        canopy(1.0f, 1.4f, kBushLight);
         blob(0, 0.9f, 1.5f, 1.1f, kBush, kBushLight);
     } else {
         quad(-0.22f, 0, 0.22f, 2.6f, kBark, kBark);
+        canopy(3.0f, 2.2f, kNeedlesLight);
         const float rings[3][3] = {{2.4f, 1.8f, 5.0f}, {1.9f, 4.2f, 7.6f}, {1.3f, 6.6f, 10.0f}};
         for (const auto& r : rings) {
             const uint32_t a = s.vertex({-r[0], r[1], 0}, n, kNeedles),
