@@ -1,9 +1,10 @@
 // The terrain of the free-drive map, seen from the start of the track.
-//   FreeDriveTerrainCulling/<quality>  the CPU cost of one frame's terrain work for the main
-//        camera: choosing each chunk's level of detail, culling and sorting the trees into meshes,
-//        fading ones and billboards, gathering the grass. No GPU is involved; the counters say what
-//        was chosen (items, chunks, mesh_trees, billboards, grass) and `instanced_draws`, the meshes
-//        the trees and grass are drawn with (the renderer makes one instanced call per mesh).
+//   FreeDriveTerrainCulling/<quality>  the CPU cost of one frame's terrain work for the main camera
+//        and the minimap: choosing each chunk's level of detail, culling and sorting the trees
+//        into meshes, fading ones and billboards, gathering the grass. No GPU is involved; the
+//        counters say what was chosen (items, chunks, mesh_trees, billboards, grass) and
+//        `instanced_draws`, the meshes the trees and grass are drawn with (the renderer makes one
+//        instanced call per mesh).
 //   FreeDriveFrame/<quality>  the whole engine frame drawn offscreen at 1280 × 720 (the software
 //        rasteriser's shading included): draw_calls and instances from the renderer, and
 //        peak_rss_mb, the process's peak memory so far (run it alone to read one level's peak).
@@ -68,6 +69,10 @@ void BM_FreeDriveTerrainCulling(benchmark::State& state) {
     view.position = pose.position;
     view.viewProjection = engine::render::projectionMatrix(lens, screen) * engine::render::viewMatrix(pose);
     view.pixelsPerUnit = 720 / (2 * std::tan(lens.fieldOfView * 0.5f * host::kDegToRad));
+    for (engine::render::CameraComponent* other : rs->cameras()) // the minimap, as in play
+        if (other != cam)
+            view.alsoSeenBy.push_back(engine::render::projectionMatrix(other->lens(), screen) *
+                                      engine::render::viewMatrix(other->pose()));
     CountingMeshes meshes;
     std::vector<engine::render::DrawItem> items;
     t->drawing().collect(view, meshes, items); // meshes and grass patches made once, as in play
