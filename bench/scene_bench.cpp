@@ -1,8 +1,8 @@
 // Loading a large scene file: 5,000 objects (100 groups of 50 children), each with two
 // components holding numbers, vectors, a colour, a list and references by path, some of them
-// forward. The goal is a load under 50 ms, parse and build and resolve included. A reload of the
-// same, unchanged file skips the parse; the third benchmark times yaml-cpp's parse alone, which
-// is most of a first load.
+// forward. The goal is a first load under 50 ms, parse and build and resolve included. A reload of
+// the same, unchanged file skips the parse. The last two time the parse alone: our own reader,
+// which reads this file, and yaml-cpp, which reads every file ours declines.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -125,5 +125,19 @@ void ParseOnlyOf5000Objects(benchmark::State& state) {
     }
 }
 BENCHMARK(ParseOnlyOf5000Objects)->Unit(benchmark::kMillisecond);
+
+void ParseWithYamlCppOf5000Objects(benchmark::State& state) {
+    SceneFile scene;
+    std::string text;
+    engine::readFile(scene.file, text);
+    for (auto _ : state) {
+        int line = 0;
+        std::string error;
+        auto doc = engine::Document::parseWithYamlCpp(text, line, error);
+        if (!doc) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(ParseWithYamlCppOf5000Objects)->Unit(benchmark::kMillisecond);
 
 } // namespace

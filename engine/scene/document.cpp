@@ -13,6 +13,8 @@
 
 namespace engine {
 
+const std::string Document::kNoText;
+
 void DocumentWriter::reserve(size_t values, size_t scalars) {
     doc_.values_.reserve(values);
     doc_.items_.reserve(values);
@@ -26,16 +28,9 @@ uint32_t DocumentWriter::add(Document::Type type, int line, uint32_t first) {
     return i;
 }
 
-uint32_t DocumentWriter::scalar(int line, std::string text) {
-    uint32_t s = static_cast<uint32_t>(doc_.scalars_.size());
-    doc_.scalars_.push_back(std::move(text));
-    return add(Document::Type::Scalar, line, s);
-}
-
-uint32_t DocumentWriter::scalar(int line, std::string_view text) {
-    uint32_t s = static_cast<uint32_t>(doc_.scalars_.size());
+uint32_t DocumentWriter::textOf(std::string_view text) {
     doc_.scalars_.emplace_back(text);
-    return add(Document::Type::Scalar, line, s);
+    return static_cast<uint32_t>(doc_.scalars_.size() - 1);
 }
 
 uint32_t DocumentWriter::open(Document::Type type, int line) {
@@ -83,7 +78,7 @@ class YamlCppReader : public YAML::EventHandler {
         if (tag == "?" && YAML::IsNullString(value))
             remember(anchor, out_.null(lineOf(mark)));
         else
-            remember(anchor, out_.scalar(lineOf(mark), std::string_view(value)));
+            remember(anchor, out_.scalar(lineOf(mark), value));
     }
     void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                          YAML::EmitterStyle::value) override {
@@ -111,6 +106,19 @@ class YamlCppReader : public YAML::EventHandler {
 bool readFile(const std::filesystem::path& file, std::string& text) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
+    // Straight into the string at its final size: a string stream in between copied a 2 MB scene
+    // twice more, a few percent of a load.
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size >= 0) {
+        in.seekg(0, std::ios::beg);
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        if (in.gcount() == size && in.peek() == std::ifstream::traits_type::eof()) return true;
+    }
+    // Not a plain file (a pipe, or one that changed as it was read): to its end, whatever comes.
+    in.clear();
+    in.seekg(0, std::ios::beg);
     std::ostringstream all;
     all << in.rdbuf();
     text = std::move(all).str();

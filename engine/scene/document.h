@@ -67,6 +67,10 @@ class Document {
     static std::shared_ptr<const Document> parseWithYamlCpp(const std::string& text, int& errorLine,
                                                             std::string& error);
 
+    // What DocNode::Scalar() answers for a value that is not a scalar. Not a function's static:
+    // the builder asks for text hundreds of thousands of times a load, and each would test a guard.
+    static const std::string kNoText;
+
     DocNode root() const { return values_.empty() ? DocNode() : DocNode(this, 0); }
     const Value& value(uint32_t i) const { return values_[i]; }
     const std::string& scalar(const Value& v) const { return scalars_[v.first]; }
@@ -85,11 +89,12 @@ class DocumentWriter {
   public:
     explicit DocumentWriter(Document& doc) : doc_(doc) {}
 
-    // Room for about this many values, scalars and children, to spare the vectors' regrowth.
+    // Room for about this many values and scalars, to spare the vectors' regrowth.
     void reserve(size_t values, size_t scalars);
     uint32_t null(int line) { return add(Document::Type::Null, line, 0); }
-    uint32_t scalar(int line, std::string text);
-    uint32_t scalar(int line, std::string_view text);
+    uint32_t scalar(int line, std::string_view text) {
+        return add(Document::Type::Scalar, line, textOf(text));
+    }
     uint32_t open(Document::Type type, int line);
     void close();
     // A value already written, as a child of the open list or map again (an alias).
@@ -99,6 +104,7 @@ class DocumentWriter {
 
   private:
     uint32_t add(Document::Type type, int line, uint32_t first);
+    uint32_t textOf(std::string_view text);
 
     Document& doc_;
     std::vector<uint32_t> pending_;                   // children of every open list and map, innermost last
@@ -193,8 +199,7 @@ inline bool DocNode::IsMap() const {
     return doc_ && doc_->value(index_).type == Document::Type::Map;
 }
 inline const std::string& DocNode::Scalar() const {
-    static const std::string kEmpty;
-    return IsScalar() ? doc_->scalar(doc_->value(index_)) : kEmpty;
+    return IsScalar() ? doc_->scalar(doc_->value(index_)) : Document::kNoText;
 }
 inline size_t DocNode::size() const {
     if (!doc_) return 0;

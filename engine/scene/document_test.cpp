@@ -212,6 +212,31 @@ TEST(DocumentTest, DeclinesTextOutsideTheSubsetAndKeepsYamlCppsAnswer) {
     }
 }
 
+// The reader checks the text's bytes eight at a time; an odd byte must be caught at every place
+// within a word, and text that is fine must pass at every place too.
+TEST(DocumentTest, ChecksEveryByteWhereverItStands) {
+    const std::string odd[] = {
+        "\t",       "\x01",         "\x04",        "\x1f", "\x7f", "\r", std::string(1, '\0'),
+        "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    const std::string fine[] = {"\xC3\xA7", "\xC2\xA0", "\xE2\x80\x99", "\xF0\x9F\x98\x80", "~"};
+    const std::string line = "key: abcdefghijklmnopqrstuvwxyz\n";
+    for (size_t at = 5; at < line.size() - 1; ++at) {
+        for (const std::string& bytes : odd) {
+            std::string text = line + line.substr(0, at) + bytes + line.substr(at);
+            SCOPED_TRACE(shown(text));
+            EXPECT_FALSE(engine::fastParse(text));
+            EXPECT_EQ(byLoader(text), byYamlCpp(text));
+        }
+        for (const std::string& bytes : fine) {
+            std::string text = "a: 1\n" + line.substr(0, at) + bytes + line.substr(at);
+            SCOPED_TRACE(shown(text));
+            auto doc = engine::fastParse(text);
+            ASSERT_TRUE(doc);
+            EXPECT_EQ(tree(doc), byYamlCpp(text));
+        }
+    }
+}
+
 // The messages a scene author reads are yaml-cpp's, with its line.
 TEST(DocumentTest, ErrorsAreYamlCppsOwn) {
     struct Error {

@@ -1,6 +1,7 @@
 #include "engine/scene/fast_yaml.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace engine {
@@ -16,19 +17,41 @@ constexpr std::ptrdiff_t kMaxKey = 1000;
 // characters (a tab counts against indentation; 0x04 reads as the end of the stream), a CR on its
 // own (not a line break to yaml-cpp, though it is to an editor), a byte-order mark or a start that
 // yaml-cpp may take for UTF-16 or UTF-32, and the Unicode line breaks NEL, LS and PS.
+bool plainBytes(const unsigned char* s, size_t i, size_t n) {
+    const unsigned char c = s[i];
+    if (c >= 0x20 && c < 0x7F) return true;
+    if (c == '\n') return true;
+    if (c == '\r') return i + 1 < n && s[i + 1] == '\n';
+    if (c == 0xC2) return !(i + 1 < n && s[i + 1] == 0x85);
+    if (c == 0xE2) return !(i + 2 < n && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9));
+    return c >= 0x80;
+}
+
 bool plainText(const std::string& text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     if (n > 0 && (s[0] == 0xEF || s[0] == 0xFE || s[0] == 0xFF)) return false;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = s[i];
-        if (c >= 0x20 && c != 0x7F && c != 0xC2 && c != 0xE2) continue;
-        if (c == '\n') continue;
-        if (c == '\r' && i + 1 < n && s[i + 1] == '\n') continue;
-        if (c == 0xC2 && !(i + 1 < n && s[i + 1] == 0x85)) continue;
-        if (c == 0xE2 && !(i + 2 < n && s[i + 1] == 0x80 && (s[i + 2] == 0xA8 || s[i + 2] == 0xA9))) continue;
-        return false;
+    // Eight bytes at a time: most words of a scene file are printable ASCII and line feeds, and
+    // checking them byte by byte took a quarter of the whole read.
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u, lows = 0x7F7F7F7F7F7F7F7Fu;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, s + i, 8);
+        const uint64_t low7 = x & lows;
+        // High bit set in each byte below 0x20 (and not itself 0x80 or above) …
+        const uint64_t control = ~((low7 + 0x6060606060606060u) | x) & highs;
+        // … in each line feed …
+        const uint64_t lf = x ^ (ones * '\n');
+        const uint64_t lineFeed = ~(((lf & lows) + lows) | lf) & highs;
+        // … and in each byte of 0x7F or above.
+        const uint64_t high = (x | (low7 + ones)) & highs;
+        if (((control & ~lineFeed) | high) == 0) continue;
+        for (size_t j = i; j < i + 8; ++j)
+            if (!plainBytes(s, j, n)) return false;
     }
+    for (; i < n; ++i)
+        if (!plainBytes(s, i, n)) return false;
     return true;
 }
 
@@ -336,7 +359,7 @@ class Reader {
             spaces();
             if (*p_ != ':' || !blankOrEnd(p_[1]) || p_ - start > kMaxKey) return false;
             ++p_;
-            out_.scalar(line, std::move(text));
+            out_.scalar(line, text);
             return true;
         }
         if (!plainStart(false)) return false;
@@ -437,7 +460,7 @@ class Reader {
         } else if (*p_ == '"' || *p_ == '\'') {
             std::string text;
             if (!quoted(text)) return false;
-            out_.scalar(line, std::move(text));
+            out_.scalar(line, text);
         } else {
             std::string_view text;
             if (!plainStart(false) || plain(false, text) == End::Colon) return false; // "a: b: c"
@@ -488,7 +511,7 @@ class Reader {
             if (!quoted(text)) return false;
             spaces();
             if (p_[0] != ':' || p_[1] != ' ') return false;
-            out_.scalar(line, std::move(text));
+            out_.scalar(line, text);
         } else {
             std::string_view text;
             if (!plainStart(true) || plain(true, text) != End::Colon || p_[1] != ' ') return false;
@@ -505,7 +528,7 @@ class Reader {
         if (*p_ == '"' || *p_ == '\'') {
             std::string text;
             if (!quoted(text)) return false;
-            out_.scalar(line, std::move(text));
+            out_.scalar(line, text);
             return true;
         }
         std::string_view text;
