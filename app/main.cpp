@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
 
     engine::EngineOptions options;
     if (!line.dataDir.empty()) options.dataDir = line.dataDir;
-    if (line.quality) options.quality = *line.quality;
+    if (line.quality) {
+        options.quality = *line.quality;
+        options.qualityGiven = true;
+    }
     // Validation touches no progress.
     options.memoryStore = line.validate;
     engine::Engine engine(options);

@@ -56,6 +56,9 @@ struct EngineOptions {
     bool echoLog = true;
     bool keepLog = false;
     int quality = 3;
+    // The quality came from the command line: it wins over the player's kept choice, even when
+    // it equals the default.
+    bool qualityGiven = false;
     bool editMode = false;
 };
 

@@ -135,9 +135,9 @@ void applyAtStart(Engine& engine) {
     for (const std::string& e : errors)
         engine.log().error(e);
     const int count = int(list.names.size());
-    // A level other than the engine's default came from the command line (or the code that made
-    // the engine) and wins for this run.
-    if (engine.qualityLevel() != EngineOptions{}.quality) return;
+    // A level from the command line (or a level other than the default from the code that made
+    // the engine) wins for this run.
+    if (engine.options().qualityGiven || engine.qualityLevel() != EngineOptions{}.quality) return;
     const auto file = settingsFile(engine);
     if (!file) return;
     std::string error;

@@ -35,7 +35,10 @@ struct Quality : ::testing::Test {
         o.dataDir = dir;
         o.echoLog = false;
         o.keepLog = true;
-        if (commandLine) o.quality = *commandLine;
+        if (commandLine) {
+            o.quality = *commandLine;
+            o.qualityGiven = true;  // as app/main does for --quality
+        }
         engine = std::make_unique<Engine>(o);
         app::setUpEngine(*engine);
         return *engine;
@@ -77,6 +80,9 @@ TEST_F(Quality, TheCommandLineWinsForItsRunOnly) {
     run();
     host::quality::choose(1);
     EXPECT_EQ(run(5).qualityLevel(), 5);
+    EXPECT_EQ(run().qualityLevel(), 1);
+    // The default level given on the command line still wins over the kept choice.
+    EXPECT_EQ(run(EngineOptions{}.quality).qualityLevel(), EngineOptions{}.quality);
     EXPECT_EQ(run().qualityLevel(), 1);
 }
 
