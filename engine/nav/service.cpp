@@ -196,7 +196,10 @@ void NavService::build() {
             }
         }
     }
-    if (g.tris.empty()) return;
+    if (g.tris.empty()) {
+        engine_.log().warning("navigation: the scene has no still colliders to walk on; agents stay put");
+        return;
+    }
 
     rcConfig cfg{};
     cfg.cs = kCellSize;
@@ -325,7 +328,9 @@ bool NavService::setDestination(NavAgentComponent& agent, host::Vec3 target) {
         nstraight == 0)
         return false;
     agent.corners.clear();
-    for (int i = 0; i < nstraight; ++i)
+    // The first point is where the agent stands, lifted onto the mesh, which Recast puts up to a
+    // cell above the ground: the walk starts from the agent's own position instead.
+    for (int i = nstraight > 1 ? 1 : 0; i < nstraight; ++i)
         agent.corners.push_back({straight[size_t(i * 3)], straight[size_t(i * 3 + 1)], straight[size_t(i * 3 + 2)]});
     agent.destination = agent.corners.back();
     agent.hasDestination = true;
@@ -354,15 +359,17 @@ void NavService::fixedStep(float dt) {
         host::Vec3 at = w.worldPosition(object);
         float budget = std::max(a->speed, 0.0f) * dt;
         host::Vec3 heading;
+        // The speed is measured along the ground; height follows the path's points between them.
+        auto flat = [](host::Vec3 v) { return host::Vec3{v.x, 0, v.z}; };
         while (!a->corners.empty()) {
             const host::Vec3 next = a->corners.front();
             const host::Vec3 to = next - at;
-            const float left = to.length();
+            const float left = flat(to).length();
             const bool last = a->corners.size() == 1;
             const float stopAt = last ? std::max(a->stoppingDistance, 0.0f) : 0.0f;
             if (left - stopAt <= budget) {
                 if (left > 1e-6f) heading = to;
-                at = last && stopAt > 0 ? at + to * ((left - stopAt) / left) : next;
+                at = last && stopAt > 0 && left > 0 ? at + to * ((left - stopAt) / left) : next;
                 budget -= std::max(left - stopAt, 0.0f);
                 a->corners.erase(a->corners.begin());
                 continue;

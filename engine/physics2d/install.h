@@ -1,7 +1,7 @@
 // The 2D physics service: bodies and shapes in the world's x-y plane, simulated on Box2D apart
 // from the 3D physics and drawn in the 3D scene through their objects' transforms.
 //
-//   Body2D    a body: dynamic (the default), kinematic or static ("type"); its mass comes from
+//   Body2D    a body: dynamic (the default), kinematic or static ("bodyType"); its mass comes from
 //             its shapes' density, or is set outright with "mass" above 0
 //   Circle2D  a circle shape, radius scaled by the larger of the object's x and y scale
 //   Rect2D    a rectangle shape, size scaled by the object's x and y scale
@@ -30,7 +30,7 @@ void installPhysics2d(Engine& engine);
 namespace physics2d {
 
 struct Body2DComponent : host::Component {
-    std::string type = "dynamic";  // dynamic, kinematic or static
+    std::string bodyType = "dynamic";  // dynamic, kinematic or static
     float mass = 0;                // kg; 0 takes the mass from the shapes' density
     float linearDamping = 0;       // 1/s
     float angularDamping = 0;      // 1/s

@@ -64,11 +64,11 @@ void Physics2dService::realize(Body2DComponent& c) {
     World& w = engine_.world();
     const host::Id object = w.ownerOf(&c);
     host::Vec3 p = w.worldPosition(object);
-    if (c.type != "dynamic" && c.type != "kinematic" && c.type != "static")
-        engine_.log().warning("Body2D on '" + w.record(object)->name + "': type '" + c.type +
+    if (c.bodyType != "dynamic" && c.bodyType != "kinematic" && c.bodyType != "static")
+        engine_.log().warning("Body2D on '" + w.record(object)->name + "': bodyType '" + c.bodyType +
                               "' is none of dynamic, kinematic, static; it is simulated as dynamic");
     b2BodyDef def;
-    def.type = bodyType(c.type);
+    def.type = bodyType(c.bodyType);
     def.position.Set(p.x, p.y);
     def.angle = planeAngle(w.worldRotation(object));
     def.linearDamping = c.linearDamping;
@@ -226,7 +226,7 @@ void installPhysics2d(Engine& engine) {
     engine.addService<Physics2dService>(engine);
     ComponentRegistry& r = engine.registry();
     r.component<Body2DComponent>("Body2D")
-        .field("type", &Body2DComponent::type)
+        .field("bodyType", &Body2DComponent::bodyType)
         .field("mass", &Body2DComponent::mass)
         .field("linearDamping", &Body2DComponent::linearDamping)
         .field("angularDamping", &Body2DComponent::angularDamping)
