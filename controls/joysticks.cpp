@@ -43,7 +43,9 @@ void JoystickMove::onFirstFrame() {
     events.add(host::PointerEventKind::EndDrag, [this](const host::PointerEvent&) { endDrag(); });
 }
 
-void JoystickMove::drag(host::Vec2 pointer) { SetHAndF(pointer - host::Vec2{20, 20}); }
+void JoystickMove::drag(host::Vec2 pointer) {
+    SetHAndF(pointer - host::Vec2{20, 20});
+}
 
 void JoystickMove::endDrag() {
     host::log::info("End Drag" + host::text::vec2(centerPos));

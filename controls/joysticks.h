@@ -11,11 +11,11 @@
 namespace controls {
 
 class JoystickMove : public host::Component {
-public:
+  public:
     // The first move stick created; a second one works but is not reachable here.
     static host::Ref<JoystickMove> instance;
 
-    float R = 90;  // radius in pixels of a screen 960 pixels wide
+    float R = 90; // radius in pixels of a screen 960 pixels wide
 
     float H() const { return _h; }
     float V() const { return _v; }
@@ -27,23 +27,23 @@ public:
     void drag(host::Vec2 pointer);
     void endDrag();
 
-    float _r = 0;            // radius on the actual screen, fixed at the first frame
-    host::Vec2 centerPos{};  // the knob's resting place on the screen, fixed at the first frame
+    float _r = 0;           // radius on the actual screen, fixed at the first frame
+    host::Vec2 centerPos{}; // the knob's resting place on the screen, fixed at the first frame
     float _h = 0;
     float _v = 0;
 
-protected:
+  protected:
     // A radius of 0 or below leaves nothing to drag within: said once, at creation.
     void checkRadius() const;
 
-private:
+  private:
     void SetHAndF(host::Vec2 p);
 };
 
 // A second stick of the same kind, reachable through a slot of its own so a consumer can tell the
 // two apart. Only its creation differs: a second rotate stick removes itself.
 class JoystickRotate : public JoystickMove {
-public:
+  public:
     static host::Ref<JoystickRotate> instance;
 
     void onCreated() override;
@@ -51,7 +51,7 @@ public:
 
 // A press-and-hold button: Fire is true while the pointer that pressed it is down.
 class JoystickFire : public host::Component {
-public:
+  public:
     static host::Ref<JoystickFire> instance;
 
     bool Fire() const { return _fire; }
@@ -64,10 +64,10 @@ public:
 // Turns its object toward the rotate stick's direction and says "fire" in every frame the fire
 // button is held.
 class CubeControl : public host::Component {
-public:
+  public:
     void onFrame() override;
 
-private:
+  private:
     bool reportedMissing_ = false;
 };
 

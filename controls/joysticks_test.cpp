@@ -13,7 +13,7 @@ struct Joysticks : Headless {
     JoystickMove* move = nullptr;
     void open(int width = 960, int height = 540) {
         screen(width, height);
-        frame();  // the screen is known before the scene lays itself out
+        frame(); // the screen is known before the scene lays itself out
         load("tests/controls/joysticks");
         frame();
         move = component<JoystickMove>("MoveKnob");
@@ -79,7 +79,7 @@ TEST_F(Joysticks, AFingerThatRestsKeepsTheStickDeflected) {
 }
 
 TEST_F(Joysticks, EndOfDragLogsTheCentreAndRecentres) {
-    CommaLocale comma;  // the line keeps its point whatever the player's language
+    CommaLocale comma; // the line keeps its point whatever the player's language
     open();
     dragTo({200, 200}, {250, 260});
     ASSERT_NE(move->H(), 0);
@@ -140,7 +140,7 @@ TEST_F(Joysticks, FireIsSaidOncePerFrameWhileHeld) {
     frame();
     EXPECT_FALSE(fire->Fire());
     frames(5);
-    EXPECT_EQ(count(engine::LogLevel::Info, "fire"), 31);  // the frame of the release still held it
+    EXPECT_EQ(count(engine::LogLevel::Info, "fire"), 31); // the frame of the release still held it
 }
 
 TEST_F(Joysticks, TheCubeFacesWhereTheRotateStickPoints) {
@@ -150,11 +150,11 @@ TEST_F(Joysticks, TheCubeFacesWhereTheRotateStickPoints) {
     // At rest the look point is the cube's own position: its turn stays.
     EXPECT_NEAR(cube.eulerAngles().y, 30, 1e-3f);
     auto* rotate = component<JoystickRotate>("RotateKnob");
-    dragTo({760, 200}, {880, 220});  // right
+    dragTo({760, 200}, {880, 220}); // right
     frame();
     EXPECT_GT(rotate->H(), 0);
     EXPECT_NEAR(cube.forward().x, 1, 1e-4f);
-    dragTo({760, 200}, {780, 320});  // and up, after the end of that drag
+    dragTo({760, 200}, {780, 320}); // and up, after the end of that drag
     frame();
     EXPECT_NEAR(cube.forward().z, 1, 1e-4f);
 }
@@ -199,7 +199,7 @@ TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
     auto problems = type->check(component<JoystickMove>("Knob0"));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].field, "R");
-    const JoystickMove standard;  // R 90
+    const JoystickMove standard; // R 90
     EXPECT_TRUE(type->check(&standard).empty());
     struct Case {
         const char* knob;
@@ -207,10 +207,15 @@ TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
         host::Vec2 at;
     };
     const Case cases[] = {
-        {"Knob0", "JoystickMove on 'Knob0': R must be above 0, found 0; the knob stays on its centre", {200, 200}},
-        {"KnobNeg", "JoystickMove on 'KnobNeg': R must be above 0, found -5; the knob stays on its centre", {600, 200}},
+        {"Knob0",
+         "JoystickMove on 'Knob0': R must be above 0, found 0; the knob stays on its centre",
+         {200, 200}},
+        {"KnobNeg",
+         "JoystickMove on 'KnobNeg': R must be above 0, found -5; the knob stays on its centre",
+         {600, 200}},
     };
-    for (const Case& c : cases) EXPECT_EQ(count(engine::LogLevel::Error, c.error), 1) << c.knob;
+    for (const Case& c : cases)
+        EXPECT_EQ(count(engine::LogLevel::Error, c.error), 1) << c.knob;
     frame();
     for (const Case& c : cases) {
         pointerDown(c.at);

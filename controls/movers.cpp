@@ -20,7 +20,9 @@ void Player1::onFrame() {
     t.translate({0, 0, v * movementSpeed * dt}, host::Space::Self);
 }
 
-void HeroControl::onFirstFrame() { agent = host::nav::agentOf(object()); }
+void HeroControl::onFirstFrame() {
+    agent = host::nav::agentOf(object());
+}
 
 void HeroControl::onFrame() {
     if (!host::input::mouseButtonDown(0)) return;
@@ -30,7 +32,9 @@ void HeroControl::onFrame() {
     agent.setDestination(hit.point);
 }
 
-void CircleMoverSample::onFirstFrame() { rb = host::physics2d::bodyOf(object()); }
+void CircleMoverSample::onFirstFrame() {
+    rb = host::physics2d::bodyOf(object());
+}
 
 void CircleMoverSample::onFrame() {
     torque = host::input::axis("Horizontal") * moveSpeed * host::time::delta();
@@ -38,6 +42,8 @@ void CircleMoverSample::onFrame() {
 
 // Box2D's positive torque turns counter-clockwise: pushing right must turn the circle clockwise
 // to roll it right, hence the minus.
-void CircleMoverSample::onPhysicsStep() { rb.addTorque(-torque); }
+void CircleMoverSample::onPhysicsStep() {
+    rb.addTorque(-torque);
+}
 
 } // namespace controls

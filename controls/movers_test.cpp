@@ -36,7 +36,7 @@ TEST_F(Headless, PlayerMovesAlongItsHeadingThenTurns_Player1TurnsFirst) {
     EXPECT_NEAR(host::deltaAngle(yaw10, tank1.eulerAngles().y), 1.2f, 1e-3f);
     EXPECT_NEAR(step1.length(), 0.2f, 1e-4f);
     EXPECT_NEAR(host::dot(step1.normalized(), tank1.forward()), 1, 1e-5f);
-    EXPECT_LT(host::dot(step1.normalized(), f0), 1 - 1e-5f);  // not the old heading
+    EXPECT_LT(host::dot(step1.normalized(), f0), 1 - 1e-5f); // not the old heading
 }
 
 TEST_F(Headless, MoversStandStillWithoutInput) {
@@ -71,7 +71,7 @@ struct Hero : Headless {
 
 TEST_F(Hero, AClickOnTheGroundWalksTheHeroThereAroundTheWall) {
     ASSERT_GT(engine->service<engine::nav::NavService>()->polygonCount(), 0);
-    const host::Vec3 target{-3, 0, 8};  // behind the wall, in sight of the camera over it
+    const host::Vec3 target{-3, 0, 8}; // behind the wall, in sight of the camera over it
     click(screenOf(target));
     ASSERT_TRUE(agent.hasDestination());
     EXPECT_NEAR(agent.destination().x, target.x, 0.3f);
@@ -94,7 +94,7 @@ TEST_F(Hero, AClickOnEmptySkyChangesNothing) {
     const host::Vec3 target{2, 0, -2};
     click(screenOf(target));
     const host::Vec3 before = agent.destination();
-    click({640, 715});  // above the horizon
+    click({640, 715}); // above the horizon
     EXPECT_EQ(agent.destination(), before);
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
 }
@@ -148,10 +148,11 @@ TEST_F(Circle, PushingRightAppliesMinusTwoAndAHalfInEveryStepAndRollsRight) {
         }
     }
     host::Body2D rb = host::physics2d::bodyOf(find("Ball"));
-    EXPECT_LT(rb.angularVelocity(), 0);  // clockwise
+    EXPECT_LT(rb.angularVelocity(), 0); // clockwise
     EXPECT_GT(find("Ball").transform().position().x, x0 + 0.1f);
     // The drawn circle turns with the body about z.
-    EXPECT_NEAR(host::deltaAngle(0, find("Ball").transform().eulerAngles().z), rb.rotation() - 360 * std::round(rb.rotation() / 360), 1e-2f);
+    EXPECT_NEAR(host::deltaAngle(0, find("Ball").transform().eulerAngles().z),
+                rb.rotation() - 360 * std::round(rb.rotation() / 360), 1e-2f);
 }
 
 TEST_F(Circle, NoInputNoTorque) {

@@ -21,7 +21,7 @@ TEST(NumberText, GeneralFormWithSevenSignificantDigits) {
     }
     CommaLocale comma;
     EXPECT_EQ(host::text::formatFloat(12.5f), "12,5");
-    EXPECT_EQ(host::text::formatFloat(1234567), "1234567");  // no group separators
+    EXPECT_EQ(host::text::formatFloat(1234567), "1234567"); // no group separators
 }
 
 TEST(NumberText, ParsesByTheCurrentLanguage) {
@@ -30,11 +30,11 @@ TEST(NumberText, ParsesByTheCurrentLanguage) {
         bool ok;
         float value;
     };
-    const Case plain[] = {{"2", true, 2},          {" -3.5e2 ", true, -350}, {"+4", true, 4},
-                          {"1E-3", true, 0.001f},  {".5", true, 0.5f},       {"", false, 0},
-                          {"   ", false, 0},       {"abc", false, 0},        {"1e", false, 0},
-                          {"--1", false, 0},       {"+-1", false, 0},        {"1 2", false, 0},
-                          {"1.2.3", false, 0},     {"1,000", false, 0},      {"1e+-5", false, 0}};
+    const Case plain[] = {{"2", true, 2},         {" -3.5e2 ", true, -350}, {"+4", true, 4},
+                          {"1E-3", true, 0.001f}, {".5", true, 0.5f},       {"", false, 0},
+                          {"   ", false, 0},      {"abc", false, 0},        {"1e", false, 0},
+                          {"--1", false, 0},      {"+-1", false, 0},        {"1 2", false, 0},
+                          {"1.2.3", false, 0},    {"1,000", false, 0},      {"1e+-5", false, 0}};
     for (const Case& c : plain) {
         float v = -99;
         EXPECT_EQ(host::text::parseFloat(c.text, v), c.ok) << "'" << c.text << "'";

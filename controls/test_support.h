@@ -36,7 +36,9 @@ struct Headless : ::testing::Test {
     }
     void TearDown() override { engine.reset(); }
 
-    void screen(int width, int height) { engine->input().push(engine::InputEvent::screenSize(width, height)); }
+    void screen(int width, int height) {
+        engine->input().push(engine::InputEvent::screenSize(width, height));
+    }
     void load(const std::string& name) {
         ASSERT_TRUE(engine->loadSceneNow(name)) << name;
         ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
@@ -53,9 +55,15 @@ struct Headless : ::testing::Test {
     }
     void frame(float dt = kFrame) { engine->frame(dt); }
     void frames(int n, float dt = kFrame) { engine->run(n, dt); }
-    void hold(const std::string& axis, float value) { engine->input().push(engine::InputEvent::axisHold(axis, value)); }
-    void pointerDown(host::Vec2 p, int id = 1) { engine->input().push(engine::InputEvent::pointerDown(id, p)); }
-    void pointerMove(host::Vec2 p, int id = 1) { engine->input().push(engine::InputEvent::pointerMove(id, p)); }
+    void hold(const std::string& axis, float value) {
+        engine->input().push(engine::InputEvent::axisHold(axis, value));
+    }
+    void pointerDown(host::Vec2 p, int id = 1) {
+        engine->input().push(engine::InputEvent::pointerDown(id, p));
+    }
+    void pointerMove(host::Vec2 p, int id = 1) {
+        engine->input().push(engine::InputEvent::pointerMove(id, p));
+    }
     void pointerUp(host::Vec2 p, int id = 1) { engine->input().push(engine::InputEvent::pointerUp(id, p)); }
 
     std::vector<std::string> lines(engine::LogLevel level) const { return engine->log().texts(level); }
@@ -78,6 +86,8 @@ struct CommaLocale {
     ~CommaLocale() { std::locale::global(previous); }
 };
 
-inline host::Vec2 xy(host::Vec3 v) { return {v.x, v.y}; }
+inline host::Vec2 xy(host::Vec3 v) {
+    return {v.x, v.y};
+}
 
 } // namespace controls::test

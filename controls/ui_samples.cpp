@@ -29,9 +29,13 @@ void ViewModel::Slider_Changed(float newValue) {
     t.setPosition({p.x, newValue, p.z});
 }
 
-void ViewModel::Button_Click() { host::log::info("Hello, World!"); }
+void ViewModel::Button_Click() {
+    host::log::info("Hello, World!");
+}
 
-void ViewModel::Button_String(std::string msg) { buttonText.setText(msg); }
+void ViewModel::Button_String(std::string msg) {
+    buttonText.setText(msg);
+}
 
 void ViewModel::Toggle_Changed(bool newValue) {
     cube.setActive(newValue);
@@ -41,7 +45,8 @@ void ViewModel::Toggle_Changed(bool newValue) {
 void ViewModel::Text_Changed(std::string newText) {
     float x = 0;
     if (!host::text::parseFloat(newText, x)) {
-        host::log::error("Text_Changed: '" + newText + "' is not a number; the cube keeps its size", object());
+        host::log::error("Text_Changed: '" + newText + "' is not a number; the cube keeps its size",
+                         object());
         return;
     }
     cube.transform().setLocalScale({x, x, x});

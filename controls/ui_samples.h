@@ -10,7 +10,7 @@ namespace controls {
 // On a slider: keeps the label of its child "TextValue" showing the slider's value, and with
 // Clamp5 snaps the value toward zero to a multiple of 5.
 class ValueScript : public host::Component {
-public:
+  public:
     bool Clamp5 = false;
 
     void onFirstFrame() override;
@@ -24,7 +24,7 @@ public:
 // a button sets a label, a toggle shows the cube and unlocks the slider, a text field sizes the
 // cube.
 class ViewModel : public host::Component {
-public:
+  public:
     host::Label buttonText;
     host::Object cube;
     host::Slider slider;

@@ -27,7 +27,7 @@ struct Binding : Headless {
 
 TEST_F(Binding, TheFirstFrameShowsEachSlidersValue) {
     EXPECT_EQ(plainText.text(), "0.5");
-    EXPECT_EQ(fives.value(), 5);  // 7 snapped at the first frame
+    EXPECT_EQ(fives.value(), 5); // 7 snapped at the first frame
     EXPECT_EQ(fivesText.text(), "5");
 }
 
@@ -79,7 +79,7 @@ TEST_F(Binding, TheTextFieldSizesTheCube) {
     vm->Text_Changed(host::ui::textFieldOf(find("Size")).text());
     EXPECT_EQ(cube.transform().localScale(), (host::Vec3{2, 2, 2}));
     {
-        CommaLocale comma;  // a full stop groups digits here, a comma marks the fraction
+        CommaLocale comma; // a full stop groups digits here, a comma marks the fraction
         vm->Text_Changed("1.5");
         EXPECT_EQ(cube.transform().localScale(), (host::Vec3{15, 15, 15}));
         vm->Text_Changed(" 0,25 ");

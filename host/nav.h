@@ -30,7 +30,7 @@ struct NavAgent {
     bool hasDestination() const;
     // The length of the path still to walk, 0 once arrived or without a destination.
     float remainingDistance() const;
-    float speed() const;  // metres per second
+    float speed() const; // metres per second
     void setSpeed(float metresPerSecond) const;
     // Drops the destination; the agent stops where it is.
     void stop() const;

@@ -27,13 +27,13 @@ struct Body2D {
     void addTorque(float newtonMetres) const;
     void addForce(Vec2 newtons) const;
     Vec2 position() const;
-    float rotation() const;          // degrees, counter-clockwise
+    float rotation() const; // degrees, counter-clockwise
     Vec2 velocity() const;
     void setVelocity(Vec2 v) const;
-    float angularVelocity() const;   // degrees per second, counter-clockwise
+    float angularVelocity() const; // degrees per second, counter-clockwise
     void setAngularVelocity(float degreesPerSecond) const;
     float mass() const;
-    float inertia() const;           // about the centre of mass, kg·m²
+    float inertia() const; // about the centre of mass, kg·m²
 };
 
 namespace physics2d {

@@ -38,10 +38,14 @@ inline bool parseFloat(std::string_view text, float& out) {
     const char point = punct.decimal_point();
     const bool grouped = !punct.grouping().empty() && punct.grouping()[0] > 0;
     const char group = punct.thousands_sep();
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     size_t b = 0, e = text.size();
-    while (b < e && space(text[b])) ++b;
-    while (e > b && space(text[e - 1])) --e;
+    while (b < e && space(text[b]))
+        ++b;
+    while (e > b && space(text[e - 1]))
+        --e;
     std::string plain;
     plain.reserve(e - b);
     bool sawDigit = false, sawPoint = false, sawExponent = false, sawSign = false;
@@ -53,8 +57,9 @@ inline bool parseFloat(std::string_view text, float& out) {
         if (digit) {
             sawDigit = true;
             plain += c;
-        } else if (grouped && c == group && c != point && !sawPoint && !sawExponent && prevDigit && nextDigit) {
-            continue;  // a group separator between digits of the whole part
+        } else if (grouped && c == group && c != point && !sawPoint && !sawExponent && prevDigit &&
+                   nextDigit) {
+            continue; // a group separator between digits of the whole part
         } else if (c == point && !sawPoint && !sawExponent) {
             sawPoint = true;
             plain += '.';
@@ -62,7 +67,7 @@ inline bool parseFloat(std::string_view text, float& out) {
             sawExponent = true;
             plain += 'e';
         } else if ((c == '+' || c == '-') && !sawSign && i == b) {
-            sawSign = true;  // the number's own sign, before anything else
+            sawSign = true; // the number's own sign, before anything else
             if (c == '-') plain += '-';
         } else if ((c == '+' || c == '-') && sawExponent && (text[i - 1] == 'e' || text[i - 1] == 'E')) {
             if (c == '-') plain += '-';

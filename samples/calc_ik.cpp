@@ -9,11 +9,17 @@ std::array<double, 6> CalcIKsldr::theta = {0, 0, 0, 0, 0, 0};
 namespace {
 
 // 3.14, not pi: the sample's sliders have always turned a little short of the true angle.
-float rad(float degrees) { return (degrees * 3.14f) / 180.0f; }
+float rad(float degrees) {
+    return (degrees * 3.14f) / 180.0f;
+}
 constexpr float kToDegrees = 57.29578f;
 
-void store(int i, float angle) { CalcIKsldr::theta[size_t(i)] = static_cast<double>(angle); }
-float th(int i) { return static_cast<float>(CalcIKsldr::theta[size_t(i)]); }
+void store(int i, float angle) {
+    CalcIKsldr::theta[size_t(i)] = static_cast<double>(angle);
+}
+float th(int i) {
+    return static_cast<float>(CalcIKsldr::theta[size_t(i)]);
+}
 
 } // namespace
 

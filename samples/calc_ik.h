@@ -18,20 +18,20 @@
 namespace samples {
 
 class CalcIKsldr : public host::Component {
-public:
-    std::array<host::Transform, 6> Joints;  // base (0) to tool (5)
-    host::Slider S_Slider;  // px
-    host::Slider L_Slider;  // py
-    host::Slider U_Slider;  // pz
-    host::Slider R_Slider;  // rx
-    host::Slider B_Slider;  // ry
-    host::Slider T_Slider;  // rz
+  public:
+    std::array<host::Transform, 6> Joints; // base (0) to tool (5)
+    host::Slider S_Slider;                 // px
+    host::Slider L_Slider;                 // py
+    host::Slider U_Slider;                 // pz
+    host::Slider R_Slider;                 // rx
+    host::Slider B_Slider;                 // ry
+    host::Slider T_Slider;                 // rz
 
     // The joint angles of the last solve, radians; one array for every arm.
     static std::array<double, 6> theta;
 
-    float px = 8, py = 0, pz = 8;  // target point in the arm's frame
-    float rx = 0, ry = 0, rz = 0;  // target orientation, Euler degrees
+    float px = 8, py = 0, pz = 8; // target point in the arm's frame
+    float rx = 0, ry = 0, rz = 0; // target orientation, Euler degrees
 
     void onFirstFrame() override;
     void onFrame() override;
@@ -41,8 +41,8 @@ public:
     void solve();
     void pose() const;
 
-    float L1 = 0, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0;  // link lengths, set at the first frame
-    float C3 = 0;  // cosine of the elbow angle of the last solve
+    float L1 = 0, L2 = 0, L3 = 0, L4 = 0, L5 = 0, L6 = 0; // link lengths, set at the first frame
+    float C3 = 0;                                         // cosine of the elbow angle of the last solve
 };
 
 } // namespace samples

@@ -42,14 +42,17 @@ struct RobotArm : ::testing::Test {
     }
     void target(float x, float y, float z, float a, float b, float c) {
         const float v[6] = {x, y, z, a, b, c};
-        for (int i = 0; i < 6; ++i) sliders[i].setValue(v[i]);
+        for (int i = 0; i < 6; ++i)
+            sliders[i].setValue(v[i]);
         engine->frame(kFrame);
     }
     // Degrees, folded into (-180, 180].
     static float degrees(double radians) {
         float d = static_cast<float>(radians) * 57.29578f;
-        while (d > 180) d -= 360;
-        while (d <= -180) d += 360;
+        while (d > 180)
+            d -= 360;
+        while (d <= -180)
+            d += 360;
         return d;
     }
     host::Vec3 toolTip() const { return host::scene::find("Tool").transform().position(); }
@@ -57,7 +60,8 @@ struct RobotArm : ::testing::Test {
 
 // The same angle, ±180 being one rotation.
 void expectAngle(float actual, float expected, const char* what) {
-    EXPECT_LE(std::fabs(host::deltaAngle(actual, expected)), 0.006f) << what << ": " << actual << " vs " << expected;
+    EXPECT_LE(std::fabs(host::deltaAngle(actual, expected)), 0.006f)
+        << what << ": " << actual << " vs " << expected;
 }
 
 TEST_F(RobotArm, SolvesTheKnownPosesToTwoDecimals) {
@@ -105,20 +109,22 @@ TEST_F(RobotArm, NinetyOnTheSliderIsNotQuiteARightAngle) {
 }
 
 TEST_F(RobotArm, TheToolTipReachesTheMarker) {
-    for (const auto& t : {std::array<float, 6>{8, 0, 8, 0, 0, 0}, std::array<float, 6>{0, 0, 8, 0, 0, 0},
-                          std::array<float, 6>{5, 4, 6, 0, 30, 40}, std::array<float, 6>{-6, -3, 10, 20, 0, -120}}) {
+    for (const auto& t :
+         {std::array<float, 6>{8, 0, 8, 0, 0, 0}, std::array<float, 6>{0, 0, 8, 0, 0, 0},
+          std::array<float, 6>{5, 4, 6, 0, 30, 40}, std::array<float, 6>{-6, -3, 10, 20, 0, -120}}) {
         target(t[0], t[1], t[2], t[3], t[4], t[5]);
         const host::Vec3 marker = host::scene::find("Target").transform().position();
         const host::Vec3 tip = toolTip();
-        EXPECT_LT(host::distance(tip, marker), 0.05f)
-            << t[0] << "," << t[1] << "," << t[2] << " tip (" << tip.x << ", " << tip.y << ", " << tip.z << ")";
+        EXPECT_LT(host::distance(tip, marker), 0.05f) << t[0] << "," << t[1] << "," << t[2] << " tip ("
+                                                      << tip.x << ", " << tip.y << ", " << tip.z << ")";
     }
 }
 
 TEST_F(RobotArm, ATargetOutOfReachTurnsTheBaseAndHoldsTheRest) {
     target(8, 0, 8, 0, 0, 0);
     host::Quat before[6];
-    for (int i = 1; i < 6; ++i) before[i] = arm->Joints[size_t(i)].localRotation();
+    for (int i = 1; i < 6; ++i)
+        before[i] = arm->Joints[size_t(i)].localRotation();
     target(20, 0, 8, 0, 0, 0);
     EXPECT_GT(arm->C3, 2.6f);
     EXPECT_FLOAT_EQ(static_cast<float>(CalcIKsldr::theta[0]), 0);
@@ -139,14 +145,17 @@ TEST_F(RobotArm, TheSameSlidersGiveTheSameAnglesWhateverCameBefore) {
     target(-6, -3, 10, 20, 0, -120);
     target(20, 0, 8, 0, 0, 0);
     target(5, 4, 6, 10, 30, 40);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(CalcIKsldr::theta[size_t(i)], first[size_t(i)]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(CalcIKsldr::theta[size_t(i)], first[size_t(i)]) << i;
     engine->frame(kFrame);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(CalcIKsldr::theta[size_t(i)], first[size_t(i)]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(CalcIKsldr::theta[size_t(i)], first[size_t(i)]) << i;
 }
 
 TEST_F(RobotArm, TheAnglesAreStoredWidenedFromSinglePrecision) {
     target(5, 4, 6, 10, 30, 40);
-    for (double t : CalcIKsldr::theta) EXPECT_EQ(t, static_cast<double>(static_cast<float>(t)));
+    for (double t : CalcIKsldr::theta)
+        EXPECT_EQ(t, static_cast<double>(static_cast<float>(t)));
 }
 
 TEST_F(RobotArm, TheFirstFrameStartsFromTheDefaults) {
@@ -161,7 +170,7 @@ TEST_F(RobotArm, TheFirstFrameStartsFromTheDefaults) {
     second->R_Slider = arm->R_Slider;
     second->B_Slider = arm->B_Slider;
     second->T_Slider = arm->T_Slider;
-    EXPECT_EQ(second->L2, 0);  // 0 before its first frame
+    EXPECT_EQ(second->L2, 0); // 0 before its first frame
     target(8, 0, 8, 0, 0, 0);
     EXPECT_EQ(second->L1, 4);
     EXPECT_EQ(second->L6, 1);

@@ -8,7 +8,7 @@
 namespace samples {
 
 class IkTargetMarker : public host::Component {
-public:
+  public:
     host::Ref<CalcIKsldr> arm;
 
     // Late, so that it follows the target the arm has just read from its sliders.

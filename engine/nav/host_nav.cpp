@@ -24,7 +24,9 @@ void linkHostHandles() {}
 
 namespace host {
 
-bool NavAgent::empty() const { return resolve(id, nullptr) == nullptr; }
+bool NavAgent::empty() const {
+    return resolve(id, nullptr) == nullptr;
+}
 
 Object NavAgent::object() const {
     NavAgentComponent* c = resolve(id, nullptr);
@@ -39,7 +41,8 @@ bool NavAgent::setDestination(Vec3 target) const {
 Vec3 NavAgent::destination() const {
     NavAgentComponent* c = resolve(id, "read the destination");
     if (!c) return {};
-    return c->hasDestination ? c->destination : engine::currentWorld()->worldPosition(engine::currentWorld()->ownerOf(c));
+    return c->hasDestination ? c->destination
+                             : engine::currentWorld()->worldPosition(engine::currentWorld()->ownerOf(c));
 }
 
 bool NavAgent::hasDestination() const {

@@ -27,23 +27,23 @@ void installNav(Engine& engine);
 namespace nav {
 
 struct NavAgentComponent : host::Component {
-    float speed = 3.5f;            // m/s
-    float angularSpeed = 360;      // degrees per second
-    float stoppingDistance = 0;    // m
-    float radius = 0.5f;           // m: how far the mesh keeps from walls
-    float height = 2;              // m: the clearance it needs
+    float speed = 3.5f;         // m/s
+    float angularSpeed = 360;   // degrees per second
+    float stoppingDistance = 0; // m
+    float radius = 0.5f;        // m: how far the mesh keeps from walls
+    float height = 2;           // m: the clearance it needs
 
     void onCreated() override;
 
     bool hasDestination = false;
     host::Vec3 destination;
-    std::vector<host::Vec3> corners;  // the path still to walk, the destination last
+    std::vector<host::Vec3> corners; // the path still to walk, the destination last
 };
 
 class NavMesh;
 
 class NavService : public Service, public System {
-public:
+  public:
     explicit NavService(Engine& engine);
     ~NavService() override;
     static NavService* current();
@@ -64,7 +64,7 @@ public:
     void endFrame(float dt) override;
     void componentDestroyed(host::Component* c) override;
 
-private:
+  private:
     void build();
 
     Engine& engine_;

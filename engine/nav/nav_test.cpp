@@ -34,7 +34,8 @@ struct Nav : ::testing::Test {
     host::NavAgent agent(const char* name) { return host::nav::agentOf(host::scene::find(name)); }
     // Runs until the agent arrives, at most `seconds`.
     void walk(host::NavAgent a, float seconds) {
-        for (int i = 0; i < int(seconds * 60) && a.hasDestination(); ++i) engine->frame(1.0f / 60);
+        for (int i = 0; i < int(seconds * 60) && a.hasDestination(); ++i)
+            engine->frame(1.0f / 60);
     }
 };
 
@@ -128,9 +129,10 @@ TEST_F(Nav, WithoutGroundNothingWalksAndNothingIsSpamed) {
       - type: NavAgent
 )");
     host::NavAgent walker = agent("Walker");
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(walker.setDestination({1, 0, 1}));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(walker.setDestination({1, 0, 1}));
     engine->run(10, 1.0f / 60);
-    EXPECT_EQ(engine->log().texts(engine::LogLevel::Warning).size(), 1u);  // said once, at the build
+    EXPECT_EQ(engine->log().texts(engine::LogLevel::Warning).size(), 1u); // said once, at the build
     EXPECT_TRUE(engine->log().texts(engine::LogLevel::Error).empty());
 }
 

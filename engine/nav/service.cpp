@@ -22,9 +22,9 @@ namespace {
 // few hundred metres builds in a moment.
 constexpr float kCellSize = 0.25f;
 constexpr float kCellHeight = 0.2f;
-constexpr float kMaxSlope = 45;     // degrees
-constexpr float kMaxClimb = 0.4f;   // m: a kerb, not a crate
-constexpr int kMaxPolys = 256;      // along one path
+constexpr float kMaxSlope = 45;   // degrees
+constexpr float kMaxClimb = 0.4f; // m: a kerb, not a crate
+constexpr int kMaxPolys = 256;    // along one path
 // How far from the mesh a point may lie and still be taken to its nearest point on it.
 constexpr float kSearchExtents[3] = {4, 8, 4};
 
@@ -55,7 +55,7 @@ void addBox(Geometry& g, const std::function<host::Vec3(host::Vec3)>& place, hos
 } // namespace
 
 class NavMesh {
-public:
+  public:
     ~NavMesh() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(mesh);
@@ -70,8 +70,12 @@ void NavAgentComponent::onCreated() {
     if (NavService* s = NavService::current()) s->track(*this);
 }
 
-NavService::NavService(Engine& engine) : engine_(engine) { engine_.world().addSystem(this); }
-NavService::~NavService() { engine_.world().removeSystem(this); }
+NavService::NavService(Engine& engine) : engine_(engine) {
+    engine_.world().addSystem(this);
+}
+NavService::~NavService() {
+    engine_.world().removeSystem(this);
+}
 
 NavService* NavService::current() {
     Engine* e = Engine::current();
@@ -87,7 +91,9 @@ NavMesh* NavService::mesh() {
     return mesh_.get();
 }
 
-int NavService::polygonCount() const { return mesh_ ? mesh_->polygons : 0; }
+int NavService::polygonCount() const {
+    return mesh_ ? mesh_->polygons : 0;
+}
 
 void NavService::build() {
     built_ = true;
@@ -117,9 +123,10 @@ void NavService::build() {
             if (!col || col->trigger || !col->enabled()) continue;
             // Still: no rigid body above it, or a kinematic one.
             bool moving = false;
-            for (host::Id up = object; !up.unset(); up = w.record(up) && w.record(up)->parent != ObjectRecord::kNoParent
-                                                             ? w.idOfSlot(w.record(up)->parent)
-                                                             : host::Id{}) {
+            for (host::Id up = object; !up.unset();
+                 up = w.record(up) && w.record(up)->parent != ObjectRecord::kNoParent
+                          ? w.idOfSlot(w.record(up)->parent)
+                          : host::Id{}) {
                 for (host::Component* o : w.componentsOf(up))
                     if (auto* rb = dynamic_cast<physics::RigidBodyComponent*>(o)) {
                         moving = !rb->kinematic;
@@ -131,7 +138,8 @@ void NavService::build() {
             const host::Vec3 pos = w.worldPosition(object);
             const host::Quat rot = w.worldRotation(object);
             const host::Vec3 scale = w.worldScale(object);
-            const host::Vec3 centre{col->center.x * scale.x, col->center.y * scale.y, col->center.z * scale.z};
+            const host::Vec3 centre{col->center.x * scale.x, col->center.y * scale.y,
+                                    col->center.z * scale.z};
             physics::ColliderDesc d = col->shape(scale);
             auto place = [&](host::Vec3 local) { return pos + rot * (centre + local); };
             switch (d.shape) {
@@ -156,7 +164,8 @@ void NavService::build() {
                     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
                 }
                 const host::Vec3 mid = (lo + hi) * 0.5f;
-                addBox(g, [&](host::Vec3 l) { return place(mid + l); }, (hi - lo) * 0.5f);
+                addBox(
+                    g, [&](host::Vec3 l) { return place(mid + l); }, (hi - lo) * 0.5f);
                 break;
             }
             case physics::ShapeKind::TriangleMesh: {
@@ -180,7 +189,8 @@ void NavService::build() {
                 break;
             }
             case physics::ShapeKind::Heightfield: {
-                if (d.samplesX < 2 || d.samplesZ < 2 || int(d.heights.size()) < d.samplesX * d.samplesZ) break;
+                if (d.samplesX < 2 || d.samplesZ < 2 || int(d.heights.size()) < d.samplesX * d.samplesZ)
+                    break;
                 const int base = g.count();
                 for (int z = 0; z < d.samplesZ; ++z)
                     for (int x = 0; x < d.samplesX; ++x)
@@ -238,12 +248,13 @@ void NavService::build() {
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-        ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
-             rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
-             rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-             rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-             rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-             rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+        ok =
+            rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
+            rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
+            rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+            rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
+            rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
+            rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
     }
     unsigned char* data = nullptr;
     int dataSize = 0;
@@ -282,7 +293,8 @@ void NavService::build() {
     rcFreePolyMesh(pmesh);
     rcFreePolyMeshDetail(dmesh);
     if (!ok) {
-        engine_.log().warning("navigation: the scene's still colliders give no ground to walk on; agents stay put");
+        engine_.log().warning(
+            "navigation: the scene's still colliders give no ground to walk on; agents stay put");
         return;
     }
     auto m = std::make_unique<NavMesh>();
@@ -315,23 +327,26 @@ bool NavService::setDestination(NavAgentComponent& agent, host::Vec3 target) {
         return false;
     std::array<dtPolyRef, kMaxPolys> path{};
     int npath = 0;
-    if (dtStatusFailed(m->query->findPath(startRef, endRef, start, end, &m->filter, path.data(), &npath, kMaxPolys)) ||
+    if (dtStatusFailed(
+            m->query->findPath(startRef, endRef, start, end, &m->filter, path.data(), &npath, kMaxPolys)) ||
         npath == 0)
         return false;
     // A target on a part of the mesh it cannot reach: the nearest point of the last polygon the
     // search got to.
-    if (path[size_t(npath - 1)] != endRef) m->query->closestPointOnPoly(path[size_t(npath - 1)], toP, end, nullptr);
+    if (path[size_t(npath - 1)] != endRef)
+        m->query->closestPointOnPoly(path[size_t(npath - 1)], toP, end, nullptr);
     std::array<float, kMaxPolys * 3> straight{};
     int nstraight = 0;
-    if (dtStatusFailed(m->query->findStraightPath(start, end, path.data(), npath, straight.data(), nullptr, nullptr,
-                                                  &nstraight, kMaxPolys, 0)) ||
+    if (dtStatusFailed(m->query->findStraightPath(start, end, path.data(), npath, straight.data(), nullptr,
+                                                  nullptr, &nstraight, kMaxPolys, 0)) ||
         nstraight == 0)
         return false;
     agent.corners.clear();
     // The first point is where the agent stands, lifted onto the mesh, which Recast puts up to a
     // cell above the ground: the walk starts from the agent's own position instead.
     for (int i = nstraight > 1 ? 1 : 0; i < nstraight; ++i)
-        agent.corners.push_back({straight[size_t(i * 3)], straight[size_t(i * 3 + 1)], straight[size_t(i * 3 + 2)]});
+        agent.corners.push_back(
+            {straight[size_t(i * 3)], straight[size_t(i * 3 + 1)], straight[size_t(i * 3 + 2)]});
     agent.destination = agent.corners.back();
     agent.hasDestination = true;
     return true;

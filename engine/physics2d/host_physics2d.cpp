@@ -33,7 +33,9 @@ void linkHostHandles() {}
 
 namespace host {
 
-bool Body2D::empty() const { return resolve(id, nullptr) == nullptr; }
+bool Body2D::empty() const {
+    return resolve(id, nullptr) == nullptr;
+}
 
 Object Body2D::object() const {
     Body2DComponent* c = resolve(id, nullptr);

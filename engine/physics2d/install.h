@@ -30,29 +30,29 @@ void installPhysics2d(Engine& engine);
 namespace physics2d {
 
 struct Body2DComponent : host::Component {
-    std::string bodyType = "dynamic";  // dynamic, kinematic or static
-    float mass = 0;                // kg; 0 takes the mass from the shapes' density
-    float linearDamping = 0;       // 1/s
-    float angularDamping = 0;      // 1/s
+    std::string bodyType = "dynamic"; // dynamic, kinematic or static
+    float mass = 0;                   // kg; 0 takes the mass from the shapes' density
+    float linearDamping = 0;          // 1/s
+    float angularDamping = 0;         // 1/s
     float gravityScale = 1;
     bool fixedRotation = false;
 
     void onCreated() override;
 
     b2Body* body = nullptr;
-    float pendingTorque = 0;   // added since the last step
-    float lastStepTorque = 0;  // what the last step applied: what a test can check
+    float pendingTorque = 0;  // added since the last step
+    float lastStepTorque = 0; // what the last step applied: what a test can check
 };
 
 struct Shape2DComponent : host::Component {
-    host::Vec2 offset;  // in the object's own axes
-    float density = 1;  // kg/m²
+    host::Vec2 offset; // in the object's own axes
+    float density = 1; // kg/m²
     float friction = 0.4f;
     float bounciness = 0;
 
     void onCreated() override;
 
-    b2Body* ownBody = nullptr;  // a still body of its own, when its object has no Body2D
+    b2Body* ownBody = nullptr; // a still body of its own, when its object has no Body2D
     bool placed = false;
 };
 
@@ -65,7 +65,7 @@ struct Rect2DComponent : Shape2DComponent {
 };
 
 class Physics2dService : public Service, public System {
-public:
+  public:
     explicit Physics2dService(Engine& engine);
     ~Physics2dService() override;
     static Physics2dService* current();
@@ -83,14 +83,14 @@ public:
     void activeChanged(host::Id object, bool active) override;
     void componentDestroyed(host::Component* c) override;
 
-private:
+  private:
     Body2DComponent* bodyOn(host::Id object);
     void attachShape(Shape2DComponent& c, b2Body* body, host::Id bodyObject);
 
     Engine& engine_;
     std::unique_ptr<b2World> world_;
-    std::vector<host::Id> bodies_;  // component ids, in creation order
-    int ownBodies_ = 0;             // still bodies of shapes without a Body2D
+    std::vector<host::Id> bodies_; // component ids, in creation order
+    int ownBodies_ = 0;            // still bodies of shapes without a Body2D
 };
 
 } // namespace physics2d

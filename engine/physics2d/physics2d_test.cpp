@@ -60,8 +60,8 @@ TEST_F(Physics2d, ABodyFallsOntoStillGroundAndItsObjectFollowsInThePlane) {
     EXPECT_NEAR(box.rotation(), 30, 1e-3f);
     engine->run(180, 1.0f / 60);
     const host::Vec3 p = find("Box").transform().position();
-    EXPECT_NEAR(p.y, 0.5f, 0.05f);  // resting on the ground's top, on a face
-    EXPECT_EQ(p.z, 5);              // the plane's depth is the scene's
+    EXPECT_NEAR(p.y, 0.5f, 0.05f); // resting on the ground's top, on a face
+    EXPECT_EQ(p.z, 5);             // the plane's depth is the scene's
     const float z = find("Box").transform().eulerAngles().z;
     EXPECT_LT(std::fabs(z - 90 * std::round(z / 90)), 1) << "settles on a face, at " << z;
     EXPECT_EQ(find("Ground").transform().position(), (host::Vec3{0, -0.5f, 5}));
@@ -101,12 +101,12 @@ TEST_F(Physics2d, ATorqueLastsOneStep) {
 )");
     host::Body2D disc = host::physics2d::bodyOf(find("Disc"));
     disc.addTorque(1);
-    disc.addTorque(2);  // torques before one step add up
+    disc.addTorque(2); // torques before one step add up
     engine->frame(0.02f);
     const float w = disc.angularVelocity();
     EXPECT_NEAR(w, 3 * 0.02f / disc.inertia() * host::kRadToDeg, 1e-3f);
     engine->frame(0.02f);
-    EXPECT_FLOAT_EQ(disc.angularVelocity(), w);  // nothing more without a new torque
+    EXPECT_FLOAT_EQ(disc.angularVelocity(), w); // nothing more without a new torque
 }
 
 TEST_F(Physics2d, AnUnknownBodyTypeIsAWarningAndSimulatesAsDynamic) {

@@ -41,7 +41,9 @@ Physics2dService::Physics2dService(Engine& engine)
     engine_.world().addSystem(this);
 }
 
-Physics2dService::~Physics2dService() { engine_.world().removeSystem(this); }
+Physics2dService::~Physics2dService() {
+    engine_.world().removeSystem(this);
+}
 
 Physics2dService* Physics2dService::current() {
     Engine* e = Engine::current();
@@ -97,7 +99,7 @@ void Physics2dService::realize(Shape2DComponent& c) {
     const host::Id object = w.ownerOf(&c);
     Body2DComponent* body = bodyOn(object);
     if (body && !body->body) {
-        realize(*body);  // which places this shape too
+        realize(*body); // which places this shape too
         return;
     }
     b2Body* target = body ? body->body : nullptr;
@@ -181,7 +183,8 @@ void Physics2dService::transformChanged(host::Id object) {
         b->body->SetAwake(true);
     }
     for (host::Component* c : w.componentsOf(object))
-        if (auto* s = dynamic_cast<Shape2DComponent*>(c); s && s->ownBody) s->ownBody->SetTransform(b2Vec2(p.x, p.y), a);
+        if (auto* s = dynamic_cast<Shape2DComponent*>(c); s && s->ownBody)
+            s->ownBody->SetTransform(b2Vec2(p.x, p.y), a);
 }
 
 void Physics2dService::activeChanged(host::Id object, bool active) {
@@ -234,9 +237,8 @@ void installPhysics2d(Engine& engine) {
         .field("fixedRotation", &Body2DComponent::fixedRotation);
     shape<Circle2DComponent>(r, "Circle2D").field("radius", &Circle2DComponent::radius);
     shape<Rect2DComponent>(r, "Rect2D").field("size", &Rect2DComponent::size);
-    r.handleKind("Body2D", [](const host::Component* c) {
-        return dynamic_cast<const Body2DComponent*>(c) != nullptr;
-    });
+    r.handleKind("Body2D",
+                 [](const host::Component* c) { return dynamic_cast<const Body2DComponent*>(c) != nullptr; });
 }
 
 } // namespace engine
