@@ -1,6 +1,6 @@
 // A parsed YAML file as the scene loader reads it: a compact read-only tree of scalars, lists
 // and maps, each with the line it stands on. The files our tools and people write use a plain
-// part of YAML, which a reader of our own (fast_yaml.h) turns into this tree many times faster
+// subset of YAML, which a reader of our own (fast_yaml.h) turns into this tree many times faster
 // than yaml-cpp; anything else, and every file with a mistake in it, goes through yaml-cpp's event
 // parser, so the tree and every error message are yaml-cpp's either way.
 #pragma once

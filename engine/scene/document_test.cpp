@@ -110,6 +110,8 @@ c: "tab\there"
     {"nested and empty flows", "a: [[1, 2], [], {}, [[]], {x: [1, {y: 2}]}]\nb: []\nc: {}\n"},
     {"flow maps", "a: { x: 1, \"y\": two, z: [3] }\nb: {k: ~, 'q': ''}\n"},
     {"flow nulls", "a: [~, null, NULL, '~']\n"},
+    {"odd characters inside flow items", "a: [ a#b , c:d, -e, .5, \"y\" ]\nb: {k:v: 1, w: x:y}\n"},
+    {"odd characters inside block text", "a: b:c\nwhat?: -\\x\nk: a, b [c\n"},
     {"trailing spaces", "a: b   \nc:    \nd: [1, 2]   \ne: 'q'  \nf:\n  - x  \n  -   \n"},
     {"comments at odd places", "# top\na: 1 # after\n# between\nb: # on key\n  - x # item\n    # deep\n"
                                "  # shallow\nc: x#not a comment\nd: \"q\" # after a quote\n#end"},
@@ -159,6 +161,7 @@ const std::vector<Case> kOutside = {
     {"flow over two lines", "a: [1,\n  2]\n"},
     {"trailing comma in a flow", "a: [1, 2,]\n"},
     {"compact map in a flow list", "a: [b: 1]\n"},
+    {"question mark in a flow item", "a: [x?y]\n"},
     {"empty flow value", "a: {b: , c: 1}\n"},
     {"json-style flow key", "a: {\"b\":1}\n"},
     {"comment inside a flow", "a: [1, # one\n  2]\n"},

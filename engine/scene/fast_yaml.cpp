@@ -1,5 +1,6 @@
 #include "engine/scene/fast_yaml.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -95,6 +96,20 @@ void appendUtf8(std::string& out, unsigned cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+// The characters at which a plain scalar may stop, in block and in flow context: one look-up a
+// character instead of a dozen comparisons, in the loop that reads most of a scene's bytes.
+constexpr std::array<bool, 256> stopsFor(bool inFlow) {
+    std::array<bool, 256> t{};
+    for (char c : {'\0', '\n', '\r', ':', ' '})
+        t[static_cast<unsigned char>(c)] = true;
+    if (inFlow)
+        for (char c : {',', '[', ']', '{', '}', '?'})
+            t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kBlockStops = stopsFor(false);
+constexpr std::array<bool, 256> kFlowStops = stopsFor(true);
 
 // Where a plain scalar stopped.
 enum class End { Line, Colon, Comment, Flow };
@@ -215,8 +230,11 @@ class Reader {
     // without its trailing spaces.
     End plain(bool inFlow, std::string_view& text) {
         const char* start = p_;
+        const bool* stops = inFlow ? kFlowStops.data() : kBlockStops.data();
         End why;
         while (true) {
+            while (!stops[static_cast<unsigned char>(*p_)])
+                ++p_;
             const char c = *p_;
             if (lineEnd(c)) {
                 why = End::Line;

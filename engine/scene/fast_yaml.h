@@ -1,7 +1,7 @@
 // Our own reader for the plain YAML that scene files are written in: block maps and lists by
 // indentation, `- ` items, `key: value`, one-line flow lists and maps, plain and quoted scalars on
 // one line, comments, blank lines, a leading `---`. It fills the same Document as yaml-cpp would,
-// value for value, line for line, about forty times faster.
+// value for value, line for line, some fifty times faster (bench/scene_bench.cpp).
 //
 // It declines (answers nullptr) the moment the text holds anything else: anchors, aliases, tags,
 // block scalars, scalars over several lines, `?` keys, tabs, directives, a second document, a
