@@ -1,6 +1,8 @@
 // The navigation service against real Recast and Detour, on small scenes written for each test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,10 +26,13 @@ struct Nav : ::testing::Test {
         app::setUpEngine(*engine);
     }
     void scene(const std::string& yaml) {
-        const auto file = std::filesystem::temp_directory_path() / "gw_nav_test.yaml";
+        // A folder per test process: ctest runs the tests of this file side by side.
+        const auto dir = std::filesystem::temp_directory_path() / ("gw_nav_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const auto file = dir / "gw_nav_test.yaml";
         std::ofstream(file) << yaml;
         ASSERT_TRUE(engine->loadSceneNow(file.string()));
-        std::filesystem::remove(file);
+        std::filesystem::remove_all(dir);
         ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
     }
     engine::nav::NavService& service() { return *engine->service<engine::nav::NavService>(); }
@@ -107,7 +112,8 @@ TEST_F(Nav, TheAgentWalksAtItsSpeedAndStopsShortByItsStoppingDistance) {
         engine->frame(0.02f);
         steps += engine->physicsStepsLastFrame();
     }
-    EXPECT_NEAR(t.position().x, -3 + 2 * 0.02f * steps, 0.05f) << steps << " steps, y " << t.position().y;
+    EXPECT_NEAR(t.position().x, -3 + 2 * 0.02f * steps, 0.05f) << steps << " steps";
+    EXPECT_NEAR(t.position().y, 0, 0.02f) << "on the floor, not on the mesh a cell above it";
     // The agent faces where it walks.
     EXPECT_NEAR(t.forward().x, 1, 0.02f);
     walker.stop();

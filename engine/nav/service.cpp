@@ -342,11 +342,15 @@ bool NavService::setDestination(NavAgentComponent& agent, host::Vec3 target) {
         nstraight == 0)
         return false;
     agent.corners.clear();
-    // The first point is where the agent stands, lifted onto the mesh, which Recast puts up to a
-    // cell above the ground: the walk starts from the agent's own position instead.
+    // Recast's mesh lies up to a cell or so above the ground it was built from. An agent standing
+    // on the ground keeps its own height over the mesh along the whole path, so it neither floats
+    // nor sinks; one placed well above or below (a scene's mistake) walks on the mesh itself.
+    float lift = from.y - start[1];
+    if (std::fabs(lift) > 2 * kCellHeight) lift = 0;
+    // The first point is where the agent stands: the walk starts from its own position instead.
     for (int i = nstraight > 1 ? 1 : 0; i < nstraight; ++i)
         agent.corners.push_back(
-            {straight[size_t(i * 3)], straight[size_t(i * 3 + 1)], straight[size_t(i * 3 + 2)]});
+            {straight[size_t(i * 3)], straight[size_t(i * 3 + 1)] + lift, straight[size_t(i * 3 + 2)]});
     agent.destination = agent.corners.back();
     agent.hasDestination = true;
     return true;
