@@ -6,6 +6,7 @@
 #include "progression/level_finish.h"
 #include "progression/level_scripts.h"
 #include "progression/level_select.h"
+#include "progression/scene_link.h"
 #include "progression/score.h"
 
 using namespace progression;
@@ -24,6 +25,8 @@ void registerProgression(host::Registry& r) {
         .operation("quentil", &LevelKilitSistemi::quentil)
         .operation("pelsino", &LevelKilitSistemi::pelsino)
         .operation("vodrane", &LevelKilitSistemi::vodrane);
+
+    r.component<SceneLink>("SceneLink").field("scene", &SceneLink::scene).operation("open", &SceneLink::open);
 
     r.component<LevelFinish>("LevelFinish")
         .field("rcccanvas", &LevelFinish::rcccanvas)
