@@ -67,6 +67,13 @@ constexpr const char* kFloors = R"(objects:
       - type: RigidBody
       - type: CollisionBox
         size: [3, 0.2, 3]
+  - name: Lift
+    position: [-30, 2, 0]
+    components:
+      - type: RigidBody
+        kinematic: true
+      - type: CollisionBox
+        size: [6, 0.5, 6]
   - name: Walker
     position: [-3, 0, -3]
     components:
@@ -90,7 +97,7 @@ TEST_F(Nav, TheMeshIsBuiltFromStillCollidersAtLoadAndAgentsWalkOnIt) {
     EXPECT_EQ(walker.remainingDistance(), 0);
 }
 
-TEST_F(Nav, AMovingBodyIsNoGround) {
+TEST_F(Nav, AKinematicBodyIsGroundAndAMovingOneIsNot) {
     scene(kFloors);
     engine->frame(1.0f / 60);
     // The top of the body falling onto the floor is no place to walk to: the nearest point is on
@@ -98,6 +105,10 @@ TEST_F(Nav, AMovingBodyIsNoGround) {
     host::NavAgent walker = agent("Walker");
     ASSERT_TRUE(walker.setDestination({2, 3.1f, 2}));
     EXPECT_LT(walker.destination().y, 0.5f);
+    // The kinematic lift far off is ground of its own, unreachable from the floor: the walk
+    // ends at the nearest point the floor offers.
+    ASSERT_TRUE(walker.setDestination({-30, 2.25f, 0}));
+    EXPECT_NEAR(walker.destination().x, -4.5f, 0.5f); // the floor's edge, less the agent's radius
 }
 
 TEST_F(Nav, TheAgentWalksAtItsSpeedAndStopsShortByItsStoppingDistance) {

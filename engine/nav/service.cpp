@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -50,6 +51,18 @@ void addBox(Geometry& g, const std::function<host::Vec3(host::Vec3)>& place, hos
     for (const auto& f : kFaces)
         for (int k : f)
             g.tris.push_back(base + k);
+}
+
+// Whether a collider on this object moves with a simulated body: the nearest rigid body up the
+// tree decides, and a kinematic one stands still until code moves it.
+bool moves(const World& w, host::Id object) {
+    for (host::Id up = object; !up.unset();) {
+        for (host::Component* o : w.componentsOf(up))
+            if (auto* rb = dynamic_cast<physics::RigidBodyComponent*>(o)) return !rb->kinematic;
+        const ObjectRecord* r = w.record(up);
+        up = r && r->parent != ObjectRecord::kNoParent ? w.idOfSlot(r->parent) : host::Id{};
+    }
+    return false;
 }
 
 } // namespace
@@ -121,20 +134,7 @@ void NavService::build() {
         for (host::Component* c : w.componentsOf(object)) {
             auto* col = dynamic_cast<physics::ColliderComponent*>(c);
             if (!col || col->trigger || !col->enabled()) continue;
-            // Still: no rigid body above it, or a kinematic one.
-            bool moving = false;
-            for (host::Id up = object; !up.unset();
-                 up = w.record(up) && w.record(up)->parent != ObjectRecord::kNoParent
-                          ? w.idOfSlot(w.record(up)->parent)
-                          : host::Id{}) {
-                for (host::Component* o : w.componentsOf(up))
-                    if (auto* rb = dynamic_cast<physics::RigidBodyComponent*>(o)) {
-                        moving = !rb->kinematic;
-                        goto found;
-                    }
-            }
-        found:
-            if (moving) continue;
+            if (moves(w, object)) continue;
             const host::Vec3 pos = w.worldPosition(object);
             const host::Quat rot = w.worldRotation(object);
             const host::Vec3 scale = w.worldScale(object);
