@@ -1,9 +1,10 @@
 // The robot arm sample's closed-form solve, alone and as a whole frame of the sample scene
-// (six sliders read, the solve, six joints posed).
+// (six sliders read, the solve, six joints posed), and the path of a click-to-walk click.
 #include <benchmark/benchmark.h>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "host/nav.h"
 #include "samples/calc_ik.h"
 
 namespace {
@@ -45,5 +46,28 @@ void BM_ArmFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArmFrame);
+
+} // namespace
+
+
+namespace {
+
+// A click of the click-to-walk sample: the path round the walls from the hero to a point behind
+// them, planned afresh each time.
+void BM_ClickToWalkPath(benchmark::State& state) {
+    engine::EngineOptions o;
+    o.memoryStore = true;
+    o.echoLog = false;
+    engine::Engine e(o);
+    app::setUpEngine(e);
+    e.loadSceneNow("samples/click_to_walk");
+    e.frame(1.0f / 60);
+    host::NavAgent hero = host::nav::agentOf(host::scene::find("Hero"));
+    bool ok = true;
+    for (auto _ : state)
+        ok = hero.setDestination({-4, 0, 8}) && ok;
+    if (!ok) state.SkipWithError("no path in samples/click_to_walk");
+}
+BENCHMARK(BM_ClickToWalkPath);
 
 } // namespace
