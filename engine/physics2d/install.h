@@ -80,6 +80,7 @@ class Physics2dService : public Service, public System {
 
     void fixedStep(float dt) override;
     void transformChanged(host::Id object) override;
+    bool watchesEveryTransform() const override { return false; }  // the objects it watches
     void activeChanged(host::Id object, bool active) override;
     void componentDestroyed(host::Component* c) override;
 

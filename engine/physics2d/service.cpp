@@ -80,6 +80,7 @@ void Physics2dService::realize(Body2DComponent& c) {
     def.enabled = w.record(object) ? w.record(object)->activeInHierarchy : true;
     c.body = world_->CreateBody(&def);
     bodies_.push_back(c.id());
+    w.watchTransform(object, true);
     // Shapes created before their body move over to it.
     for (host::Component* other : w.componentsOf(object))
         if (auto* s = dynamic_cast<Shape2DComponent*>(other)) {
@@ -87,6 +88,7 @@ void Physics2dService::realize(Body2DComponent& c) {
                 world_->DestroyBody(s->ownBody);
                 s->ownBody = nullptr;
                 --ownBodies_;
+                w.watchTransform(object, false);
                 s->placed = false;
             }
             realize(*s);
@@ -111,6 +113,7 @@ void Physics2dService::realize(Shape2DComponent& c) {
         def.angle = planeAngle(w.worldRotation(object));
         c.ownBody = world_->CreateBody(&def);
         ++ownBodies_;
+        w.watchTransform(object, true);
         target = c.ownBody;
     }
     attachShape(c, target, object);
@@ -168,8 +171,7 @@ void Physics2dService::fixedStep(float dt) {
 }
 
 void Physics2dService::transformChanged(host::Id object) {
-    // Every moved object of the scene comes through here; most have nothing 2D on them.
-    if (bodies_.empty() && !ownBodies_) return;
+    // Only the objects that carry a 2D body or a shape with a body of its own come here.
     World& w = engine_.world();
     Body2DComponent* b = bodyOn(object);
     Shape2DComponent* still = nullptr;
@@ -195,13 +197,17 @@ void Physics2dService::activeChanged(host::Id object, bool active) {
 
 void Physics2dService::componentDestroyed(host::Component* c) {
     if (auto* b = dynamic_cast<Body2DComponent*>(c)) {
-        if (b->body) world_->DestroyBody(b->body);
+        if (b->body) {
+            world_->DestroyBody(b->body);
+            engine_.world().watchTransform(engine_.world().ownerOf(c), false);
+        }
         b->body = nullptr;
         bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b->id()), bodies_.end());
     } else if (auto* s = dynamic_cast<Shape2DComponent*>(c)) {
         if (s->ownBody) {
             world_->DestroyBody(s->ownBody);
             --ownBodies_;
+            engine_.world().watchTransform(engine_.world().ownerOf(c), false);
         }
         s->ownBody = nullptr;
     }
