@@ -21,16 +21,14 @@ void DocumentWriter::reserve(size_t values, size_t scalars) {
     doc_.scalars_.reserve(scalars);
 }
 
-uint32_t DocumentWriter::add(Document::Type type, int line, uint32_t first) {
-    uint32_t i = static_cast<uint32_t>(doc_.values_.size());
-    doc_.values_.push_back({type, line, first, 0});
-    if (!open_.empty()) pending_.push_back(i);
-    return i;
-}
-
 uint32_t DocumentWriter::textOf(std::string_view text) {
     doc_.scalars_.emplace_back(text);
     return static_cast<uint32_t>(doc_.scalars_.size() - 1);
+}
+
+uint32_t DocumentWriter::scalar(int line, std::string_view text, uint32_t& last) {
+    if (last >= doc_.scalars_.size() || doc_.scalars_[last] != text) last = textOf(text);
+    return add(Document::Type::Scalar, line, last);
 }
 
 uint32_t DocumentWriter::open(Document::Type type, int line) {
@@ -44,9 +42,8 @@ void DocumentWriter::close() {
     open_.pop_back();
     // A list's children are contiguous in items_ once it is complete; until then its children's
     // own children are still being written between them.
-    Document::Value& v = doc_.values_[index];
-    v.first = static_cast<uint32_t>(doc_.items_.size());
-    v.count = static_cast<uint32_t>(pending_.size() - start);
+    doc_.values_[index].first = static_cast<uint32_t>(doc_.items_.size());
+    doc_.items_.push_back(static_cast<uint32_t>(pending_.size() - start));
     doc_.items_.insert(doc_.items_.end(), pending_.begin() + start, pending_.end());
     pending_.resize(start);
 }

@@ -49,14 +49,16 @@ class DocNode {
 class Document {
   public:
     enum class Type : uint8_t { Null, Scalar, Sequence, Map };
-    // 16 bytes, no allocation of its own: a scalar's text sits in `scalars_`, a list's or map's
-    // children in one run of `items_` (a map's as key, value, key, value …).
+    // Eight bytes and no allocation of its own: a first load touches every fresh page the tree
+    // takes, so its size is time. A scalar's text sits in `scalars_`; a list's or map's children in
+    // one run of `items_`, after their number (a map's as key, value, key, value …).
     struct Value {
-        Type type = Type::Null;
-        int line = 0;
-        uint32_t first = 0; // scalar: its index in scalars_; list, map: where its run of items_ starts
-        uint32_t count = 0; // list, map: the length of that run
+        uint32_t kind : 2; // a Type
+        uint32_t line : 30;
+        uint32_t first; // scalar: its index in scalars_; list, map: where its run of items_ starts
+        Type type() const { return static_cast<Type>(kind); }
     };
+    static_assert(sizeof(Value) == 8);
 
     // Reads a file; on failure answers nullptr with the line (0 if none) and yaml-cpp's message.
     static std::shared_ptr<const Document> load(const std::filesystem::path& file, int& errorLine,
@@ -74,7 +76,8 @@ class Document {
     DocNode root() const { return values_.empty() ? DocNode() : DocNode(this, 0); }
     const Value& value(uint32_t i) const { return values_[i]; }
     const std::string& scalar(const Value& v) const { return scalars_[v.first]; }
-    const uint32_t* children(const Value& v) const { return items_.data() + v.first; }
+    uint32_t count(const Value& v) const { return items_[v.first]; } // children of a list or map
+    const uint32_t* children(const Value& v) const { return items_.data() + v.first + 1; }
 
   private:
     friend class DocumentWriter;
@@ -95,6 +98,9 @@ class DocumentWriter {
     uint32_t scalar(int line, std::string_view text) {
         return add(Document::Type::Scalar, line, textOf(text));
     }
+    // The same, sharing the text `last` names when it is this one; `last` then names this text.
+    // Scene files repeat a few dozen keys a hundred thousand times, and each copy is 32 bytes.
+    uint32_t scalar(int line, std::string_view text, uint32_t& last);
     uint32_t open(Document::Type type, int line);
     void close();
     // A value already written, as a child of the open list or map again (an alias).
@@ -103,7 +109,12 @@ class DocumentWriter {
     }
 
   private:
-    uint32_t add(Document::Type type, int line, uint32_t first);
+    uint32_t add(Document::Type type, int line, uint32_t first) {
+        uint32_t i = static_cast<uint32_t>(doc_.values_.size());
+        doc_.values_.push_back({static_cast<uint32_t>(type), static_cast<uint32_t>(line), first});
+        if (!open_.empty()) pending_.push_back(i);
+        return i;
+    }
     uint32_t textOf(std::string_view text);
 
     Document& doc_;
@@ -187,16 +198,16 @@ class DocNode::Pairs {
 
 // The builder asks these of every value it reads, so they are inline.
 inline bool DocNode::IsNull() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Null;
+    return doc_ && doc_->value(index_).type() == Document::Type::Null;
 }
 inline bool DocNode::IsScalar() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Scalar;
+    return doc_ && doc_->value(index_).type() == Document::Type::Scalar;
 }
 inline bool DocNode::IsSequence() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Sequence;
+    return doc_ && doc_->value(index_).type() == Document::Type::Sequence;
 }
 inline bool DocNode::IsMap() const {
-    return doc_ && doc_->value(index_).type == Document::Type::Map;
+    return doc_ && doc_->value(index_).type() == Document::Type::Map;
 }
 inline const std::string& DocNode::Scalar() const {
     return IsScalar() ? doc_->scalar(doc_->value(index_)) : Document::kNoText;
@@ -204,8 +215,8 @@ inline const std::string& DocNode::Scalar() const {
 inline size_t DocNode::size() const {
     if (!doc_) return 0;
     const auto& v = doc_->value(index_);
-    if (v.type == Document::Type::Sequence) return v.count;
-    if (v.type == Document::Type::Map) return v.count / 2;
+    if (v.type() == Document::Type::Sequence) return doc_->count(v);
+    if (v.type() == Document::Type::Map) return doc_->count(v) / 2;
     return 0;
 }
 inline DocNode DocNode::operator[](size_t i) const {
@@ -213,17 +224,17 @@ inline DocNode DocNode::operator[](size_t i) const {
     return DocNode(doc_, doc_->children(doc_->value(index_))[i]);
 }
 inline int DocNode::line() const {
-    return doc_ ? doc_->value(index_).line : 0;
+    return doc_ ? static_cast<int>(doc_->value(index_).line) : 0;
 }
 inline DocNode::Items DocNode::items() const {
     if (!IsSequence()) return Items(doc_, nullptr, 0);
     const auto& v = doc_->value(index_);
-    return Items(doc_, doc_->children(v), v.count);
+    return Items(doc_, doc_->children(v), doc_->count(v));
 }
 inline DocNode::Pairs DocNode::pairs() const {
     if (!IsMap()) return Pairs(doc_, nullptr, 0);
     const auto& v = doc_->value(index_);
-    return Pairs(doc_, doc_->children(v), v.count / 2);
+    return Pairs(doc_, doc_->children(v), doc_->count(v) / 2);
 }
 
 // The whole file into `text`; false when it cannot be opened.

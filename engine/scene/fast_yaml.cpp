@@ -1,5 +1,6 @@
 #include "engine/scene/fast_yaml.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -123,7 +124,9 @@ enum class End { Line, Colon, Comment, Flow };
 class Reader {
   public:
     Reader(const std::string& text, DocumentWriter& out)
-        : p_(text.c_str()), lineStart_(text.c_str()), out_(out) {}
+        : p_(text.c_str()), lineStart_(text.c_str()), out_(out) {
+        std::fill(std::begin(recent_), std::end(recent_), UINT32_MAX);
+    }
 
     bool document() {
         skipToContent();
@@ -185,11 +188,22 @@ class Reader {
         return lineEnd(*p_);
     }
 
-    void plainValue(int line, std::string_view text) {
-        if (nullWord(text))
+    // A plain scalar, or YAML's empty value. Short texts recur (keys above all, then small
+    // numbers and type names), so each shares the text last written with the same length, first
+    // and last character and context, when it is the same; a clash only costs a copy.
+    void plainValue(int line, std::string_view text, bool isKey = false) {
+        if (nullWord(text)) {
             out_.null(line);
-        else
+            return;
+        }
+        const size_t n = text.size();
+        if (n == 0 || n > 16) {
             out_.scalar(line, text);
+            return;
+        }
+        const size_t h =
+            n * 7 + static_cast<unsigned char>(text[0]) * 3 + static_cast<unsigned char>(text[n - 1]);
+        out_.scalar(line, text, recent_[(h + (isKey ? kRecent : 0)) % (2 * kRecent)]);
     }
 
     // Whether a plain scalar may start here. Stricter than YAML: a first character that YAML
@@ -384,7 +398,7 @@ class Reader {
         std::string_view text;
         if (plain(false, text) != End::Colon || p_ - start > kMaxKey) return false;
         ++p_;
-        plainValue(line, text);
+        plainValue(line, text, true);
         return true;
     }
 
@@ -533,7 +547,7 @@ class Reader {
         } else {
             std::string_view text;
             if (!plainStart(true) || plain(true, text) != End::Colon || p_[1] != ' ') return false;
-            plainValue(line, text);
+            plainValue(line, text, true);
         }
         p_ += 2;
         return true;
@@ -556,10 +570,13 @@ class Reader {
         return true;
     }
 
+    static constexpr size_t kRecent = 64;
+
     const char* p_;
     const char* lineStart_;
     int line_ = 1;
     DocumentWriter& out_;
+    uint32_t recent_[2 * kRecent]; // values', then keys' texts, by plainValue()'s hash
 };
 
 } // namespace
@@ -568,8 +585,9 @@ std::shared_ptr<const Document> fastParse(const std::string& text) {
     if (!plainText(text)) return nullptr;
     auto doc = std::make_shared<Document>();
     DocumentWriter out(*doc);
-    // About one value for every 8 bytes of a scene file, nearly all of them scalars.
-    out.reserve(text.size() / 8 + 16, text.size() / 8 + 16);
+    // About one value for every 8 bytes of a scene file, nearly all of them scalars; most of
+    // those share their text with an earlier one.
+    out.reserve(text.size() / 8 + 16, text.size() / 32 + 16);
     Reader reader(text, out);
     if (!reader.document()) return nullptr;
     return doc;
