@@ -203,7 +203,7 @@ class Reader {
         }
         const size_t h =
             n * 7 + static_cast<unsigned char>(text[0]) * 3 + static_cast<unsigned char>(text[n - 1]);
-        out_.scalar(line, text, recent_[(h + (isKey ? kRecent : 0)) % (2 * kRecent)]);
+        out_.scalar(line, text, recent_[h % kRecent + (isKey ? kRecent : 0)]);
     }
 
     // Whether a plain scalar may start here. Stricter than YAML: a first character that YAML
