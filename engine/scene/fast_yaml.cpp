@@ -98,6 +98,48 @@ void appendUtf8(std::string& out, unsigned cp) {
     }
 }
 
+// What a backslash and `e` stand for in double quotes, as yaml-cpp reads them; nothing for an
+// escape yaml-cpp refuses, and for \N and \_, which yaml-cpp 0.7 writes as one byte each, not as
+// UTF-8 (the hex escapes \x, \u and \U are read where this is called).
+std::string_view escaped(char e) {
+    switch (e) {
+    case '0':
+        return {"\0", 1};
+    case 'a':
+        return "\a";
+    case 'b':
+        return "\b";
+    case 't':
+        return "\t";
+    case 'n':
+        return "\n";
+    case 'v':
+        return "\v";
+    case 'f':
+        return "\f";
+    case 'r':
+        return "\r";
+    case 'e':
+        return "\x1B";
+    case ' ':
+        return " ";
+    case '"':
+        return "\"";
+    case '\'':
+        return "'";
+    case '\\':
+        return "\\";
+    case '/':
+        return "/";
+    case 'L':
+        return "\xE2\x80\xA8";
+    case 'P':
+        return "\xE2\x80\xA9";
+    default:
+        return {};
+    }
+}
+
 // The characters at which a plain scalar may stop, in block and in flow context: one look-up a
 // character instead of a dozen comparisons, in the loop that reads most of a scene's bytes.
 constexpr std::array<bool, 256> stopsFor(bool inFlow) {
@@ -305,79 +347,21 @@ class Reader {
             if (*p_ != '\\' || lineEnd(p_[1])) return false;
             const char e = p_[1];
             p_ += 2;
-            int digits = 0;
-            switch (e) {
-            case '0':
-                out += '\0';
-                break;
-            case 'a':
-                out += '\a';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'e':
-                out += '\x1B';
-                break;
-            case ' ':
-                out += ' ';
-                break;
-            case '"':
-                out += '"';
-                break;
-            case '\'':
-                out += '\'';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '/':
-                out += '/';
-                break;
-            case 'L':
-                out += "\xE2\x80\xA8";
-                break;
-            case 'P':
-                out += "\xE2\x80\xA9";
-                break;
-            case 'x':
-                digits = 2;
-                break;
-            case 'u':
-                digits = 4;
-                break;
-            case 'U':
-                digits = 8;
-                break;
-            // Also \N and \_, which yaml-cpp 0.7 writes as one byte each, not as UTF-8.
-            default:
-                return false; // yaml-cpp's "unknown escape character" error
+            const int digits = e == 'x' ? 2 : e == 'u' ? 4 : e == 'U' ? 8 : 0;
+            if (!digits) {
+                std::string_view stands = escaped(e);
+                if (stands.empty()) return false;
+                out += stands;
+                continue;
             }
-            if (digits) {
-                unsigned cp = 0;
-                for (int i = 0; i < digits; ++i, ++p_) {
-                    unsigned d = 0;
-                    if (!hexDigit(*p_, d)) return false;
-                    cp = cp * 16 + d;
-                }
-                if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-                appendUtf8(out, cp);
+            unsigned cp = 0;
+            for (int i = 0; i < digits; ++i, ++p_) {
+                unsigned d = 0;
+                if (!hexDigit(*p_, d)) return false;
+                cp = cp * 16 + d;
             }
+            if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false; // yaml-cpp errs
+            appendUtf8(out, cp);
         }
     }
 
