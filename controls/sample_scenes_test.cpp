@@ -21,6 +21,19 @@ TEST_F(Headless, EverySampleSceneLoadsAndRunsCleanly) {
     }
 }
 
+TEST_F(Headless, EverySampleLeadsBackToTheSettingsWhereTheSamplesAreListed) {
+    for (const char* name : {"samples/joysticks", "samples/tanks", "samples/click_to_walk",
+                             "samples/rolling_circle", "samples/ui_binding", "samples/robot_arm"}) {
+        SetUp();
+        load(name);
+        frame();
+        engine->pressUiElement("BackCanvas/Back", 0);
+        frames(2);
+        EXPECT_EQ(engine->sceneName(), "settings") << name;
+        TearDown();
+    }
+}
+
 TEST_F(Headless, TheJoystickSampleHasOneOfEachControl) {
     load("samples/joysticks");
     frame();
