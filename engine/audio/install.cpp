@@ -103,9 +103,7 @@ void installAudio(Engine& engine) {
         .field("volume", &AudioSourceComponent::volume)
         .field("pitch", &AudioSourceComponent::pitch)
         .field("spatial", &AudioSourceComponent::spatial);
-    r.handleKind(host::AudioSource::kKind, [](const host::Component* c) {
-        return dynamic_cast<const AudioSourceComponent*>(c) != nullptr;
-    });
+    r.handleKind<AudioSourceComponent>(host::AudioSource::kKind);
     AudioService* s = &svc;
     r.resourceKind(host::AudioClip::kKind,
                    [s](const std::filesystem::path& file, std::string&) { return s->loadClip(file); });

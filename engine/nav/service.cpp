@@ -11,6 +11,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include "host/nav.h"
 #include "engine/nav/install.h"
 #include "engine/physics/components.h"
 #include "engine/scene/registry.h"
@@ -441,9 +442,7 @@ void installNav(Engine& engine) {
         .field("stoppingDistance", &NavAgentComponent::stoppingDistance)
         .field("radius", &NavAgentComponent::radius)
         .field("height", &NavAgentComponent::height);
-    r.handleKind("NavAgent", [](const host::Component* c) {
-        return dynamic_cast<const NavAgentComponent*>(c) != nullptr;
-    });
+    r.handleKind<NavAgentComponent>(host::NavAgent::kKind);
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "host/physics.h"
 #include "engine/physics/install.h"
 #include "engine/scene/registry.h"
 
@@ -594,12 +595,8 @@ void installPhysics(Engine& engine) {
         .field("forwardFriction", &PhysicsWheelComponent::forwardFriction)
         .field("sidewaysFriction", &PhysicsWheelComponent::sidewaysFriction)
         .field("dampingRate", &PhysicsWheelComponent::dampingRate);
-    r.handleKind("Body", [](const host::Component* c) {
-        return dynamic_cast<const RigidBodyComponent*>(c) != nullptr;
-    });
-    r.handleKind("Wheel", [](const host::Component* c) {
-        return dynamic_cast<const PhysicsWheelComponent*>(c) != nullptr;
-    });
+    r.handleKind<RigidBodyComponent>(host::Body::kKind);
+    r.handleKind<PhysicsWheelComponent>(host::Wheel::kKind);
 
     std::vector<std::string> errors;
     Settings settings = loadSettings(engine.assets() / "config" / "physics.yaml", errors);

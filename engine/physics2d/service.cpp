@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "host/physics2d.h"
 #include "engine/physics2d/install.h"
 #include "engine/scene/registry.h"
 
@@ -243,8 +244,7 @@ void installPhysics2d(Engine& engine) {
         .field("fixedRotation", &Body2DComponent::fixedRotation);
     shape<Circle2DComponent>(r, "Circle2D").field("radius", &Circle2DComponent::radius);
     shape<Rect2DComponent>(r, "Rect2D").field("size", &Rect2DComponent::size);
-    r.handleKind("Body2D",
-                 [](const host::Component* c) { return dynamic_cast<const Body2DComponent*>(c) != nullptr; });
+    r.handleKind<Body2DComponent>(host::Body2D::kKind);
 }
 
 } // namespace engine

@@ -32,12 +32,6 @@ template <class T> T* resolve(host::Id id) {
     return w ? dynamic_cast<T*>(w->component(id)) : nullptr;
 }
 
-bool isCamera(const host::Component* c) {
-    return dynamic_cast<const CameraComponent*>(c) != nullptr;
-}
-bool isMeshRenderer(const host::Component* c) {
-    return dynamic_cast<const MeshRendererComponent*>(c) != nullptr;
-}
 
 RenderService* service() {
     return RenderService::of(Engine::current());
@@ -232,8 +226,8 @@ void installRender(Engine& engine) {
         .field("fog", &SkyComponent::fog)
         .field("fogStart", &SkyComponent::fogStart)
         .field("fogEnd", &SkyComponent::fogEnd);
-    r.handleKind(host::Camera::kKind, isCamera);
-    r.handleKind(host::Renderer::kKind, isMeshRenderer);
+    r.handleKind<CameraComponent>(host::Camera::kKind);
+    r.handleKind<MeshRendererComponent>(host::Renderer::kKind);
 }
 
 } // namespace engine

@@ -40,6 +40,10 @@ class ComponentRegistry : public host::Registry {
     std::vector<const host::TypeInfo*> types() const;
 
     void handleKind(std::string name, HandlePredicate accepts);
+    // The usual case: a handle of this kind names a component of type T (or of a subclass).
+    template <class T> void handleKind(std::string name) {
+        handleKind(std::move(name), [](const host::Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+    }
     void resourceKind(std::string name, ResourceLoader load);
     // nullptr when no service has claimed the kind.
     HandlePredicate handlePredicate(std::string_view kind) const;

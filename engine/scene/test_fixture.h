@@ -119,7 +119,7 @@ inline void registerFixtures(engine::ComponentRegistry& r) {
         .field("internal", &Gauge::internal, host::Access::Private)
         .operation("setOn", &Gauge::setOn);
     r.component<Lamp>("Lamp").field("brightness", &Lamp::brightness);
-    r.handleKind("Lamp", [](const host::Component* c) { return dynamic_cast<const Lamp*>(c) != nullptr; });
+    r.handleKind<Lamp>("Lamp");
 }
 
 // An assets folder of its own under the system's temporary directory, removed afterwards.

@@ -8,9 +8,6 @@
 namespace engine {
 
 namespace {
-bool isTerrain(const host::Component* c) {
-    return dynamic_cast<const terrain::TerrainComponent*>(c) != nullptr;
-}
 } // namespace
 
 void installTerrain(Engine& engine) {
@@ -59,7 +56,7 @@ void installTerrain(Engine& engine) {
         .field("heightmapMaximumLod", &TerrainComponent::heightmapMaximumLod)
         .field("basemapDistance", &TerrainComponent::basemapDistance)
         .field("collider", &TerrainComponent::collider);
-    r.handleKind(host::Terrain::kKind, isTerrain);
+    r.handleKind<terrain::TerrainComponent>(host::Terrain::kKind);
     quality::applyAtStart(engine);
 }
 

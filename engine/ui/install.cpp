@@ -106,13 +106,13 @@ void installUi(Engine& engine) {
         .operation("greet", &ShowcaseDemo::greet)
         .operation("advert", &ShowcaseDemo::advert);
 
-    r.handleKind(host::Canvas::kKind, is<CanvasComponent>);
-    r.handleKind(host::Image::kKind, is<ImageComponent>);
-    r.handleKind(host::Label::kKind, is<LabelComponent>);
-    r.handleKind(host::Slider::kKind, is<SliderComponent>);
-    r.handleKind(host::Toggle::kKind, is<ToggleComponent>);
-    r.handleKind(host::TextField::kKind, is<TextFieldComponent>);
-    r.handleKind(host::EventTrigger::kKind, is<EventTriggerComponent>);
+    r.handleKind<CanvasComponent>(host::Canvas::kKind);
+    r.handleKind<ImageComponent>(host::Image::kKind);
+    r.handleKind<LabelComponent>(host::Label::kKind);
+    r.handleKind<SliderComponent>(host::Slider::kKind);
+    r.handleKind<ToggleComponent>(host::Toggle::kKind);
+    r.handleKind<TextFieldComponent>(host::TextField::kKind);
+    r.handleKind<EventTriggerComponent>(host::EventTrigger::kKind);
     r.handleKind(host::Graphic::kKind, isGraphic);
     UiService* s = &svc;
     r.resourceKind(host::Sprite::kKind,
