@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "controls/test_support.h"
 #include "engine/scene/registry.h"
@@ -161,7 +163,8 @@ TEST_F(Joysticks, TheCubeFacesWhereTheRotateStickPoints) {
 
 TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
     // Written at run time: a scene under assets/ with these values would fail --validate.
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "gw_controls_bad_radius.yaml";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+        ("gw_controls_bad_radius_" + std::to_string(::getpid()) + ".yaml");
     std::ofstream(file) << R"(objects:
   - name: Canvas
     components:

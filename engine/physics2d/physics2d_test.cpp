@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include <box2d/box2d.h>
 
@@ -26,7 +28,8 @@ struct Physics2d : ::testing::Test {
         app::setUpEngine(*engine);
     }
     void scene(const std::string& yaml) {
-        const auto file = std::filesystem::temp_directory_path() / "gw_physics2d_test.yaml";
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("gw_physics2d_" + std::to_string(::getpid()) + ".yaml");
         std::ofstream(file) << yaml;
         ASSERT_TRUE(engine->loadSceneNow(file.string()));
         std::filesystem::remove(file);
