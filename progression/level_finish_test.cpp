@@ -16,7 +16,7 @@ struct ScoreAccess : progression::SumScore {
     static void reset() { setScore(0); }
 };
 
-// The level-1 stand-in drops its car through a finish line; the tests give the line its tag.
+// The finish fixture drops its car through a finish line; the tests give the line its tag.
 TEST(FinishZone, TheFinishTagAloneChoosesTheUnlockedLevel) {
     struct Case {
         const char* what;
@@ -37,7 +37,7 @@ TEST(FinishZone, TheFinishTagAloneChoosesTheUnlockedLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game g;
-        g.scene(c.scene, "level1.yaml");
+        g.scene(c.scene, "tests/progression/finish.yaml");
         g.start(c.scene);
         EXPECT_FALSE(g.canvasOn("FinishPanel")) << "the finish panel hides when the level is created";
         g.at("FinishLine").setTag(c.tag);
@@ -55,7 +55,7 @@ TEST(FinishZone, TheFinishTagAloneChoosesTheUnlockedLevel) {
 
 TEST(FinishZone, TheFrozenCarHangsWhereItCrossedTheLine) {
     Game g;
-    g.scene("level1", "level1.yaml");
+    g.scene("level1", "tests/progression/finish.yaml");
     g.start("level1");
     g.frames(60);
     ASSERT_TRUE(g.frozen("Car"));
@@ -67,7 +67,7 @@ TEST(FinishZone, TheFrozenCarHangsWhereItCrossedTheLine) {
 
 TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
     Game g;
-    g.scene("level1", "level1.yaml");
+    g.scene("level1", "tests/progression/finish.yaml");
     g.start("level1");
     ScoreAccess::reset();
     progression::SumScore::Add(7);
@@ -86,7 +86,7 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
 TEST(FinishZone, AFinishWithoutItsPanelLogsOnceAndUnlocksNothing) {
     Game g;
     std::string text =
-        progression::testing::readText(progression::testing::sourceAssets() / "scenes/level1.yaml");
+        progression::testing::readText(progression::testing::sourceAssets() / "scenes/tests/progression/finish.yaml");
     const std::string line = "        finishcanvas: FinishPanel\n";
     ASSERT_NE(text.find(line), std::string::npos);
     text.erase(text.find(line), line.size());

@@ -1,6 +1,7 @@
 // The road of one level as the player takes it, through the program's own headless loop with a
-// scripted input: the menu on an empty store, a refused level, level 1 won at its finish line,
-// back to the menu with level 2 open; and a second run on the same data starting that way.
+// scripted input: the menu on an empty store, a refused level, level 1 driven to its gate and
+// won, back to the menu with level 2 open; a second run on the same data starting that way; and
+// level 1 lost in its canal and retried.
 #include <fstream>
 
 #include "engine/input/scripted_input.h"
@@ -11,6 +12,13 @@ namespace {
 
 using progression::LevelKilitSistemi;
 using progression::testing::Game;
+
+// Writes a scripted input beside the game's data folder and returns its path.
+std::string script(Game& g, const std::string& name, const std::string& text) {
+    const auto file = g.data().parent_path() / name;
+    std::ofstream(file) << text;
+    return file.string();
+}
 
 int play(Game& g, std::vector<std::string> args) {
     args.insert(args.end(), {"--headless", "--data-dir", g.data().string()});
@@ -32,14 +40,18 @@ std::vector<bool> locked(Game& g) {
 TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
     Game g;
     g.scene("level1", "level1.yaml");
-    const auto script = g.data().parent_path() / "road.input";
-    std::ofstream(script) << "# level 2 is refused, level 1 is won, OK leads back to the menu\n"
-                             "10 tap MenuCanvas/Levels/level2\n"
-                             "20 tap MenuCanvas/Levels/level1\n"
-                             "140 tap FinishPanel/okey\n";
+    const std::string road = script(g, "road.input",
+                                    "# level 2 is refused, level 1 is opened\n"
+                                    "10 tap MenuCanvas/Levels/level2\n"
+                                    "20 tap MenuCanvas/Levels/level1\n"
+                                    "# the engine starts, and the rig runs straight down the road to the gate\n"
+                                    "60 tap TruckHud/Start\n"
+                                    "190 key down Up\n"
+                                    "1500 key up Up\n"
+                                    "1560 tap FinishPanel/okey\n");
 
     g.start("menu");
-    ASSERT_EQ(play(g, {"--input", script.string()}), 0);
+    ASSERT_EQ(play(g, {"--input", road}), 0);
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_EQ(g.info(), std::vector<std::string>{"level açık değil"});
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
@@ -51,6 +63,34 @@ TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
     g.start("menu");
     ASSERT_EQ(play(g, {"--frames", "5"}), 0);
     EXPECT_EQ(locked(g), expected);
+}
+
+TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
+    Game g;
+    g.scene("level1", "level1.yaml");
+    g.start("level1");
+    const host::Vec3 start = g.at("Truck").transform().position();
+    const std::string swerve = script(g, "swerve.input",
+                                      "5 tap TruckHud/Start\n"
+                                      "130 key down Up\n"
+                                      "250 key down Left\n");
+    ASSERT_EQ(play(g, {"--scene", "level1", "--input", swerve, "--frames", "600"}), 0);
+    EXPECT_TRUE(g.canvasOn("CrashPanel"));
+    EXPECT_FALSE(g.canvasOn("TruckHud"));
+    EXPECT_TRUE(g.frozen("Truck"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+
+    // The retry button reloads the level by its place in the list: the rig is back at the start.
+    g.tap("CrashPanel/yes");
+    g.frames(2);
+    EXPECT_EQ(g.e().sceneName(), "level1");
+    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_TRUE(g.canvasOn("TruckHud"));
+    EXPECT_FALSE(g.frozen("Truck"));
+    const host::Vec3 again = g.at("Truck").transform().position();
+    EXPECT_NEAR(again.x, start.x, 0.1f);
+    EXPECT_NEAR(again.z, start.z, 0.1f);
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 } // namespace
