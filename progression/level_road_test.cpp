@@ -40,15 +40,16 @@ std::vector<bool> locked(Game& g) {
 TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
     Game g;
     g.scene("level1", "level1.yaml");
-    const std::string road = script(g, "road.input",
-                                    "# level 2 is refused, level 1 is opened\n"
-                                    "10 tap MenuCanvas/Levels/level2\n"
-                                    "20 tap MenuCanvas/Levels/level1\n"
-                                    "# the engine starts, and the rig runs straight down the road to the gate\n"
-                                    "60 tap TruckHud/Start\n"
-                                    "190 key down Up\n"
-                                    "1500 key up Up\n"
-                                    "1560 tap FinishPanel/okey\n");
+    const std::string road =
+        script(g, "road.input",
+               "# level 2 is refused, level 1 is opened\n"
+               "10 tap MenuCanvas/Levels/level2\n"
+               "20 tap MenuCanvas/Levels/level1\n"
+               "# the engine starts, and the rig runs straight down the road to the gate\n"
+               "60 tap TruckHud/Start\n"
+               "190 key down Up\n"
+               "1500 key up Up\n"
+               "1560 tap FinishPanel/okey\n");
 
     g.start("menu");
     ASSERT_EQ(play(g, {"--input", road}), 0);
