@@ -76,6 +76,7 @@ Stage& stage() {
 void report(benchmark::State& state, const Renderer& r) {
     state.counters["draw_calls"] = r.stats().drawCalls;
     state.counters["shadow_draw_calls"] = r.stats().shadowDrawCalls;
+    state.counters["shadow_instances"] = r.stats().shadowInstances;
     state.counters["triangles"] = r.stats().triangles;
     state.counters["instances"] = r.stats().instances;
     state.counters["prepare_ms"] = r.stats().prepareMilliseconds;

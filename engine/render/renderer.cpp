@@ -342,6 +342,26 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     const auto planes = frustumPlanes(viewProj);
     const glm::vec3 forward = camera.pose.rotation * glm::vec3(0, 0, 1);
 
+    // The shadow map is an orthographic view along the light, centred ahead of the camera and
+    // snapped to whole texels so that shadow edges do not crawl as the camera moves. A caster
+    // counts when its bounding sphere reaches into that box, seen or not by the camera.
+    const glm::vec3 L = glm::normalize(env.lightDirection);
+    const float shadowRadius = env.shadowDistance * 0.5f;
+    const float shadowDepth = shadowRadius * 4;
+    const glm::mat4 lightView =
+        glm::lookAt(glm::vec3(0), L, std::abs(L.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+    glm::vec4 lc = lightView * glm::vec4(camera.pose.position + forward * shadowRadius, 1);
+    {
+        const float texel = 2 * shadowRadius / float(kShadowSize);
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+    }
+    auto inShadowBox = [&](const glm::vec3& centre, float r) {
+        const glm::vec4 p = lightView * glm::vec4(centre, 1);
+        return std::abs(p.x - lc.x) <= shadowRadius + r && std::abs(p.y - lc.y) <= shadowRadius + r &&
+               std::abs(p.z - lc.z) <= shadowDepth + r;
+    };
+
     // Sort this camera's items into opaque (by mesh) and transparent (far to near) lists.
     std::vector<uint32_t> opaque, transparent, casters;
     std::vector<float> depth(items_.size());
@@ -352,11 +372,11 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
         if (it.colour.a <= 0.0f) continue;
         const GpuMesh& m = g.meshes[it.mesh - 1];
         const bool solid = it.colour.a >= 1.0f || it.dissolve;
-        if (env.shadows && it.castShadows && solid) casters.push_back(i);
         glm::vec3 c = glm::vec3(it.model * glm::vec4(m.centre, 1));
         float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                 glm::length(glm::vec3(it.model[2]))});
         float r = m.radius * scale;
+        if (env.shadows && it.castShadows && solid && inShadowBox(c, r)) casters.push_back(i);
         bool inside = true;
         for (const glm::vec4& p : planes)
             if (glm::dot(glm::vec3(p), c) + p.w < -r) {
@@ -404,15 +424,13 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
                 stats_.instances += int(j - i);
             } else {
                 stats_.shadowDrawCalls++;
+                stats_.shadowInstances += int(j - i);
             }
             i = j;
         }
     };
 
-    // Shadow map: an orthographic view along the light, centred ahead of the camera and snapped
-    // to whole texels so that shadow edges do not crawl as the camera moves.
     glm::mat4 lightViewProj(1);
-    const glm::vec3 L = glm::normalize(env.lightDirection);
     const bool shadows = env.shadows && !casters.empty();
     // Meshes without colours of their own read this constant for their per-vertex colour.
     glVertexAttrib4f(7, 1, 1, 1, 1);
@@ -422,16 +440,8 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     if (shadows) {
-        const float radius = env.shadowDistance * 0.5f;
-        glm::vec3 centre = camera.pose.position + forward * radius;
-        glm::vec3 up = std::abs(L.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAt(glm::vec3(0), L, up);
-        glm::vec4 lc = lightView * glm::vec4(centre, 1);
-        const float texel = 2 * radius / float(kShadowSize);
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-        glm::mat4 lightProj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
-                                         -lc.z - radius * 4, -lc.z + radius * 4);
+        glm::mat4 lightProj = glm::ortho(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
+                                         lc.y + shadowRadius, -lc.z - shadowDepth, -lc.z + shadowDepth);
         lightViewProj = lightProj * lightView;
         glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);

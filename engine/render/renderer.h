@@ -67,6 +67,7 @@ struct FrameStats {
     int triangles = 0;
     int instances = 0; // mesh instances drawn (shadow pass not counted)
     int shadowDrawCalls = 0;
+    int shadowInstances = 0; // casters drawn into the shadow map: those inside the light's box
     // Time on this thread in drawCamera: all of it (the GL driver's share included), and the
     // renderer's own part of it (culling, sorting, filling the instance buffer).
     double cameraMilliseconds = 0;
