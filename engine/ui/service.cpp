@@ -564,8 +564,9 @@ void UiService::draw() {
     if (overlay_) {
         const render::FrameStats& st = r->stats();
         char text[160];
-        std::snprintf(text, sizeof text, "draw calls %d   triangles %d\nshadow draw calls %d   %.0f fps",
-                      st.drawCalls, st.triangles, st.shadowDrawCalls, fps_);
+        std::snprintf(text, sizeof text,
+                      "draw calls %d   triangles %d\nshadow draw calls %d   casters %d   %.0f fps",
+                      st.drawCalls, st.triangles, st.shadowDrawCalls, st.shadowInstances, fps_);
         const float lh = font().lineHeight(18 * s);
         solid(*r, {{0, H - 2 * lh - 12 * s}, {420 * s, H}, {0, 0}, {1, 1}}, {0, 0, 0, 0.6f}, {});
         drawText(*r, text, 18 * s, {8 * s, 0, 420 * s, H - 6 * s}, render::TextAlign::Left,
