@@ -40,10 +40,11 @@ struct Template {
 namespace scene {
 // Requests a scene by name or by position in the scene list. The load happens after this
 // frame's hooks have run; the caller's remaining code still runs, and every object of the
-// current scene is destroyed when the new one arrives. An unknown name or position logs one
-// error and the current scene stays.
-void load(std::string_view name);
-void load(int index);
+// current scene is destroyed when the new one arrives. An unknown name or position, or a
+// listed scene without its file, logs one error, the current scene stays, and the call returns
+// false; true means the scene will arrive.
+bool load(std::string_view name);
+bool load(int index);
 const std::string& currentName();
 int currentIndex();  // position of the current scene in the list, -1 for a file outside it
 int count();         // scenes in the list

@@ -33,14 +33,15 @@ void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
     int n = matchLevel(kacincilevel, kLastLevel);
     if (n == 0) return;
     if (!referencesSet(*this, "LevelKilitSistemi", {{"loadcanvas", !loadcanvas.empty()}}, reported_)) return;
+    // The loading canvas stays up only while a scene is on its way: a level whose scene cannot
+    // be loaded logs its error and leaves the menu usable.
     if (n == kFirstLevel) {
         loadcanvas.setEnabled(true);
-        host::scene::load(kacincilevel);
+        if (!host::scene::load(kacincilevel)) loadcanvas.setEnabled(false);
         return;
     }
     if (isUnlocked(host::store::read(levelName(n)))) {
-        host::scene::load(kacincilevel);
-        loadcanvas.setEnabled(true);
+        if (host::scene::load(kacincilevel)) loadcanvas.setEnabled(true);
     } else {
         host::log::info("level açık değil");
     }

@@ -114,6 +114,29 @@ TEST(LevelSelect, ARefusedLevelCanBePressedAgainAndLogsAgain) {
     EXPECT_FALSE(g.canvasOn("LoadCanvas"));
 }
 
+// The levels stand in the menu before all of their scenes are built: opening one without its
+// file is the engine's error line, and the menu stays usable rather than stuck under "Loading".
+TEST(LevelSelect, AnOpenLevelWithoutItsSceneLeavesTheMenuUsable) {
+    for (const char* level : {"level1", "level2"}) {
+        SCOPED_TRACE(level);
+        Game g;
+        g.sceneText("level3", "objects: []\n");
+        g.start("menu");
+        g.e().store().write("level2", 1);
+        g.e().store().write("level3", 1);
+        g.frames(1);
+        g.tap(std::string("MenuCanvas/Levels/") + level);
+        EXPECT_EQ(g.e().sceneName(), "menu");
+        EXPECT_FALSE(g.canvasOn("LoadCanvas"));
+        EXPECT_EQ(g.errors(),
+                  std::vector<std::string>{"scene '" + std::string(level) +
+                                           "' is in the scene list but has no file assets/scenes/" + level +
+                                           ".yaml yet"});
+        g.tap("MenuCanvas/Levels/level3");
+        EXPECT_EQ(g.e().sceneName(), "level3") << "the next button still opens its level";
+    }
+}
+
 TEST(LevelSelect, EveryButtonOpensItsOwnLevel) {
     Game g;
     for (int n = 1; n <= 41; ++n)

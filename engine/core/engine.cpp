@@ -95,23 +95,25 @@ bool Engine::loadSceneNow(std::string_view nameOrFile) {
     return true;
 }
 
-void Engine::requestScene(std::string_view name) {
+bool Engine::requestScene(std::string_view name) {
     // Checked now, so that an unknown name is one error line and the current scene simply stays.
     SceneRef scene = sceneList_->resolve(name);
     if (!scene.ok()) {
         log_.error(scene.error);
-        return;
+        return false;
     }
     pendingScene_ = std::string(name);
+    return true;
 }
 
-void Engine::requestScene(int index) {
+bool Engine::requestScene(int index) {
     SceneRef scene = sceneList_->resolve(index);
     if (!scene.ok()) {
         log_.error(scene.error);
-        return;
+        return false;
     }
     pendingScene_ = scene.name;
+    return true;
 }
 
 int Engine::sceneCount() const { return sceneList_->count(); }

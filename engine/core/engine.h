@@ -101,8 +101,8 @@ public:
     // current scene then stays.
     bool loadSceneNow(std::string_view nameOrFile);
     // Requests a load after this frame's hooks (what host::scene::load does).
-    void requestScene(std::string_view name);
-    void requestScene(int index);
+    bool requestScene(std::string_view name);
+    bool requestScene(int index);
     int sceneCount() const;
     // A copy of an object template, placed (what host::scene::instantiate does).
     host::Id instantiate(host::Template t, host::Vec3 position, host::Quat rotation);

@@ -39,12 +39,8 @@ void error(std::string_view text, Object about) {
 bool Template::empty() const { return id.unset(); }
 
 namespace scene {
-void load(std::string_view name) {
-    if (E()) E()->requestScene(name);
-}
-void load(int index) {
-    if (E()) E()->requestScene(index);
-}
+bool load(std::string_view name) { return E() && E()->requestScene(name); }
+bool load(int index) { return E() && E()->requestScene(index); }
 const std::string& currentName() { return E() ? E()->sceneName() : kNoScene; }
 int currentIndex() { return E() ? E()->sceneIndex() : -1; }
 int count() { return E() ? E()->sceneCount() : 0; }

@@ -18,8 +18,8 @@ std::vector<std::string> g_seen;
 
 // Asks for the next scene from its frame hook and keeps going; counts in a class-wide value.
 class SceneChanger : public host::Component {
-public:
-    static inline int loadsAsked = 0;  // class-wide: lives as long as the program
+  public:
+    static inline int loadsAsked = 0; // class-wide: lives as long as the program
     std::string next;
     void onFrame() override {
         if (next.empty()) return;
@@ -30,8 +30,10 @@ public:
 };
 
 class Witness : public host::Component {
-public:
-    void onCreated() override { g_seen.push_back(object().name() + ".created in " + host::scene::currentName()); }
+  public:
+    void onCreated() override {
+        g_seen.push_back(object().name() + ".created in " + host::scene::currentName());
+    }
     void onFrame() override { g_seen.push_back(object().name() + ".frame"); }
     void onLateFrame() override { g_seen.push_back(object().name() + ".late"); }
 };
@@ -42,8 +44,9 @@ struct SceneFlow : ::testing::Test {
 
     void SetUp() override {
         g_seen.clear();
-        assets = fs::temp_directory_path() / ("gw-scene-flow-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        assets =
+            fs::temp_directory_path() / ("gw-scene-flow-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(assets);
         fs::create_directories(assets / "config");
         fs::create_directories(assets / "scenes");
@@ -106,18 +109,19 @@ TEST_F(SceneFlow, ALoadAskedMidFrameLetsTheFrameFinishThenReplacesEveryObject) {
 TEST_F(SceneFlow, UnknownScenesAreOneErrorAndTheCurrentSceneStays) {
     ASSERT_TRUE(engine->loadSceneNow("level1"));
     engine->log().clear();
-    host::scene::load("level99");
-    host::scene::load(7);
-    host::scene::load("level2");  // in the list, but no file yet
+    EXPECT_FALSE(host::scene::load("level99"));
+    EXPECT_FALSE(host::scene::load(7));
+    EXPECT_FALSE(host::scene::load("level2")); // in the list, but no file yet
     engine->frame(1.0f / 60);
     EXPECT_EQ(engine->sceneName(), "level1");
     EXPECT_FALSE(host::scene::find("Arrival").empty());
-    EXPECT_EQ(engine->log().count(engine::LogLevel::Error), 3) << ::testing::PrintToString(engine->log().texts());
+    EXPECT_EQ(engine->log().count(engine::LogLevel::Error), 3)
+        << ::testing::PrintToString(engine->log().texts());
 }
 
 TEST_F(SceneFlow, LoadByPositionFollowsTheSceneList) {
     ASSERT_TRUE(engine->loadSceneNow("level1"));
-    host::scene::load(host::scene::currentIndex() - 1);
+    EXPECT_TRUE(host::scene::load(host::scene::currentIndex() - 1));
     engine->frame(1.0f / 60);
     EXPECT_EQ(engine->sceneName(), "menu");
     EXPECT_EQ(host::scene::count(), 3);
