@@ -1,11 +1,12 @@
 // The road of one level as the player takes it, through the program's own headless loop with a
 // scripted input: the menu on an empty store, a refused level, level 1 driven to its gate and
 // won, back to the menu with level 2 open; a second run on the same data starting that way; and
-// level 1 lost in its canal and retried.
+// level 1 lost in its canal and retried; level 2 won by pushing its crates into the bay.
 #include <fstream>
 
 #include "engine/input/scripted_input.h"
 #include "progression/level_select.h"
+#include "progression/score.h"
 #include "progression/test_game.h"
 
 namespace {
@@ -92,6 +93,29 @@ TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
     EXPECT_NEAR(again.x, start.x, 0.1f);
     EXPECT_NEAR(again.z, start.z, 0.1f);
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
+TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
+    struct Fresh : progression::SumScore {
+        static void reset() { setScore(0); }
+    };
+    Fresh::reset();
+    Game g;
+    g.scene("level2", "level2.yaml");
+    g.start("level2");
+    // Straight down the quay: the car shoves the line of crates into the bay; the win asks for one
+    // advert, which closes by itself before the finish panel's button is pressed.
+    const std::string shove = script(g, "shove.input",
+                                     "5 tap CarHud/Start\n"
+                                     "130 key down Up\n"
+                                     "1000 key up Up\n"
+                                     "1100 tap FinishPanel/okey\n");
+    ASSERT_EQ(play(g, {"--scene", "level2", "--input", shove}), 0);
+    EXPECT_EQ(g.e().sceneName(), "menu");
+    EXPECT_EQ(g.info(), std::vector<std::string>(5, "1 points added"));
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level3=1"});
+    EXPECT_EQ(progression::SumScore::Score(), 0) << "the finish panel's button clears the tally";
 }
 
 } // namespace
