@@ -118,4 +118,20 @@ TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
     EXPECT_EQ(progression::SumScore::Score(), 0) << "the finish panel's button clears the tally";
 }
 
+TEST(LevelRoad, LevelTwosRetryButtonStartsAfreshWithAnEmptyTally) {
+    Game g;
+    g.scene("level2", "level2.yaml");
+    g.start("level2");
+    g.frames(1);
+    const host::Vec3 start = g.at("Crate1").transform().position();
+    progression::SumScore::Add(3); // three crates in, and the next one went into the sea
+    g.moveTo("Crate1", {20, -1, 30});
+    g.tap("CarHud/Retry");
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "level2");
+    EXPECT_EQ(progression::SumScore::Score(), 0);
+    EXPECT_EQ(g.at("Crate1").transform().position(), start);
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
 } // namespace
