@@ -1,7 +1,8 @@
 // The road of one level as the player takes it, through the program's own headless loop with a
 // scripted input: the menu on an empty store, a refused level, level 1 driven to its gate and
 // won, back to the menu with level 2 open; a second run on the same data starting that way; and
-// level 1 lost in its canal and retried; level 2 won by pushing its crates into the bay.
+// level 1 lost in its canal and retried; level 2 won by pushing its crates into the bay; level 3
+// won by pushing its boulders into the crusher's bay with the loader.
 #include <fstream>
 
 #include "engine/input/scripted_input.h"
@@ -132,6 +133,46 @@ TEST(LevelRoad, LevelTwosRetryButtonStartsAfreshWithAnEmptyTally) {
     EXPECT_EQ(progression::SumScore::Score(), 0);
     EXPECT_EQ(g.at("Crate1").transform().position(), start);
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
+TEST(LevelRoad, LevelThreeIsWonByPushingItsBouldersIntoTheCrushersBay) {
+    Game g;
+    g.scene("level3", "level3.yaml");
+    // The loader comes down to the ground and its bucket levels while the engine starts; then the
+    // machine runs straight down the haul road with the boulders before it.
+    const std::string push = script(g, "push.input",
+                                    "5 hold ExcavatorHud/LoaderSol 300\n"
+                                    "5 hold ExcavatorHud/ScoopSag 60\n"
+                                    "5 tap ExcavatorHud/Start\n"
+                                    "320 key down Up\n"
+                                    "1100 key up Up\n");
+    g.start("level3");
+    ASSERT_EQ(play(g, {"--scene", "level3", "--input", push}), 0);
+    EXPECT_TRUE(g.canvasOn("FinishPanel"));
+    EXPECT_FALSE(g.canvasOn("ExcavatorHud"));
+    EXPECT_TRUE(g.frozen("Excavator"));
+    EXPECT_EQ(g.stored("toplammsayi"), 4);
+    EXPECT_EQ(host::ui::labelOf(g.at("ExcavatorHud/Tally/Count")).text(), "4");
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level4=1"});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+
+    g.tap("FinishPanel/okey");
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "menu");
+    EXPECT_EQ(g.stored("toplammsayi"), 0) << "the finish panel's button clears the count";
+}
+
+TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
+    Game g;
+    g.scene("level3", "level3.yaml");
+    g.start("level3");
+    g.e().store().write("toplammsayi", 2); // left over from a visit that was quit half-way
+    g.frames(1);
+    EXPECT_EQ(host::ui::labelOf(g.at("ExcavatorHud/Tally/Count")).text(), "2");
+    g.tap("ExcavatorHud/Menu");
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "menu");
+    EXPECT_EQ(g.stored("toplammsayi"), 0) << "leaving by the Menu button clears the count";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "progression/level_scripts.h"
 
 #include <algorithm>
+#include <string>
 
 #include "progression/catalogue.h"
 
@@ -121,11 +122,17 @@ void levelchange::onFirstFrame() {
 
 // --- RockDelivery --------------------------------------------------------------------------------
 
+void RockDelivery::onFirstFrame() {
+    if (countLabel) countLabel.setText(std::to_string(host::store::read(keys::kDeliveryCount)));
+}
+
 void RockDelivery::onTriggerEntered(host::Object other) {
     if (other.tag() != tags::kRock) return;
     if (std::find(delivered_.begin(), delivered_.end(), other.id()) != delivered_.end()) return;
     delivered_.push_back(other.id());
-    host::store::write(keys::kDeliveryCount, host::store::read(keys::kDeliveryCount) + 1);
+    const int32_t count = host::store::read(keys::kDeliveryCount) + 1;
+    host::store::write(keys::kDeliveryCount, count);
+    if (countLabel) countLabel.setText(std::to_string(count));
 }
 
 } // namespace progression

@@ -84,9 +84,13 @@ class levelchange : public host::Component {
 };
 
 // The delivery zone of a delivery level: each rock that enters it raises the stored delivery
-// count by one, once per rock however often it rolls out and back in.
+// count by one, once per rock however often it rolls out and back in. A label, when the scene
+// gives one, shows the stored count from the level's start.
 class RockDelivery : public host::Component {
   public:
+    host::Label countLabel;
+
+    void onFirstFrame() override;
     void onTriggerEntered(host::Object other) override;
 
   private:

@@ -106,5 +106,7 @@ void registerProgression(host::Registry& r) {
         change.field("level" + std::to_string(n) + "objects",
                      levelchange::groups()[static_cast<size_t>(n - 1)]);
 
-    r.component<RockDelivery>("RockDelivery");
+    r.component<RockDelivery>("RockDelivery")
+        .field("countLabel", &RockDelivery::countLabel)
+        .optional(); // a level without a read-out of its count
 }
