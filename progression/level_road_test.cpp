@@ -175,4 +175,44 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
     EXPECT_EQ(g.stored("toplammsayi"), 0) << "leaving by the Menu button clears the count";
 }
 
+// A player's first session on an empty store: the three levels in a row, each from the menu.
+TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
+    struct Fresh : progression::SumScore {
+        static void reset() { setScore(0); }
+    };
+    Fresh::reset();
+    Game g;
+    g.scene("level1", "level1.yaml");
+    g.scene("level2", "level2.yaml");
+    g.scene("level3", "level3.yaml");
+    const std::string session = script(g, "session.input",
+                                       "20 tap MenuCanvas/Levels/level1\n"
+                                       "60 tap TruckHud/Start\n"
+                                       "190 key down Up\n"
+                                       "1500 key up Up\n"
+                                       "1560 tap FinishPanel/okey\n"
+                                       "1600 tap MenuCanvas/Levels/level2\n"
+                                       "1640 tap CarHud/Start\n"
+                                       "1770 key down Up\n"
+                                       "2640 key up Up\n"
+                                       "2740 tap FinishPanel/okey\n"
+                                       "2780 tap MenuCanvas/Levels/level3\n"
+                                       "2790 hold ExcavatorHud/LoaderSol 300\n"
+                                       "2790 hold ExcavatorHud/ScoopSag 60\n"
+                                       "2790 tap ExcavatorHud/Start\n"
+                                       "3110 key down Up\n"
+                                       "3890 key up Up\n"
+                                       "3950 tap FinishPanel/okey\n");
+    g.start("menu");
+    ASSERT_EQ(play(g, {"--input", session}), 0);
+    EXPECT_EQ(g.e().sceneName(), "menu");
+    EXPECT_EQ(g.unlockKeys(), (std::vector<std::string>{"level2=1", "level3=1", "level4=1"}));
+    EXPECT_EQ(g.stored("toplammsayi"), 0);
+    EXPECT_EQ(progression::SumScore::Score(), 0);
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    std::vector<bool> expected(41, true);
+    expected[0] = expected[1] = expected[2] = expected[3] = false;
+    EXPECT_EQ(locked(g), expected);
+}
+
 } // namespace
