@@ -12,10 +12,6 @@ using progression::LevelFinish;
 using progression::LevelFinishden;
 using progression::testing::Game;
 
-struct ScoreAccess : progression::SumScore {
-    static void reset() { setScore(0); }
-};
-
 // The finish fixture drops its car through a finish line; the tests give the line its tag.
 TEST(FinishZone, TheFinishTagAloneChoosesTheUnlockedLevel) {
     struct Case {
@@ -69,7 +65,7 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
     Game g;
     g.scene("level1", "tests/progression/finish.yaml");
     g.start("level1");
-    ScoreAccess::reset();
+    progression::testing::resetScore();
     progression::SumScore::Add(7);
     g.frames(60);
     g.tap("FinishPanel/okey");
@@ -80,13 +76,13 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
     auto* menu = g.get<progression::LevelKilitSistemi>("Menu");
     EXPECT_NE(menu->Leveller[1].sprite(), menu->kilittexture);
     EXPECT_EQ(menu->Leveller[2].sprite(), menu->kilittexture);
-    ScoreAccess::reset();
+    progression::testing::resetScore();
 }
 
 TEST(FinishZone, AFinishWithoutItsPanelLogsOnceAndUnlocksNothing) {
     Game g;
-    std::string text =
-        progression::testing::readText(progression::testing::sourceAssets() / "scenes/tests/progression/finish.yaml");
+    std::string text = progression::testing::readText(progression::testing::sourceAssets() /
+                                                      "scenes/tests/progression/finish.yaml");
     const std::string line = "        finishcanvas: FinishPanel\n";
     ASSERT_NE(text.find(line), std::string::npos);
     text.erase(text.find(line), line.size());

@@ -97,10 +97,7 @@ TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
 }
 
 TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
-    struct Fresh : progression::SumScore {
-        static void reset() { setScore(0); }
-    };
-    Fresh::reset();
+    progression::testing::resetScore();
     Game g;
     g.scene("level2", "level2.yaml");
     g.start("level2");
@@ -177,10 +174,7 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
 
 // A player's first session on an empty store: the three levels in a row, each from the menu.
 TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
-    struct Fresh : progression::SumScore {
-        static void reset() { setScore(0); }
-    };
-    Fresh::reset();
+    progression::testing::resetScore();
     Game g;
     g.scene("level1", "level1.yaml");
     g.scene("level2", "level2.yaml");

@@ -10,24 +10,15 @@ namespace {
 using progression::SumScore;
 using progression::testing::Game;
 
-// The score and the manager's slot are class-wide and outlive every scene, as they do in a run
-// of the game; each test starts them afresh, as a new run would.
-struct ScoreAccess : SumScore {
-    static void reset() {
-        setScore(0);
-        progression::SumScoreManager::instance = {};
-    }
-};
-
 struct Points {
     Game g;
     SumScore* sum = nullptr;
     explicit Points(const std::string& scene = "level1", int32_t target = 10, int32_t points = 5) {
-        ScoreAccess::reset();
+        progression::testing::resetScore();
         g.scene(scene, "tests/progression/points.yaml");
         load(scene, target, points);
     }
-    ~Points() { ScoreAccess::reset(); }
+    ~Points() { progression::testing::resetScore(); }
     void load(const std::string& scene, int32_t target, int32_t points) {
         g.start(scene);
         configure(target, points);

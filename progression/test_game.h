@@ -18,6 +18,7 @@
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "host/host.h"
+#include "progression/score.h"
 
 namespace progression::testing {
 
@@ -32,6 +33,18 @@ inline std::string readText(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The score and the score manager's slot are class-wide and outlive every scene, as they do in a
+// run of the game; a test that plays a points level starts them afresh, as a new run would.
+struct FreshScore : SumScore {
+    static void reset() {
+        setScore(0);
+        SumScoreManager::instance = {};
+    }
+};
+inline void resetScore() {
+    FreshScore::reset();
 }
 
 class Game {
