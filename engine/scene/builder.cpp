@@ -107,7 +107,7 @@ std::string didYouMean(std::string_view name, const std::vector<std::string_view
 }
 
 const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                   "scale", "components", "children", "template", "set"};
+                                   "scale", "components", "children", "template", "set", "with"};
 
 bool isReference(host::FieldKind k) {
     using K = host::FieldKind;
@@ -201,6 +201,8 @@ bool Builder::readProps(const DocNode& node, Props& p, const std::string& path, 
             slot = &p.templ;
         else if (key == "set")
             slot = &p.set;
+        else if (key == "with")
+            slot = &p.with;
         if (!slot) {
             error(*f.file, lineOf(kv.first), named, {},
                   "'" + key + "' is not an object property" +
@@ -244,6 +246,11 @@ host::Id Builder::object(const DocNode& node, host::Id parent, const std::string
         std::string shown = join(parentPath, p.name.node.IsScalar() ? p.name.node.Scalar() : "?");
         error(*frame.file, p.set.line, shown, {},
               "'set' overrides fields of a template copy, and this object has no 'template'");
+    }
+    if (p.with.given) {
+        std::string shown = join(parentPath, p.name.node.IsScalar() ? p.name.node.Scalar() : "?");
+        error(*frame.file, p.with.line, shown, {},
+              "'with' names the parameters of a template copy, and this object has no 'template'");
     }
     return plain(node, p, parent, parentPath, frame, nullptr, false);
 }
@@ -371,13 +378,15 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
         }
     size_t pendingFrom = pending_.size();
     Props tp;
-    Frame inner{&entry.display, {}, entry.rootName};
+    ParamScope scope;
+    bindParams(entry, instance, shown, frame, scope);
+    Frame inner{&entry.display, {}, entry.rootName, &scope};
     building_.push_back(&entry);
     host::Id id;
     if (readProps(entry.object, tp, parentPath, inner)) {
-        if (tp.templ.given || tp.set.given)
-            error(entry.display, tp.templ.given ? tp.templ.line : tp.set.line, shown, {},
-                  "a template's root object cannot itself be a template copy; give it children instead");
+        if (tp.templ.given || tp.set.given || tp.with.given)
+            error(entry.display, tp.templ.given ? tp.templ.line : tp.set.given ? tp.set.line : tp.with.line, shown,
+                  {}, "a template's root object cannot itself be a template copy; give it children instead");
         id = plain(entry.object, tp, parent, parentPath, inner, rename.empty() ? nullptr : &rename, true);
     }
     building_.pop_back();
@@ -399,6 +408,125 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
             world_.setActive(id, active);
     }
     return id;
+}
+
+// --- parameters --------------------------------------------------------------------------------
+
+void Builder::bindParams(const TemplateEntry& entry, const Props* instance, const std::string& shown,
+                         const Frame& outer, ParamScope& scope) {
+    scope.entry = &entry;
+    scope.values.assign(entry.params.size(), ParamValue{});
+    // A copy the game places at run time, or a template checked on its own, names nothing: its
+    // parameters stay open, and what goes through them is left empty without a word.
+    if (!instance) return;
+    const int copyLine = lineOf(instance->templ.node);
+    scope.site = *outer.file + ":" + std::to_string(copyLine);
+    std::vector<std::string_view> declared;
+    std::string listed;
+    for (const auto& prm : entry.params) {
+        declared.push_back(prm.name);
+        listed += (listed.empty() ? "" : ", ") + prm.name;
+    }
+    std::vector<int> givenAt(entry.params.size(), 0);
+    const DocNode& with = instance->with.node;
+    if (instance->with.given && !isNull(with) && !with.IsMap())
+        error(*outer.file, lineOf(with), shown, {},
+              "'with': expected a map of 'parameter: object path', found " + found(with));
+    if (instance->with.given && with.IsMap())
+        for (const auto& kv : with.pairs()) {
+            const std::string& key = kv.first.Scalar();
+            const int line = lineOf(kv.first);
+            size_t i = 0;
+            while (i < entry.params.size() && entry.params[i].name != key)
+                ++i;
+            if (i == entry.params.size()) {
+                error(*outer.file, line, shown, {},
+                      "'with': " + entry.display + " has no parameter '" + key + "'" + didYouMean(key, declared) +
+                          (listed.empty() ? "; it declares none" : "; it declares " + listed));
+                continue;
+            }
+            if (givenAt[i]) {
+                error(*outer.file, line, shown, {},
+                      "'with': parameter '" + key + "' is named twice (first on line " + std::to_string(givenAt[i]) +
+                          ")");
+                continue;
+            }
+            givenAt[i] = line;
+            ParamValue& value = scope.values[i];
+            const DocNode& v = kv.second;
+            if (isNull(v)) {
+                value.state = ParamValue::State::Empty;
+                continue;
+            }
+            if (!v.IsScalar() || v.Scalar().empty()) {
+                error(*outer.file, lineOf(v), shown, {},
+                      "'with': parameter '" + key + "': expected an object path or ~, found " + found(v));
+                continue;
+            }
+            // The path is read in the file that writes it: a scene's roots, or the template
+            // around this copy (whose own parameters it may forward).
+            std::string path = v.Scalar();
+            host::Id base = outer.base;
+            std::string baseName = outer.baseName;
+            int via = -1;
+            std::string note;
+            Through t = throughParam(path, base, baseName, via, note, outer, *outer.file, lineOf(v), shown, {},
+                                     nullptr);
+            if (t == Through::Empty) value.state = ParamValue::State::Empty;
+            if (t != Through::Plain && t != Through::Resolved) continue;
+            value.state = ParamValue::State::Path;
+            value.path = path;
+            value.base = base;
+            value.baseName = baseName;
+            value.where = *outer.file + ":" + std::to_string(lineOf(v));
+            value.check = static_cast<int>(paramChecks_.size());
+            paramChecks_.push_back({path, base, baseName, *outer.file, shown, {}, lineOf(v), via});
+        }
+    for (size_t i = 0; i < entry.params.size(); ++i)
+        if (!givenAt[i])
+            error(*outer.file, copyLine, shown, {},
+                  "'with': the copy does not name parameter '" + entry.params[i].name + "' of " + entry.display +
+                      ":" + std::to_string(entry.params[i].line) + " (" + entry.params[i].about + "); write '" +
+                      entry.params[i].name + ": <object path>', or '" + entry.params[i].name + ": ~' to leave it empty");
+}
+
+Builder::Through Builder::throughParam(std::string& path, host::Id& base, std::string& baseName, int& via,
+                                       std::string& note, const Frame& f, const std::string& file, int line,
+                                       const std::string& objectPath, host::Id object, const Site* site) {
+    if (path.empty() || path[0] != '$') return Through::Plain;
+    const size_t end = path.find_first_of("/:", 1);
+    const std::string name = path.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+    const std::string rest = end == std::string::npos ? std::string() : path.substr(end);
+    auto fail = [&](std::string message) {
+        if (site)
+            error(*site, line, std::move(message));
+        else
+            error(file, line, objectPath, object, std::move(message));
+        return Through::Failed;
+    };
+    if (!f.params)
+        return fail("'" + path + "': '$" + name + "' names a template parameter, and a scene has none");
+    const TemplateEntry& entry = *f.params->entry;
+    size_t i = 0;
+    while (i < entry.params.size() && entry.params[i].name != name)
+        ++i;
+    if (i == entry.params.size()) {
+        std::vector<std::string_view> declared;
+        for (const auto& prm : entry.params)
+            declared.push_back(prm.name);
+        return fail("'" + path + "': " + entry.display + " declares no parameter '" + name + "' under 'params:'" +
+                    didYouMean(name, declared) +
+                    (f.params->site.empty() ? std::string() : " (copied at " + f.params->site + ")"));
+    }
+    const ParamValue& v = f.params->values[i];
+    if (v.state == ParamValue::State::Empty) return Through::Empty;
+    if (v.state == ParamValue::State::Open) return Through::Open;
+    note = " (through '$" + name + "', given as '" + v.path + "' at " + v.where + ")";
+    path = v.path + rest;
+    base = v.base;
+    baseName = v.baseName;
+    via = v.check;
+    return Through::Resolved;
 }
 
 // --- components and fields ---------------------------------------------------------------------
@@ -767,9 +895,20 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
                       ") is not registered");
             return;
         }
-        pending_.push_back({site.owner, site.info, &t, addr, v.Scalar(), site.frame->base,
-                            site.frame->baseName, *site.file, *site.objectPath, *site.component, site.field,
-                            site.object, line});
+        std::string path = v.Scalar();
+        host::Id base = site.frame->base;
+        std::string baseName = site.frame->baseName;
+        int via = -1;
+        std::string note;
+        Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line, *site.objectPath,
+                                  site.object, &site);
+        if (th == Through::Empty || th == Through::Failed) return;
+        if (th == Through::Open) {
+            if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
+            return;
+        }
+        pending_.push_back({site.owner, site.info, &t, addr, path, base, baseName, *site.file, *site.objectPath,
+                            *site.component, site.field, site.object, line, false, via, note});
         return;
     }
     case K::Resource: {
@@ -813,9 +952,21 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
             error(site, line, "expected a binding \"<object path>:<component>.<operation>\", found " + found(v));
             return;
         }
-        b->text = v.Scalar();
-        pending_.push_back({site.owner, site.info, &t, addr, v.Scalar(), site.frame->base, site.frame->baseName,
-                            *site.file, *site.objectPath, *site.component, site.field, site.object, line});
+        std::string text = v.Scalar();
+        host::Id base = site.frame->base;
+        std::string baseName = site.frame->baseName;
+        int via = -1;
+        std::string note;
+        Through th = throughParam(text, base, baseName, via, note, *site.frame, *site.file, line, *site.objectPath,
+                                  site.object, &site);
+        if (th == Through::Empty || th == Through::Failed) return;
+        if (th == Through::Open) {
+            if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
+            return;
+        }
+        b->text = text;
+        pending_.push_back({site.owner, site.info, &t, addr, text, base, baseName, *site.file, *site.objectPath,
+                            *site.component, site.field, site.object, line, false, via, note});
         return;
     }
     case K::List:
@@ -914,11 +1065,32 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
             rootIds_.push_back(r);
             rootNames_.push_back(rec->name);
         }
+    // The paths copies give their parameters first: a wrong one is told once, at the line that
+    // gives it, and not again at every reference that goes through it.
+    for (ParamCheck& c : paramChecks_) {
+        if (c.via >= 0 && paramChecks_[static_cast<size_t>(c.via)].failed) {
+            c.failed = true;
+            continue;
+        }
+        Pending probe{};
+        probe.path = c.path;
+        probe.base = c.base;
+        probe.baseName = c.baseName;
+        std::string why;
+        if (resolve(probe, why).unset()) {
+            c.failed = true;
+            out_.push_back({c.file, c.line, c.objectPath, {}, {}, "'with': " + why, c.object});
+        }
+    }
     for (const Pending& p : pending_) {
         if (p.cancelled) continue;
+        if (p.via >= 0 && paramChecks_[static_cast<size_t>(p.via)].failed) {
+            failed_.emplace_back(p.owner, p.info);
+            continue;
+        }
         auto fail = [&](std::string message) {
             out_.push_back(
-                {p.file, p.line, p.objectPath, p.component, p.field, std::move(message), p.object});
+                {p.file, p.line, p.objectPath, p.component, p.field, std::move(message) + p.note, p.object});
             failed_.emplace_back(p.owner, p.info);
         };
         std::string why;
@@ -976,6 +1148,7 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
         }
     }
     pending_.clear();
+    paramChecks_.clear();
 
     if (options_.requireReferences)
         for (const Created& c : created_)

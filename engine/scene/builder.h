@@ -12,11 +12,17 @@
 namespace engine {
 
 struct TemplateEntry {
+    // An outside object a copy must name (`params:`), with what it is for.
+    struct Param {
+        std::string name, about;
+        int line = 0;
+    };
     std::filesystem::path file;
     std::string display;
     std::shared_ptr<const Document> doc;
     DocNode object;        // the root object's map, inside doc
     std::string rootName;  // as the template file writes it; the first step of its paths
+    std::vector<Param> params;
     bool reported = false; // its build errors have been logged once
 };
 
@@ -33,10 +39,26 @@ class Builder {
     // Where the values being read come from: the file, and what their object paths start at —
     // a template's root (paths begin with the root's name as the template writes it), or the
     // roots of the scene when `base` is unset.
+    // What a copy's parameters stand for while the copy is built: each the path its copy named,
+    // read where that copy was written.
+    struct ParamValue {
+        enum class State { Path, Empty, Open } state = State::Open; // Open: no copy named it
+        std::string path;
+        host::Id base;
+        std::string baseName;
+        std::string where; // "file:line" of the value, for messages
+        int check = -1;    // its entry in paramChecks_
+    };
+    struct ParamScope {
+        const TemplateEntry* entry = nullptr;
+        std::vector<ParamValue> values; // in entry->params' order
+        std::string site;               // "file:line" of the copy, for messages
+    };
     struct Frame {
         const std::string* file;
         host::Id base;
         std::string baseName;
+        const ParamScope* params = nullptr; // inside a template: what its `$name`s stand for
     };
 
     // One entry of an `objects:` or `children:` list: a plain object or a template copy.
@@ -71,6 +93,19 @@ class Builder {
         host::Id object;
         int line;
         bool cancelled = false;
+        int via = -1;     // the parameter value it goes through, in paramChecks_
+        std::string note; // said after a failure: which parameter, named where
+    };
+    // A path a copy gives a parameter, checked once the scene exists at the line that gives it.
+    struct ParamCheck {
+        std::string path;
+        host::Id base;
+        std::string baseName;
+        std::string file, objectPath;
+        host::Id object;
+        int line;
+        int via;
+        bool failed = false;
     };
     struct Created {
         host::Component* component;
@@ -88,7 +123,7 @@ class Builder {
         int line = 0; // of the key
     };
     struct Props {
-        Key name, tag, layer, active, position, rotation, scale, components, children, templ, set;
+        Key name, tag, layer, active, position, rotation, scale, components, children, templ, set, with;
     };
 
     host::Id templateCopy(TemplateEntry& entry, host::Id parent, const std::string& parentPath,
@@ -102,6 +137,15 @@ class Builder {
     void children(const DocNode& list, host::Id id, const std::string& path, const Frame& f);
     void overrides(const DocNode& set, host::Id root, const std::string& rootPath, const Frame& f,
                    size_t pendingFrom);
+    void bindParams(const TemplateEntry& entry, const Props* instance, const std::string& path,
+                    const Frame& outer, ParamScope& scope);
+    // Plain: no parameter; Resolved: `path` now names what it stands for; Empty: the copy gave
+    // `~`; Open: no copy named it; Failed: reported.
+    enum class Through { Plain, Resolved, Empty, Open, Failed };
+    // A written path starting with `$name`, turned into the path the parameter stands for.
+    Through throughParam(std::string& path, host::Id& base, std::string& baseName, int& via,
+                         std::string& note, const Frame& f, const std::string& file, int line,
+                         const std::string& objectPath, host::Id object, const Site* site);
     bool settable(const host::FieldInfo& field, const Site& site, int line);
     void assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
     void cancel(size_t from, const host::Component* c, const host::FieldInfo* field);
@@ -120,6 +164,7 @@ class Builder {
     std::vector<Pending> pending_;
     std::vector<Created> created_;
     std::vector<std::pair<const host::Component*, const host::FieldInfo*>> failed_;
+    std::vector<ParamCheck> paramChecks_;
     std::vector<const TemplateEntry*> building_; // templates being copied, to catch a cycle
     std::vector<std::string_view> rootNames_;
     std::vector<host::Id> rootIds_;

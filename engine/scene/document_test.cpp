@@ -96,6 +96,12 @@ c: "tab\there"
     {"single quotes with doubled quotes and a hash", "a: 'it''s # kept'\nb: ''''\nc: 'back\\slash'\n"},
     {"quoted keys", "\"a b\": 1\n'c: d': 2\n\"\" : 3\n"},
     {"quoted empty and null words stay text", "a: \"\"\nb: ''\nc: \"~\"\nd: 'null'\n"},
+    {"template parameters and their uses",
+     "params:\n  vehicle: the vehicle the buttons drive\nobject:\n  name: Hud\n  components:\n"
+     "    - type: Button\n      onClick: [\"$vehicle:ArabaScript.ArabayiCalistir\", $vehicle:Horn.honk]\n"
+     "      vehicle: $vehicle\n      label: $vehicle/Body\n      money: $ 5\n"
+     "  children:\n    - template: templates/hud.yaml\n      with:\n        vehicle: $vehicle\n"
+     "        camera: ~\n"},
     {"null words", "a: ~\nb: null\nc: Null\nd: NULL\ne: nULL\n~: key\n"},
     {"empty values take the next token's line", "a:\nb:\n\n# note\n\nc: 1\nd:\n"},
     {"empty value at the end without a newline", "a: 1\nb:"},

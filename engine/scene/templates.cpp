@@ -1,5 +1,6 @@
 #include "engine/scene/templates.h"
 
+#include <cctype>
 #include <system_error>
 
 #include "engine/scene/builder.h"
@@ -24,6 +25,40 @@ bool safeRelativePath(std::string_view written, std::string& error) {
         }
     return true;
 }
+
+namespace {
+
+// `params:` of a template file: a map of parameter names to what each is for. Names are plain
+// words, so that `$name/child` and `$name:Component.operation` read without doubt.
+bool readParams(const DocNode& node, TemplateEntry& entry, Diagnostic& problem) {
+    auto fail = [&](int line, std::string message) {
+        problem.line = line;
+        problem.message = std::move(message);
+        return false;
+    };
+    if (node.IsNull()) return true;
+    if (!node.IsMap())
+        return fail(node.line(), "'params': expected a map of 'name: what the copy names with it'");
+    for (const auto& [k, v] : node.pairs()) {
+        const std::string& name = k.Scalar();
+        bool word = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+        for (char c : name)
+            word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (!word)
+            return fail(k.line(), "'params': '" + name +
+                                      "' is not a parameter name (letters, digits and '_', not starting with a digit)");
+        for (const auto& prm : entry.params)
+            if (prm.name == name)
+                return fail(k.line(), "'params': parameter '" + name + "' is declared twice (first on line " +
+                                          std::to_string(prm.line) + ")");
+        if (!v.IsScalar() || v.Scalar().empty())
+            return fail(k.line(), "'params': parameter '" + name + "': say in a few words what the copy names with it");
+        entry.params.push_back({name, v.Scalar(), k.line()});
+    }
+    return true;
+}
+
+} // namespace
 
 TemplateLibrary::TemplateLibrary(const ComponentRegistry& registry, std::filesystem::path assetsDir)
     : registry_(registry), assetsDir_(std::move(assetsDir)) {}
@@ -80,16 +115,20 @@ host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& 
     entry->doc = parseFile(full, entry->display, problem);
     if (!entry->doc) return {};
     DocNode doc = entry->doc->root();
-    bool found = false;
+    bool found = false, declared = false;
     if (doc.IsMap())
         for (const auto& kv : doc.pairs()) {
             if (kv.first.Scalar() == "object" && !found) {
                 entry->object = kv.second;
                 found = true;
+            } else if (kv.first.Scalar() == "params" && !declared) {
+                declared = true;
+                if (!readParams(kv.second, *entry, problem)) return {};
             } else {
                 problem.line = kv.first.line();
-                problem.message =
-                    "'" + kv.first.Scalar() + "' is not expected here; a template file holds one 'object:'";
+                problem.message = "'" + kv.first.Scalar() +
+                                  "' is not expected here; a template file holds one 'object:' and may declare "
+                                  "its 'params:'";
                 return {};
             }
         }
