@@ -107,7 +107,7 @@ std::string didYouMean(std::string_view name, const std::vector<std::string_view
 }
 
 const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                   "scale", "components", "children", "template", "set", "with"};
+                                   "scale", "components", "children", "template", "set",      "with"};
 
 bool isReference(host::FieldKind k) {
     using K = host::FieldKind;
@@ -385,8 +385,12 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
     host::Id id;
     if (readProps(entry.object, tp, parentPath, inner)) {
         if (tp.templ.given || tp.set.given || tp.with.given)
-            error(entry.display, tp.templ.given ? tp.templ.line : tp.set.given ? tp.set.line : tp.with.line, shown,
-                  {}, "a template's root object cannot itself be a template copy; give it children instead");
+            error(entry.display,
+                  tp.templ.given ? tp.templ.line
+                  : tp.set.given ? tp.set.line
+                                 : tp.with.line,
+                  shown, {},
+                  "a template's root object cannot itself be a template copy; give it children instead");
         id = plain(entry.object, tp, parent, parentPath, inner, rename.empty() ? nullptr : &rename, true);
     }
     building_.pop_back();
@@ -441,14 +445,15 @@ void Builder::bindParams(const TemplateEntry& entry, const Props* instance, cons
                 ++i;
             if (i == entry.params.size()) {
                 error(*outer.file, line, shown, {},
-                      "'with': " + entry.display + " has no parameter '" + key + "'" + didYouMean(key, declared) +
+                      "'with': " + entry.display + " has no parameter '" + key + "'" +
+                          didYouMean(key, declared) +
                           (listed.empty() ? "; it declares none" : "; it declares " + listed));
                 continue;
             }
             if (givenAt[i]) {
                 error(*outer.file, line, shown, {},
-                      "'with': parameter '" + key + "' is named twice (first on line " + std::to_string(givenAt[i]) +
-                          ")");
+                      "'with': parameter '" + key + "' is named twice (first on line " +
+                          std::to_string(givenAt[i]) + ")");
                 continue;
             }
             givenAt[i] = line;
@@ -470,8 +475,8 @@ void Builder::bindParams(const TemplateEntry& entry, const Props* instance, cons
             std::string baseName = outer.baseName;
             int via = -1;
             std::string note;
-            Through t = throughParam(path, base, baseName, via, note, outer, *outer.file, lineOf(v), shown, {},
-                                     nullptr);
+            Through t = throughParam(path, base, baseName, via, note, outer, *outer.file, lineOf(v), shown,
+                                     {}, nullptr);
             if (t == Through::Empty) value.state = ParamValue::State::Empty;
             if (t != Through::Plain && t != Through::Resolved) continue;
             value.state = ParamValue::State::Path;
@@ -485,9 +490,10 @@ void Builder::bindParams(const TemplateEntry& entry, const Props* instance, cons
     for (size_t i = 0; i < entry.params.size(); ++i)
         if (!givenAt[i])
             error(*outer.file, copyLine, shown, {},
-                  "'with': the copy does not name parameter '" + entry.params[i].name + "' of " + entry.display +
-                      ":" + std::to_string(entry.params[i].line) + " (" + entry.params[i].about + "); write '" +
-                      entry.params[i].name + ": <object path>', or '" + entry.params[i].name + ": ~' to leave it empty");
+                  "'with': the copy does not name parameter '" + entry.params[i].name + "' of " +
+                      entry.display + ":" + std::to_string(entry.params[i].line) + " (" +
+                      entry.params[i].about + "); write '" + entry.params[i].name + ": <object path>', or '" +
+                      entry.params[i].name + ": ~' to leave it empty");
 }
 
 Builder::Through Builder::throughParam(std::string& path, host::Id& base, std::string& baseName, int& via,
@@ -514,8 +520,8 @@ Builder::Through Builder::throughParam(std::string& path, host::Id& base, std::s
         std::vector<std::string_view> declared;
         for (const auto& prm : entry.params)
             declared.push_back(prm.name);
-        return fail("'" + path + "': " + entry.display + " declares no parameter '" + name + "' under 'params:'" +
-                    didYouMean(name, declared) +
+        return fail("'" + path + "': " + entry.display + " declares no parameter '" + name +
+                    "' under 'params:'" + didYouMean(name, declared) +
                     (f.params->site.empty() ? std::string() : " (copied at " + f.params->site + ")"));
     }
     const ParamValue& v = f.params->values[i];
@@ -900,15 +906,16 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
         std::string baseName = site.frame->baseName;
         int via = -1;
         std::string note;
-        Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line, *site.objectPath,
-                                  site.object, &site);
+        Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line,
+                                  *site.objectPath, site.object, &site);
         if (th == Through::Empty || th == Through::Failed) return;
         if (th == Through::Open) {
             if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
             return;
         }
-        pending_.push_back({site.owner, site.info, &t, addr, path, base, baseName, *site.file, *site.objectPath,
-                            *site.component, site.field, site.object, line, false, via, note});
+        pending_.push_back({site.owner, site.info, &t, addr, path, base, baseName, *site.file,
+                            *site.objectPath, *site.component, site.field, site.object, line, false, via,
+                            note});
         return;
     }
     case K::Resource: {
@@ -949,7 +956,8 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
         *b = {};
         if (isNull(v)) return;
         if (!v.IsScalar() || v.Scalar().empty()) {
-            error(site, line, "expected a binding \"<object path>:<component>.<operation>\", found " + found(v));
+            error(site, line,
+                  "expected a binding \"<object path>:<component>.<operation>\", found " + found(v));
             return;
         }
         std::string text = v.Scalar();
@@ -957,16 +965,17 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
         std::string baseName = site.frame->baseName;
         int via = -1;
         std::string note;
-        Through th = throughParam(text, base, baseName, via, note, *site.frame, *site.file, line, *site.objectPath,
-                                  site.object, &site);
+        Through th = throughParam(text, base, baseName, via, note, *site.frame, *site.file, line,
+                                  *site.objectPath, site.object, &site);
         if (th == Through::Empty || th == Through::Failed) return;
         if (th == Through::Open) {
             if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
             return;
         }
         b->text = text;
-        pending_.push_back({site.owner, site.info, &t, addr, text, base, baseName, *site.file, *site.objectPath,
-                            *site.component, site.field, site.object, line, false, via, note});
+        pending_.push_back({site.owner, site.info, &t, addr, text, base, baseName, *site.file,
+                            *site.objectPath, *site.component, site.field, site.object, line, false, via,
+                            note});
         return;
     }
     case K::List:
@@ -1173,7 +1182,8 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
         for (const Created& c : created_)
             if (c.type->check)
                 for (host::FieldProblem& p : c.type->check(c.component))
-                    out_.push_back({*c.file, c.line, c.objectPath, c.type->name, p.field, std::move(p.message), c.object});
+                    out_.push_back({*c.file, c.line, c.objectPath, c.type->name, p.field,
+                                    std::move(p.message), c.object});
 
     if (options_.runCreated)
         for (const Created& c : created_)

@@ -20,8 +20,8 @@ struct TemplateEntry {
     std::filesystem::path file;
     std::string display;
     std::shared_ptr<const Document> doc;
-    DocNode object;        // the root object's map, inside doc
-    std::string rootName;  // as the template file writes it; the first step of its paths
+    DocNode object;       // the root object's map, inside doc
+    std::string rootName; // as the template file writes it; the first step of its paths
     std::vector<Param> params;
     bool reported = false; // its build errors have been logged once
 };

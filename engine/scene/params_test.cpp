@@ -153,28 +153,36 @@ TEST_F(ParamsTest, EveryMistakeIsLocatedInTheSceneAndTheTemplate) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"a parameter not given", "objects:\n  - template: templates/one.yaml\n    name: A\n",
+        {"a parameter not given",
+         "objects:\n  - template: templates/one.yaml\n    name: A\n",
          {"assets/scenes/test.yaml:2: object 'A': 'with': the copy does not name parameter 'car' of "
-          "assets/templates/one.yaml:2 (the car); write 'car: <object path>', or 'car: ~' to leave it empty"}},
+          "assets/templates/one.yaml:2 (the car); write 'car: <object path>', or 'car: ~' to leave it "
+          "empty"}},
         {"a parameter the template does not declare",
-         "objects:\n  - name: Car\n  - template: templates/one.yaml\n    with:\n      car: Car\n      cart: Car\n",
-         {"assets/scenes/test.yaml:6: object 'One': 'with': assets/templates/one.yaml has no parameter 'cart'; "
+         "objects:\n  - name: Car\n  - template: templates/one.yaml\n    with:\n      car: Car\n      cart: "
+         "Car\n",
+         {"assets/scenes/test.yaml:6: object 'One': 'with': assets/templates/one.yaml has no parameter "
+          "'cart'; "
           "did you mean 'car'?; it declares car"}},
         {"a parameter named twice",
-         "objects:\n  - name: Car\n  - template: templates/one.yaml\n    with:\n      car: Car\n      car: One\n",
-         {"assets/scenes/test.yaml:6: object 'One': 'with': parameter 'car' is named twice (first on line 5)"}},
+         "objects:\n  - name: Car\n  - template: templates/one.yaml\n    with:\n      car: Car\n      car: "
+         "One\n",
+         {"assets/scenes/test.yaml:6: object 'One': 'with': parameter 'car' is named twice (first on line "
+          "5)"}},
         {"a parameter the template uses and does not declare",
          "objects:\n  - name: Car\n    children:\n      - name: Body\n  - template: templates/typo.yaml\n"
          "    with:\n      car: Car\n",
          {"assets/templates/typo.yaml:7: object 'Typo', component 'Gauge', field 'target': '$cra': "
           "assets/templates/typo.yaml declares no parameter 'cra' under 'params:'; did you mean 'car'? "
           "(copied at assets/scenes/test.yaml:5)"}},
-        {"'with' on a plain object", "objects:\n  - name: Car\n    with:\n      car: Car\n",
+        {"'with' on a plain object",
+         "objects:\n  - name: Car\n    with:\n      car: Car\n",
          {"assets/scenes/test.yaml:3: object 'Car': 'with' names the parameters of a template copy, and this "
           "object has no 'template'"}},
         {"a parameter in a scene",
          "objects:\n  - name: Car\n    components:\n      - type: Gauge\n        target: $car\n",
-         {"assets/scenes/test.yaml:5: object 'Car', component 'Gauge', field 'target': '$car': '$car' names a "
+         {"assets/scenes/test.yaml:5: object 'Car', component 'Gauge', field 'target': '$car': '$car' names "
+          "a "
           "template parameter, and a scene has none"}},
         {"a path that leads nowhere is told once, where the copy names it",
          "objects:\n  - name: Car\n  - template: templates/typo.yaml\n    with:\n      car: Cra\n",
@@ -188,13 +196,17 @@ TEST_F(ParamsTest, EveryMistakeIsLocatedInTheSceneAndTheTemplate) {
          {"assets/templates/typo.yaml:7: object 'Typo', component 'Gauge', field 'target': '$cra': "
           "assets/templates/typo.yaml declares no parameter 'cra' under 'params:'; did you mean 'car'? "
           "(copied at assets/scenes/test.yaml:3)",
-          "assets/templates/typo.yaml:8: object 'Typo', component 'Gauge', field 'anchor': no object 'Car/Body': "
+          "assets/templates/typo.yaml:8: object 'Typo', component 'Gauge', field 'anchor': no object "
+          "'Car/Body': "
           "'Car' has no child 'Body' (through '$car', given as 'Car' at assets/scenes/test.yaml:5)"}},
-        {"a 'with' that is not a map", "objects:\n  - template: templates/one.yaml\n    with: [Car]\n",
-         {"assets/scenes/test.yaml:3: object 'One': 'with': expected a map of 'parameter: object path', found "
+        {"a 'with' that is not a map",
+         "objects:\n  - template: templates/one.yaml\n    with: [Car]\n",
+         {"assets/scenes/test.yaml:3: object 'One': 'with': expected a map of 'parameter: object path', "
+          "found "
           "a list of 1 item",
           "assets/scenes/test.yaml:2: object 'One': 'with': the copy does not name parameter 'car' of "
-          "assets/templates/one.yaml:2 (the car); write 'car: <object path>', or 'car: ~' to leave it empty"}},
+          "assets/templates/one.yaml:2 (the car); write 'car: <object path>', or 'car: ~' to leave it "
+          "empty"}},
     };
     for (const Case& c : cases) {
         world.clear();
@@ -213,12 +225,14 @@ TEST_F(ParamsTest, BadDeclarationsMakeTheTemplateUnusable) {
         {"not a map", "params: [car]\nobject:\n  name: X\n",
          "assets/templates/bad.yaml:1: 'params': expected a map of 'name: what the copy names with it'"},
         {"not a word", "params:\n  my car: the car\nobject:\n  name: X\n",
-         "assets/templates/bad.yaml:2: 'params': 'my car' is not a parameter name (letters, digits and '_', not "
+         "assets/templates/bad.yaml:2: 'params': 'my car' is not a parameter name (letters, digits and '_', "
+         "not "
          "starting with a digit)"},
         {"declared twice", "params:\n  car: the car\n  car: again\nobject:\n  name: X\n",
          "assets/templates/bad.yaml:3: 'params': parameter 'car' is declared twice (first on line 2)"},
         {"not said what it is for", "params:\n  car:\nobject:\n  name: X\n",
-         "assets/templates/bad.yaml:2: 'params': parameter 'car': say in a few words what the copy names with "
+         "assets/templates/bad.yaml:2: 'params': parameter 'car': say in a few words what the copy names "
+         "with "
          "it"},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -245,8 +259,9 @@ TEST_F(ParamsTest, TheValidatorAsksForWhatACopyLeftEmptyAndNotForATemplatesOpenP
         lines.push_back(d.text());
     // Checked on its own, a template's parameters stand for nothing yet, and that is no fault;
     // a copy's `~` is a choice the validator holds the component to.
-    EXPECT_EQ(lines, (std::vector<std::string>{"assets/templates/one.yaml:6: object 'One', component 'Gauge', "
-                                               "field 'target': the field is not set, and the component needs it"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"assets/templates/one.yaml:6: object 'One', component 'Gauge', "
+                                        "field 'target': the field is not set, and the component needs it"}));
     EXPECT_TRUE(createdLog().empty());
 }
 

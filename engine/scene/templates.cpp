@@ -45,14 +45,16 @@ bool readParams(const DocNode& node, TemplateEntry& entry, Diagnostic& problem) 
         for (char c : name)
             word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
         if (!word)
-            return fail(k.line(), "'params': '" + name +
-                                      "' is not a parameter name (letters, digits and '_', not starting with a digit)");
+            return fail(k.line(),
+                        "'params': '" + name +
+                            "' is not a parameter name (letters, digits and '_', not starting with a digit)");
         for (const auto& prm : entry.params)
             if (prm.name == name)
                 return fail(k.line(), "'params': parameter '" + name + "' is declared twice (first on line " +
                                           std::to_string(prm.line) + ")");
         if (!v.IsScalar() || v.Scalar().empty())
-            return fail(k.line(), "'params': parameter '" + name + "': say in a few words what the copy names with it");
+            return fail(k.line(),
+                        "'params': parameter '" + name + "': say in a few words what the copy names with it");
         entry.params.push_back({name, v.Scalar(), k.line()});
     }
     return true;
@@ -126,9 +128,10 @@ host::Template TemplateLibrary::load(std::string_view relativePath, Diagnostic& 
                 if (!readParams(kv.second, *entry, problem)) return {};
             } else {
                 problem.line = kv.first.line();
-                problem.message = "'" + kv.first.Scalar() +
-                                  "' is not expected here; a template file holds one 'object:' and may declare "
-                                  "its 'params:'";
+                problem.message =
+                    "'" + kv.first.Scalar() +
+                    "' is not expected here; a template file holds one 'object:' and may declare "
+                    "its 'params:'";
                 return {};
             }
         }
