@@ -1,5 +1,8 @@
 #include "controls/ui_samples.h"
 
+#include <cmath>
+#include <limits>
+
 #include "host/text.h"
 
 namespace controls {
@@ -14,10 +17,19 @@ void ValueScript::onFirstFrame() {
     UpdateValue();
 }
 
+int ValueScript::wholeTowardZero(float v) {
+    // A float beyond the int range (or NaN) has no int to truncate to: those take the nearest
+    // end of the range (NaN: 0) instead of undefined behaviour.
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
 void ValueScript::UpdateValue() {
     if (Clamp5) {
         // Truncation toward zero, twice: -7.3 goes to -7, then to -5.
-        const int n = static_cast<int>(slider.value());
+        const int n = wholeTowardZero(slider.value());
         slider.setValue(static_cast<float>((n / 5) * 5));
     }
     if (!textValue.empty()) textValue.setText(host::text::formatFloat(slider.value()));

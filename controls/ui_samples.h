@@ -15,6 +15,9 @@ class ValueScript : public host::Component {
 
     void onFirstFrame() override;
     void UpdateValue();
+    // The slider's value as a whole number toward zero; NaN gives 0, and a value beyond the int
+    // range the nearest end of it.
+    static int wholeTowardZero(float v);
 
     host::Label textValue;
     host::Slider slider;

@@ -2,6 +2,11 @@
 
 #include "controls/test_support.h"
 
+#include <limits>
+#include <utility>
+
+#include "engine/ui/components.h"
+
 namespace controls::test {
 namespace {
 
@@ -42,6 +47,32 @@ TEST_F(Binding, Clamp5SnapsTowardZeroToAMultipleOfFive) {
         EXPECT_EQ(fives.value(), c.snapped) << c.set;
         EXPECT_EQ(fivesText.text(), c.shown) << c.set;
     }
+}
+
+TEST_F(Binding, Clamp5TakesAnyValueTheSliderCanHoldNaNAndBeyondTheIntRangeIncluded) {
+    // A slider as wide as a float reaches values no int holds; a NaN can only be put there by
+    // code, but the snap must not fail on it either.
+    auto* s = component<engine::ui::SliderComponent>("Fives");
+    s->minValue = -3e38f;
+    s->maxValue = 3e38f;
+    struct Case {
+        float held, snapped;
+    };
+    for (Case c : {Case{1e20f, 2147483645.0f}, Case{-1e20f, -2147483645.0f}, Case{3e38f, 2147483645.0f},
+                   Case{2147483520.0f, 2147483520.0f}, Case{-12.5f, -10}}) {
+        s->value = c.held;
+        component<ValueScript>("Fives")->UpdateValue();
+        EXPECT_EQ(fives.value(), c.snapped) << c.held;
+    }
+    s->value = std::numeric_limits<float>::quiet_NaN();
+    component<ValueScript>("Fives")->UpdateValue();
+    EXPECT_EQ(fives.value(), 0);
+    EXPECT_EQ(fivesText.text(), "0");
+    for (auto [v, n] : {std::pair{std::numeric_limits<float>::quiet_NaN(), 0},
+                        std::pair{std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
+                        std::pair{-std::numeric_limits<float>::infinity(), std::numeric_limits<int>::min()},
+                        std::pair{-7.9f, -7}, std::pair{2147483520.0f, 2147483520}})
+        EXPECT_EQ(ValueScript::wholeTowardZero(v), n) << v;
 }
 
 TEST_F(Binding, TheLabelShowsSevenSignificantDigitsInThePlayersLanguage) {

@@ -97,7 +97,8 @@ void RedCounter::onFirstFrame() {
 }
 
 void RedCounter::onTriggerEntered(host::Object) {
-    counter += 6;
+    // The total wraps like the 32-bit integer it is, as the score does, instead of overflowing.
+    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 6u);
     host::store::write(key, counter);
     host::log::info(std::to_string(counter));
 }

@@ -174,6 +174,17 @@ TEST(RedCounter, GrowsBySixPerEntryAcrossARestartAndStartsAgainAfterDelete) {
     EXPECT_EQ(s.g.stored("red count whatever"), 6);
 }
 
+TEST(RedCounter, ATotalAtTheTopOfItsRangeWrapsAroundAsTheScoreDoes) {
+    Scripts s;
+    s.g.e().store().write("red count whatever", 2147483645); // 2^31 - 3
+    s.g.frames(1);
+    s.into("Stone", "Red");
+    s.away("Stone");
+    s.into("Rock1", "Red");
+    EXPECT_EQ(s.g.info(), (std::vector<std::string>{"-2147483645", "-2147483639"}));
+    EXPECT_EQ(s.g.stored("red count whatever"), -2147483639);
+}
+
 TEST(ContentGroups, OnlyFlagsHoldingExactlyOneSwitchTheirGroupOn) {
     struct Case {
         const char* what;
