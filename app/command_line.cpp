@@ -116,4 +116,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     return r;
 }
 
+std::string conflictIn(const CommandLine& line) {
+    if (line.headless && !line.screenshot.empty() && !line.validate)
+        return "--screenshot needs a drawn frame and --headless draws none; leave out --headless "
+               "(without a display the frame is drawn offscreen)";
+    return {};
+}
+
 } // namespace app

@@ -30,6 +30,9 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+// Options that parse but ask for something the program cannot do together, as one line (empty
+// when the line is good): --screenshot with --headless, which draws nothing.
+std::string conflictIn(const CommandLine& line);
 std::string usage();
 
 } // namespace app

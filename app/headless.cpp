@@ -29,6 +29,9 @@ int runHeadless(engine::Engine& engine, const CommandLine& line, const engine::I
         recorder->attach(engine.input());
     }
     if (!engine.loadSceneNow(line.scene)) return 1;
+    // A start scene with authoring errors still plays (the errors are on the console), but the
+    // run does not count as a success.
+    const bool startErrors = !engine.sceneErrors().empty();
 
     // Without --frames a headless run plays its script to the end and one second beyond, or
     // ten seconds when it has none.
@@ -54,7 +57,7 @@ int runHeadless(engine::Engine& engine, const CommandLine& line, const engine::I
             return 1;
         }
     }
-    return 0;
+    return startErrors ? 1 : 0;
 }
 
 } // namespace app

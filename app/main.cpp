@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
+    if (std::string conflict = app::conflictIn(line); !conflict.empty()) {
+        std::fprintf(stderr, "groundwork: %s\n", conflict.c_str());
+        return 2;
+    }
 
     // A bad script stops the program before anything runs or touches the store.
     engine::InputScript script;

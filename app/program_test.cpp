@@ -1,11 +1,13 @@
 // The groundwork program as other tools use it: its exit codes and console lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -83,6 +85,47 @@ TEST_F(Program, AnUnknownStartSceneIsOneErrorLine) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("nowhere"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(Program, NonsenseOnTheCommandLineIsRefusedInOneLine) {
+    fs::create_directories(dir / "a folder");
+    write("broken.yaml", "objects:\n  - name: [Open\n");
+    fs::create_directories(dir / "folder.yaml");
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    struct Case {
+        std::string args;
+        int code;
+        std::string line; // a part of the one line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"--headless --frames 1 --screenshot '" + (dir / "shot.png").string() + "'", 2,
+         "--screenshot needs a drawn frame and --headless draws none"},
+        {"--headless --frames 1 --input '" + (dir / "a folder").string() + "'", 2,
+         "cannot open the input script (it is a folder)"},
+        {"--headless --frames 1 --input '" + (dir / "missing.input").string() + "'", 2,
+         "cannot open the input script (No such file"},
+        {"--headless --frames 1 --scene '" + (dir / "broken.yaml").string() + "'", 1, "broken.yaml:3: not valid YAML"},
+        {"--headless --frames 1 --scene '" + (dir / "folder.yaml").string() + "'", 1, "no scene file"},
+        {"--headless --frames 1 --scene '" + (dir / "missing.yaml").string() + "'", 1, "no scene file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = run(c.args + data);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "shot.png"));
+    }
+}
+
+TEST_F(Program, AStartSceneWithErrorsPlaysAndTheRunEndsWithOne) {
+    fs::path scene = write("flawed.yaml", "objects:\n  - name: Thing\n    components:\n      - type: NoSuchPart\n"
+                                          "  - name: Fine\n");
+    Outcome r = run("--headless --frames 5 --data-dir '" + (dir / "data").string() + "' --scene '" + scene.string() +
+                    "'");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("flawed.yaml:4:"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "data" / "progress.db")) << "it played";
 }
 
 } // namespace

@@ -62,6 +62,8 @@ int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::I
 
     int code = 0;
     if (!engine.loadSceneNow(line.scene)) code = 1;
+    // A start scene with authoring errors still plays, but the run ends with 1.
+    const bool startErrors = code == 0 && !engine.sceneErrors().empty();
     // An offscreen run has nobody to close it: it takes one frame unless told more.
     const int frames = line.frames ? *line.frames : (window->offscreen() ? 1 : -1);
     const bool fixed =
@@ -93,6 +95,7 @@ int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::I
         recorder->finish();
         if (!recorder->ok()) code = code ? code : 1;
     }
+    if (startErrors && code == 0) code = 1;
     // The scene goes before the renderer it draws with.
     if (rs) rs->attach(nullptr);
     return code;

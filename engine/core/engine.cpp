@@ -85,6 +85,14 @@ bool Engine::loadSceneNow(std::string_view nameOrFile) {
         log_.error(scene.error);
         return false;
     }
+    // A file that cannot be read, or is not YAML at all, is refused before anything of the
+    // current scene goes, as an unknown name is. (The document is kept, so the load below does
+    // not parse it again.)
+    Diagnostic unreadable;
+    if (!templates_->sceneDocument(scene.file, unreadable)) {
+        log_.error(unreadable.text());
+        return false;
+    }
     world_.clear();
     sceneName_ = scene.name;
     sceneIndex_ = scene.index;

@@ -97,8 +97,8 @@ public:
 
     // --- scenes ----------------------------------------------------------------------------
     // Loads a scene at once by name ("menu", "samples/joysticks") or from a .yaml file path,
-    // replacing the current one. False, with one error line, when it cannot be found; the
-    // current scene then stays.
+    // replacing the current one. False, with one error line, when it cannot be found, read or
+    // parsed as YAML; the current scene then stays.
     bool loadSceneNow(std::string_view nameOrFile);
     // Requests a load after this frame's hooks (what host::scene::load does).
     bool requestScene(std::string_view name);

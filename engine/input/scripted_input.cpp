@@ -316,6 +316,12 @@ InputScriptResult parseInputScript(std::string_view text, std::string_view sourc
 }
 
 InputScriptResult loadInputScript(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        InputScriptResult result;
+        result.errors.push_back(file.string() + ": cannot open the input script (it is a folder)");
+        return result;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         InputScriptResult result;
