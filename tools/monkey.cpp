@@ -8,7 +8,8 @@
 //
 //   groundwork --headless --scene S --frames N --input FILE --data-dir (a fresh, empty folder)
 //
-// The run ends early when the game asks to quit. The last line on standard output sums it up:
+// With --log the game's log goes to the console as groundwork writes it. The run ends early
+// when the game asks to quit. The last line on standard output sums it up:
 //   monkey: scene S seed K frames F events E taps T
 // scripts/monkey runs this over every scene for as long as it is given.
 #include <algorithm>
@@ -37,6 +38,7 @@ struct Options {
     std::string out = "monkey-input.txt";
     std::string dataDir;
     bool list = false;
+    bool log = false;
 };
 
 bool toNumber(const std::string& s, auto& out) {
@@ -48,7 +50,9 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--list") {
+        if (a == "--log") {
+            o.log = true;
+        } else if (a == "--list") {
             o.list = true;
         } else if (a == "--scene") {
             o.scene = value();
@@ -91,7 +95,13 @@ std::string number(float v) {
 
 class Monkey {
   public:
-    Monkey(unsigned seed, engine::Engine& engine) : rng_(seed), engine_(engine) {}
+    // The scene's name goes into the seed, so that one seed plays each scene differently.
+    Monkey(unsigned seed, const std::string& scene, engine::Engine& engine) : engine_(engine) {
+        std::vector<unsigned> words{seed};
+        for (char c : scene) words.push_back(static_cast<unsigned char>(c));
+        std::seed_seq seq(words.begin(), words.end());
+        rng_.seed(seq);
+    }
 
     // Frame f's input as scripted lines (without the frame number).
     std::vector<std::string> lines(int f) {
@@ -175,13 +185,13 @@ class Monkey {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fputs("usage: groundwork_monkey [--list] [--scene NAME] [--seed N] [--frames N] [--out FILE] "
+        std::fputs("usage: groundwork_monkey [--list] [--log] [--scene NAME] [--seed N] [--frames N] [--out FILE] "
                    "[--data-dir DIR]\n",
                    stderr);
         return 2;
     }
     engine::EngineOptions options;
-    options.echoLog = false;
+    options.echoLog = o.log;
     if (o.list) {
         options.memoryStore = true;
         engine::Engine engine(options);
@@ -208,6 +218,9 @@ int main(int argc, char** argv) {
         options.memoryStore = true;
     engine::Engine engine(options);
     app::setUpEngine(engine);
+    // Web addresses the game opens are kept, not handed to the desktop: a monkey must not start
+    // browsers on the machine it runs on.
+    engine.urlHandler = nullptr;
 
     std::ofstream out(o.out, std::ios::trunc);
     if (!out) {
@@ -218,7 +231,7 @@ int main(int argc, char** argv) {
     out.flush();
     if (!engine.loadSceneNow(o.scene)) return 2;
 
-    Monkey monkey(o.seed, engine);
+    Monkey monkey(o.seed, o.scene, engine);
     int frame = 0, events = 0;
     for (; frame < o.frames && !engine.quitRequested(); ++frame) {
         std::string text;
