@@ -21,18 +21,18 @@ void LevelFinish::onTriggerEntered(host::Object temas) {
     // The finish's tag names the level it finishes, whatever scene it stands in.
     for (int n = kFirstLevel; n <= kLastFinishTag; ++n) {
         if (!temas.compareTag(levelName(n))) continue;
+        // A car-only level has no trailer, and a level may go without a minimap: either left
+        // empty skips only its own step, and the level still unlocks, shows its panel and freezes.
         if (!referencesSet(*this, "LevelFinish",
                            {{"rcccanvas", !rcccanvas.empty()},
                             {"finishcanvas", !finishcanvas.empty()},
-                            {"minimap", !minimap.empty()},
-                            {"rb", !rb.empty()},
-                            {"rbtrailer", !rbtrailer.empty()}},
+                            {"rb", !rb.empty()}},
                            reported_))
             return;
         showFinishPanel(n, {rcccanvas}, finishcanvas);
         DisableRagdoll();
-        DisableRagdolltarailer();
-        minimap.setActive(false);
+        if (!rbtrailer.empty()) DisableRagdolltarailer();
+        if (!minimap.empty()) minimap.setActive(false);
     }
 }
 

@@ -9,14 +9,15 @@
 namespace progression {
 
 // Finish-zone completion: a trigger contact with an object tagged "level1" … "level21" unlocks
-// the next level, shows the finish panel, freezes the vehicle and its trailer and hides the minimap.
+// the next level, shows the finish panel, freezes the vehicle and its trailer and hides the minimap
+// (a level without a trailer or a minimap leaves those references empty and skips their steps).
 class LevelFinish : public host::Component {
   public:
     host::Canvas rcccanvas;    // the driving heads-up canvas
     host::Canvas finishcanvas; // the finish panel
-    host::Object minimap;
+    host::Object minimap; // may be left empty: the level has no minimap to hide
     host::Body rb;        // the vehicle
-    host::Body rbtrailer; // its trailer
+    host::Body rbtrailer; // its trailer; may be left empty for a vehicle without one
 
     void onCreated() override;
     void onTriggerEntered(host::Object temas) override;

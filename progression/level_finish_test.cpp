@@ -79,6 +79,45 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
     progression::testing::resetScore();
 }
 
+// A car-only level has no trailer to freeze and may have no minimap to hide: leaving either out
+// of the scene skips only that step of the finish.
+TEST(FinishZone, AFinishWithoutTrailerOrMinimapStillUnlocksShowsThePanelAndFreezesTheCar) {
+    const std::string trailerLine = "        rbtrailer: Trailer\n",
+                      minimapLine = "        minimap: Minimap\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> cut;
+        bool trailerFrozen, minimapHidden;
+    };
+    const std::vector<Case> cases = {
+        {"no trailer", {trailerLine}, false, true},
+        {"no minimap", {minimapLine}, true, false},
+        {"neither", {trailerLine, minimapLine}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        std::string text = progression::testing::readText(progression::testing::sourceAssets() /
+                                                          "scenes/tests/progression/finish.yaml");
+        for (const std::string& line : c.cut) {
+            ASSERT_NE(text.find(line), std::string::npos) << line;
+            text.erase(text.find(line), line.size());
+        }
+        g.sceneText("level1", text);
+        g.start("level1");
+        g.frames(60);
+        EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level2=1"});
+        EXPECT_TRUE(g.canvasOn("FinishPanel"));
+        EXPECT_FALSE(g.canvasOn("Hud"));
+        EXPECT_TRUE(g.frozen("Car"));
+        EXPECT_EQ(g.frozen("Trailer"), c.trailerFrozen);
+        EXPECT_EQ(g.at("Minimap").activeSelf(), !c.minimapHidden);
+        EXPECT_EQ(g.errors(), std::vector<std::string>{});
+        g.tap("FinishPanel/okey");
+        EXPECT_EQ(g.e().sceneName(), "menu");
+    }
+}
+
 TEST(FinishZone, AFinishWithoutItsPanelLogsOnceAndUnlocksNothing) {
     Game g;
     std::string text = progression::testing::readText(progression::testing::sourceAssets() /

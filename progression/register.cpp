@@ -32,8 +32,10 @@ void registerProgression(host::Registry& r) {
         .field("rcccanvas", &LevelFinish::rcccanvas)
         .field("finishcanvas", &LevelFinish::finishcanvas)
         .field("minimap", &LevelFinish::minimap)
+        .optional()
         .field("rb", &LevelFinish::rb)
         .field("rbtrailer", &LevelFinish::rbtrailer)
+        .optional()
         .operation("okey", &LevelFinish::okey);
 
     r.component<LevelFinishden>("LevelFinishden")
