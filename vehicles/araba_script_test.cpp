@@ -41,8 +41,12 @@ struct CarTest : test::EngineTest {
         ASSERT_TRUE(car->ArabaCalisiyorMu());
     }
     // One frame holding exactly one physics step, entered at a chosen velocity along the car.
+    // The car faces the world's +z; the velocity is set along that axis, so that its length is
+    // exactly the speed asked for whatever the car's pitch on its springs after a hard brake
+    // (the speed tests at 0.1 sit on the boundary).
     void stepAt(float alongForward) {
-        car->r.setVelocity(tr.forward() * alongForward);
+        EXPECT_GT(tr.forward().z, 0.99f) << "the car still faces +z";
+        car->r.setVelocity({0, 0, alongForward});
         e.frame(kStep);
     }
     int oneShots() { return engine::audio::AudioService::of(&e)->mixer().oneShotsPlaying(); }
