@@ -2,13 +2,15 @@
 // scripted input: the menu on an empty store, a refused level, level 1 driven to its gate and
 // won, back to the menu with level 2 open; a second run on the same data starting that way; and
 // level 1 lost in its canal and retried; level 2 won by pushing its crates into the bay; level 3
-// won by pushing its boulders into the crusher's bay with the loader.
+// won by pushing its boulders into the crusher's bay with the loader; and none of the three won
+// by a player who only starts the engine, or does nothing at all.
 #include <fstream>
 
 #include "engine/input/scripted_input.h"
 #include "progression/level_select.h"
 #include "progression/score.h"
 #include "progression/test_game.h"
+#include "vehicles/araba_script.h"
 
 namespace {
 
@@ -207,6 +209,54 @@ TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
     std::vector<bool> expected(41, true);
     expected[0] = expected[1] = expected[2] = expected[3] = false;
     EXPECT_EQ(locked(g), expected);
+}
+
+// A level needs its player: with the engine started from the heads-up Start button and nothing
+// else pressed, or with no input at all, 4,000 frames pass and the level is neither won nor lost;
+// with its engine started, the vehicle still stands where it was put.
+TEST(LevelRoad, NoLevelIsWonByOnlyStartingTheEngineOrByDoingNothing) {
+    struct Case {
+        const char* level;
+        const char* vehicle;
+        const char* start; // the heads-up Start button; empty: no input at all
+        bool crashPanel;
+    };
+    const Case cases[] = {
+        {"level1", "Truck", "TruckHud/Start", true},
+        {"level1", "Truck", "", true},
+        {"level2", "Car", "CarHud/Start", true},
+        {"level2", "Car", "", true},
+        {"level3", "Excavator", "ExcavatorHud/Start", false},
+        {"level3", "Excavator", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + (*c.start ? " with only Start tapped" : " with no input"));
+        progression::testing::resetScore();
+        Game g;
+        g.scene(c.level, std::string(c.level) + ".yaml");
+        g.start(c.level);
+        const host::Vec3 placed = g.at(c.vehicle).transform().position();
+        std::vector<std::string> args = {"--scene", c.level, "--frames", "4000"};
+        if (*c.start) {
+            args.push_back("--input");
+            args.push_back(script(g, "start.input", std::string("5 tap ") + c.start + "\n"));
+        }
+        ASSERT_EQ(play(g, args), 0);
+        EXPECT_EQ(g.e().sceneName(), c.level);
+        EXPECT_EQ(g.get<vehicles::ArabaScript>(c.vehicle)->ArabaCalisiyorMu(), *c.start != 0);
+        // With its engine running a vehicle holds itself on its brake where it stood.
+        if (*c.start) {
+            EXPECT_LT(host::distance(g.at(c.vehicle).transform().position(), placed), 0.5f) << "it stands";
+        }
+        EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+        EXPECT_FALSE(g.canvasOn("FinishPanel"));
+        if (c.crashPanel) {
+            EXPECT_FALSE(g.canvasOn("CrashPanel"));
+        }
+        EXPECT_EQ(g.stored("toplammsayi"), 0);
+        EXPECT_EQ(progression::SumScore::Score(), 0);
+        EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    }
 }
 
 } // namespace
