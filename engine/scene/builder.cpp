@@ -279,7 +279,16 @@ host::Id Builder::plain(const DocNode& node, const Props& p, host::Id parent, co
     std::string path = join(parentPath, name);
     host::Id id = world_.createObject(name, parent);
     Frame own = frame;
-    if (templateRoot) own.base = id;
+    if (templateRoot) {
+        own.base = id;
+        // Paths given to this copy's parameters by a template extending it start here.
+        if (frame.params)
+            for (ParamValue& v : frame.params->values)
+                if (v.atRoot) {
+                    v.base = id;
+                    paramChecks_[static_cast<size_t>(v.check)].base = id;
+                }
+    }
     placement(p, id, path, own);
     if (p.components.given) components(p.components.node, id, path, own);
     if (p.children.given) children(p.children.node, id, path, own);
@@ -358,11 +367,13 @@ host::Id Builder::templateCopy(TemplateEntry& entry, const Frame& frame) {
 }
 
 host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std::string& parentPath,
-                               const Props* instance, const Frame& frame) {
+                               const Props* instance, const Frame& frame, const std::string* renamed) {
     static const Props kNoOverrides;
     const Props& ip = instance ? *instance : kNoOverrides;
     std::string rename;
-    if (ip.name.given) {
+    if (renamed && !renamed->empty()) {
+        rename = *renamed; // a copy of a template whose root copies this one: the outer name wins
+    } else if (ip.name.given) {
         if (!ip.name.node.IsScalar() || ip.name.node.Scalar().empty())
             error(*frame.file, lineOf(ip.name.node), parentPath, {},
                   "expected an object name, found " + found(ip.name.node));
@@ -384,25 +395,43 @@ host::Id Builder::templateCopy(TemplateEntry& entry, host::Id parent, const std:
     building_.push_back(&entry);
     host::Id id;
     if (readProps(entry.object, tp, parentPath, inner)) {
-        if (tp.templ.given || tp.set.given || tp.with.given)
-            error(entry.display,
-                  tp.templ.given ? tp.templ.line
-                  : tp.set.given ? tp.set.line
-                                 : tp.with.line,
-                  shown, {},
-                  "a template's root object cannot itself be a template copy; give it children instead");
-        id = plain(entry.object, tp, parent, parentPath, inner, rename.empty() ? nullptr : &rename, true);
+        if (tp.templ.given) {
+            // The root is a copy of another template, extended: its own keys apply to that copy
+            // as a scene copy's would, read in this template (its parameters, its paths).
+            std::string written = tp.templ.node.IsScalar() ? tp.templ.node.Scalar() : std::string();
+            std::string why = "expected a template file path, found " + found(tp.templ.node);
+            TemplateEntry* base = written.empty() ? nullptr : templates_.entry(templates_.load(written, why));
+            if (!base) {
+                error(entry.display, lineOf(tp.templ.node), shown, {}, why);
+            } else {
+                if (entry.rootName.empty()) entry.rootName = base->rootName;
+                Frame extended = inner;
+                extended.baseName = entry.rootName;
+                extended.rootIsBase = true;
+                id = templateCopy(*base, parent, parentPath, &tp, extended, &rename);
+            }
+        } else {
+            if (tp.set.given || tp.with.given)
+                error(entry.display, tp.set.given ? tp.set.line : tp.with.line, shown, {},
+                      std::string("'") + (tp.set.given ? "set" : "with") +
+                          "' belongs to a template copy, and this template's root has no 'template'");
+            id = plain(entry.object, tp, parent, parentPath, inner, rename.empty() ? nullptr : &rename, true);
+        }
     }
     building_.pop_back();
     if (id.unset() || !instance) return id;
 
     // The scene entry's own keys override the template's: placement, then added components and
-    // children, then field overrides (which may reach into the added ones).
+    // children, then field overrides (which may reach into the added ones). In a template whose
+    // root extends this copy, its paths start at the copy.
     std::string path = join(parentPath, world_.record(id)->name);
-    placement(ip, id, path, frame);
-    if (ip.components.given) components(ip.components.node, id, path, frame);
-    if (ip.children.given) children(ip.children.node, id, path, frame);
-    if (ip.set.given) overrides(ip.set.node, id, path, frame, pendingFrom);
+    Frame at = frame;
+    if (frame.rootIsBase) at.base = id;
+    at.rootIsBase = false;
+    placement(ip, id, path, at);
+    if (ip.components.given) components(ip.components.node, id, path, at);
+    if (ip.children.given) children(ip.children.node, id, path, at);
+    if (ip.set.given) overrides(ip.set.node, id, path, at, pendingFrom);
     if (ip.active.given) {
         bool active = true;
         if (!parseBool(ip.active.node, active))
@@ -475,16 +504,19 @@ void Builder::bindParams(const TemplateEntry& entry, const Props* instance, cons
             std::string baseName = outer.baseName;
             int via = -1;
             std::string note;
+            // A forwarded value keeps the place that wrote the path, for messages.
+            std::string where = *outer.file + ":" + std::to_string(lineOf(v));
             Through t = throughParam(path, base, baseName, via, note, outer, *outer.file, lineOf(v), shown,
-                                     {}, nullptr);
+                                     {}, nullptr, &where);
             if (t == Through::Empty) value.state = ParamValue::State::Empty;
             if (t != Through::Plain && t != Through::Resolved) continue;
             value.state = ParamValue::State::Path;
             value.path = path;
             value.base = base;
             value.baseName = baseName;
-            value.where = *outer.file + ":" + std::to_string(lineOf(v));
+            value.where = where;
             value.check = static_cast<int>(paramChecks_.size());
+            value.atRoot = outer.rootIsBase && t == Through::Plain;
             paramChecks_.push_back({path, base, baseName, *outer.file, shown, {}, lineOf(v), via});
         }
     for (size_t i = 0; i < entry.params.size(); ++i)
@@ -498,7 +530,8 @@ void Builder::bindParams(const TemplateEntry& entry, const Props* instance, cons
 
 Builder::Through Builder::throughParam(std::string& path, host::Id& base, std::string& baseName, int& via,
                                        std::string& note, const Frame& f, const std::string& file, int line,
-                                       const std::string& objectPath, host::Id object, const Site* site) {
+                                       const std::string& objectPath, host::Id object, const Site* site,
+                                       std::string* from) {
     if (path.empty() || path[0] != '$') return Through::Plain;
     const size_t end = path.find_first_of("/:", 1);
     const std::string name = path.substr(1, end == std::string::npos ? std::string::npos : end - 1);
@@ -528,6 +561,7 @@ Builder::Through Builder::throughParam(std::string& path, host::Id& base, std::s
     if (v.state == ParamValue::State::Empty) return Through::Empty;
     if (v.state == ParamValue::State::Open) return Through::Open;
     note = " (through '$" + name + "', given as '" + v.path + "' at " + v.where + ")";
+    if (from) *from = v.where;
     path = v.path + rest;
     base = v.base;
     baseName = v.baseName;

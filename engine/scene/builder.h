@@ -48,6 +48,8 @@ class Builder {
         std::string baseName;
         std::string where; // "file:line" of the value, for messages
         int check = -1;    // its entry in paramChecks_
+        bool atRoot =
+            false; // written in a template whose root extends this copy: `base` is that root, once made
     };
     struct ParamScope {
         const TemplateEntry* entry = nullptr;
@@ -58,7 +60,8 @@ class Builder {
         const std::string* file;
         host::Id base;
         std::string baseName;
-        const ParamScope* params = nullptr; // inside a template: what its `$name`s stand for
+        ParamScope* params = nullptr; // inside a template: what its `$name`s stand for
+        bool rootIsBase = false;      // the copy being built is the root its paths start at
     };
 
     // One entry of an `objects:` or `children:` list: a plain object or a template copy.
@@ -127,7 +130,7 @@ class Builder {
     };
 
     host::Id templateCopy(TemplateEntry& entry, host::Id parent, const std::string& parentPath,
-                          const Props* instance, const Frame& frame);
+                          const Props* instance, const Frame& frame, const std::string* renamed = nullptr);
     bool readProps(const DocNode& node, Props& p, const std::string& path, const Frame& f);
     host::Id plain(const DocNode& node, const Props& p, host::Id parent, const std::string& parentPath,
                    const Frame& frame, const std::string* rename, bool templateRoot);
@@ -145,7 +148,8 @@ class Builder {
     // A written path starting with `$name`, turned into the path the parameter stands for.
     Through throughParam(std::string& path, host::Id& base, std::string& baseName, int& via,
                          std::string& note, const Frame& f, const std::string& file, int line,
-                         const std::string& objectPath, host::Id object, const Site* site);
+                         const std::string& objectPath, host::Id object, const Site* site,
+                         std::string* from = nullptr);
     bool settable(const host::FieldInfo& field, const Site& site, int line);
     void assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
     void cancel(size_t from, const host::Component* c, const host::FieldInfo* field);

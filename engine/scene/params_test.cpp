@@ -144,6 +144,83 @@ object:
               (std::vector<host::Object>{host::Object(at("Van")), host::Object(at("Kit/One"))}));
 }
 
+TEST_F(ParamsTest, ATemplateWhoseRootCopiesAnotherExtendsIt) {
+    assets.write("templates/truck_hud.yaml", R"(params:
+  truck: the truck
+  trailer: the trailer it tows
+object:
+  template: templates/hud.yaml
+  name: TruckHud
+  with:
+    vehicle: $truck
+    lamp: TruckHud/Hitch
+  children:
+    - name: Hitch
+      components:
+        - type: Lamp
+        - type: Gauge
+          target: $trailer
+          anchor: TruckHud/Inner
+  set:
+    Gauge.count: 5
+)");
+    assets.write("templates/loop_a.yaml", "object:\n  template: templates/loop_b.yaml\n  name: A\n");
+    assets.write("templates/loop_b.yaml", "object:\n  template: templates/loop_a.yaml\n  name: B\n");
+    engine::LoadResult r = load(R"(objects:
+  - template: templates/truck_hud.yaml
+    name: Hud
+    with:
+      truck: Truck
+      trailer: Trailer
+    set:
+      Hitch:Gauge.count: 9
+  - template: templates/truck_hud.yaml
+    with:
+      truck: Trailer
+      trailer: Truck
+  - name: Truck
+    components:
+      - type: Gauge
+        target: Truck
+    children:
+      - name: Body
+        components:
+          - type: Counter
+  - name: Trailer
+    children:
+      - name: Body
+  - template: templates/loop_a.yaml
+)");
+    // The second copy names a truck without the parts the buttons call: told where it was named.
+    EXPECT_EQ(
+        texts(r.diagnostics),
+        (std::vector<std::string>{
+            "assets/templates/loop_b.yaml:2: object 'A': template 'assets/templates/loop_a.yaml' contains "
+            "a copy of itself; the copy is left out",
+            "assets/templates/hud.yaml:8: object 'TruckHud', component 'Switch', field 'onFlip[0]': the "
+            "object 'Trailer' has no Gauge (through '$vehicle', given as 'Trailer' at "
+            "assets/scenes/test.yaml:11)",
+            "assets/templates/hud.yaml:8: object 'TruckHud', component 'Switch', field 'onFlip[1]': the "
+            "object 'Trailer/Body' has no Counter (through '$vehicle', given as 'Trailer' at "
+            "assets/scenes/test.yaml:11)",
+            "assets/templates/panel.yaml:10: object 'TruckHud/Inner', component 'Gauge', field 'counter': "
+            "object 'Trailer/Body' has no 'Counter' component (through '$body', given as 'Trailer/Body' at "
+            "assets/scenes/test.yaml:11)"}));
+    const Gauge* hud = get<Gauge>("Hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->target, host::Object(at("Truck")));
+    EXPECT_EQ(hud->lamp.id, get<Lamp>("Hud/Hitch")->id());
+    EXPECT_EQ(hud->count, 5);
+    EXPECT_EQ(get<Gauge>("Hud/Inner")->target, host::Object(at("Truck")));
+    const Gauge* hitch = get<Gauge>("Hud/Hitch");
+    EXPECT_EQ(hitch->target, host::Object(at("Trailer")));
+    EXPECT_EQ(hitch->anchor, host::Transform(at("Hud/Inner")));
+    EXPECT_EQ(hitch->count, 9);
+    // Unrenamed, the copy takes the extending template's name, and its paths its own objects.
+    EXPECT_EQ(get<Gauge>("TruckHud")->target, host::Object(at("Trailer")));
+    EXPECT_EQ(get<Gauge>("TruckHud/Hitch")->anchor, host::Transform(at("TruckHud/Inner")));
+}
+
 TEST_F(ParamsTest, EveryMistakeIsLocatedInTheSceneAndTheTemplate) {
     assets.write("templates/typo.yaml", "params:\n  car: the car\nobject:\n  name: Typo\n  components:\n"
                                         "    - type: Gauge\n      target: $cra\n      anchor: $car/Body\n");
