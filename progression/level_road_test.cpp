@@ -50,7 +50,7 @@ TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
                "10 tap MenuCanvas/Levels/level2\n"
                "20 tap MenuCanvas/Levels/level1\n"
                "# the engine starts, and the rig runs straight down the road to the gate\n"
-               "60 tap TruckHud/Start\n"
+               "60 tap Hud/Start\n"
                "190 key down Up\n"
                "1500 key up Up\n"
                "1560 tap FinishPanel/okey\n");
@@ -76,12 +76,12 @@ TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
     g.start("level1");
     const host::Vec3 start = g.at("Truck").transform().position();
     const std::string swerve = script(g, "swerve.input",
-                                      "5 tap TruckHud/Start\n"
+                                      "5 tap Hud/Start\n"
                                       "130 key down Up\n"
                                       "250 key down Left\n");
     ASSERT_EQ(play(g, {"--scene", "level1", "--input", swerve, "--frames", "600"}), 0);
     EXPECT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_FALSE(g.canvasOn("TruckHud"));
+    EXPECT_FALSE(g.canvasOn("Hud"));
     EXPECT_TRUE(g.frozen("Truck"));
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
 
@@ -90,7 +90,7 @@ TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
     g.frames(2);
     EXPECT_EQ(g.e().sceneName(), "level1");
     EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("TruckHud"));
+    EXPECT_TRUE(g.canvasOn("Hud"));
     EXPECT_FALSE(g.frozen("Truck"));
     const host::Vec3 again = g.at("Truck").transform().position();
     EXPECT_NEAR(again.x, start.x, 0.1f);
@@ -106,7 +106,7 @@ TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
     // Straight down the quay: the car shoves the line of crates into the bay; the win asks for one
     // advert, which closes by itself before the finish panel's button is pressed.
     const std::string shove = script(g, "shove.input",
-                                     "5 tap CarHud/Start\n"
+                                     "5 tap Hud/Start\n"
                                      "130 key down Up\n"
                                      "1000 key up Up\n"
                                      "1100 tap FinishPanel/okey\n");
@@ -126,7 +126,7 @@ TEST(LevelRoad, LevelTwosRetryButtonStartsAfreshWithAnEmptyTally) {
     const host::Vec3 start = g.at("Crate1").transform().position();
     progression::SumScore::Add(3); // three crates in, and the next one went into the sea
     g.moveTo("Crate1", {20, -1, 30});
-    g.tap("CarHud/Retry");
+    g.tap("Hud/Retry");
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "level2");
     EXPECT_EQ(progression::SumScore::Score(), 0);
@@ -140,18 +140,18 @@ TEST(LevelRoad, LevelThreeIsWonByPushingItsBouldersIntoTheCrushersBay) {
     // The loader comes down to the ground and its bucket levels while the engine starts; then the
     // machine runs straight down the haul road with the boulders before it.
     const std::string push = script(g, "push.input",
-                                    "5 hold ExcavatorHud/LoaderSol 300\n"
-                                    "5 hold ExcavatorHud/ScoopSag 60\n"
-                                    "5 tap ExcavatorHud/Start\n"
+                                    "5 hold Hud/LoaderSol 300\n"
+                                    "5 hold Hud/ScoopSag 60\n"
+                                    "5 tap Hud/Start\n"
                                     "320 key down Up\n"
                                     "1100 key up Up\n");
     g.start("level3");
     ASSERT_EQ(play(g, {"--scene", "level3", "--input", push}), 0);
     EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_FALSE(g.canvasOn("ExcavatorHud"));
+    EXPECT_FALSE(g.canvasOn("Hud"));
     EXPECT_TRUE(g.frozen("Excavator"));
     EXPECT_EQ(g.stored("toplammsayi"), 4);
-    EXPECT_EQ(host::ui::labelOf(g.at("ExcavatorHud/Tally/Count")).text(), "4");
+    EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "4");
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level4=1"});
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
 
@@ -167,8 +167,8 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
     g.start("level3");
     g.e().store().write("toplammsayi", 2); // left over from a visit that was quit half-way
     g.frames(1);
-    EXPECT_EQ(host::ui::labelOf(g.at("ExcavatorHud/Tally/Count")).text(), "2");
-    g.tap("ExcavatorHud/Menu");
+    EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "2");
+    g.tap("Hud/Menu");
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_EQ(g.stored("toplammsayi"), 0) << "leaving by the Menu button clears the count";
@@ -183,19 +183,19 @@ TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
     g.scene("level3", "level3.yaml");
     const std::string session = script(g, "session.input",
                                        "20 tap MenuCanvas/Levels/level1\n"
-                                       "60 tap TruckHud/Start\n"
+                                       "60 tap Hud/Start\n"
                                        "190 key down Up\n"
                                        "1500 key up Up\n"
                                        "1560 tap FinishPanel/okey\n"
                                        "1600 tap MenuCanvas/Levels/level2\n"
-                                       "1640 tap CarHud/Start\n"
+                                       "1640 tap Hud/Start\n"
                                        "1770 key down Up\n"
                                        "2640 key up Up\n"
                                        "2740 tap FinishPanel/okey\n"
                                        "2780 tap MenuCanvas/Levels/level3\n"
-                                       "2790 hold ExcavatorHud/LoaderSol 300\n"
-                                       "2790 hold ExcavatorHud/ScoopSag 60\n"
-                                       "2790 tap ExcavatorHud/Start\n"
+                                       "2790 hold Hud/LoaderSol 300\n"
+                                       "2790 hold Hud/ScoopSag 60\n"
+                                       "2790 tap Hud/Start\n"
                                        "3110 key down Up\n"
                                        "3890 key up Up\n"
                                        "3950 tap FinishPanel/okey\n");
