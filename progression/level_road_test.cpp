@@ -222,11 +222,11 @@ TEST(LevelRoad, NoLevelIsWonByOnlyStartingTheEngineOrByDoingNothing) {
         bool crashPanel;
     };
     const Case cases[] = {
-        {"level1", "Truck", "TruckHud/Start", true},
+        {"level1", "Truck", "Hud/Start", true},
         {"level1", "Truck", "", true},
-        {"level2", "Car", "CarHud/Start", true},
+        {"level2", "Car", "Hud/Start", true},
         {"level2", "Car", "", true},
-        {"level3", "Excavator", "ExcavatorHud/Start", false},
+        {"level3", "Excavator", "Hud/Start", false},
         {"level3", "Excavator", "", false},
     };
     for (const Case& c : cases) {
