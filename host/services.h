@@ -17,6 +17,11 @@ float delta();        // this frame's duration in seconds (capped; see the frame
 float fixedDelta();   // the fixed physics step, 0.02 s; inside onPhysicsStep, delta() equals it
 double sinceStart();  // game time since the engine started, in seconds
 int64_t frameCount(); // frames begun since the engine started
+// Pauses or resumes the game: while paused, game time stands still (delta() is 0, sinceStart()
+// does not advance), nothing is simulated, timed sequences wait and sounds are silent; hooks,
+// input and the UI go on. Lands at once; a scene load ends a pause.
+void setPaused(bool paused);
+bool paused();
 } // namespace time
 
 namespace log {
@@ -82,8 +87,11 @@ namespace app {
 // Quits after this frame.
 void quit();
 // Hands an https address from the game's configuration to the system's handler; anything else
-// is refused with a warning. Never waits.
-void openUrl(std::string_view address);
+// is refused with a warning. Never waits. False when the address was refused or no handler could
+// be started, so the caller can tell the player.
+bool openUrl(std::string_view address);
+// Shows a short message on screen for a few seconds, over every canvas; a new one replaces it.
+void showMessage(std::string_view text);
 // The quality level 0..5 chosen by the user or the command line.
 int qualityLevel();
 // A text setting of the build: the value under `name` in the top-level map of

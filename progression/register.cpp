@@ -6,6 +6,7 @@
 #include "progression/level_finish.h"
 #include "progression/level_scripts.h"
 #include "progression/level_select.h"
+#include "progression/pause.h"
 #include "progression/scene_link.h"
 #include "progression/score.h"
 
@@ -25,6 +26,23 @@ void registerProgression(host::Registry& r) {
         .operation("quentil", &LevelKilitSistemi::quentil)
         .operation("pelsino", &LevelKilitSistemi::pelsino)
         .operation("vodrane", &LevelKilitSistemi::vodrane);
+
+    r.component<PausePanel>("PausePanel")
+        .field("panel", &PausePanel::panel)
+        .field("hud", &PausePanel::hud)
+        .field("escapeKey", &PausePanel::escapeKey)
+        .operation("pause", &PausePanel::pause)
+        .operation("resume", &PausePanel::resume)
+        .operation("retry", &PausePanel::retry)
+        .operation("menu", &PausePanel::menu);
+
+    r.component<BackKey>("BackKey")
+        .field("scene", &BackKey::scene)
+        .optional()
+        .field("ask", &BackKey::ask)
+        .optional()
+        .operation("back", &BackKey::back)
+        .operation("close", &BackKey::close);
 
     r.component<SceneLink>("SceneLink").field("scene", &SceneLink::scene).operation("open", &SceneLink::open);
 

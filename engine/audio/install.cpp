@@ -71,7 +71,8 @@ void AudioService::endFrame(float dt) {
     for (AudioSourceComponent* s : sources_) {
         // The source follows its object; the component's fields are the truth each frame.
         mixer_.setPosition(s->source, g(s->transform().position()));
-        mixer_.setVolume(s->source, s->volume);
+        // A paused game is silent; the sources keep their place and sound again on resume.
+        mixer_.setVolume(s->source, engine_.paused() ? 0.0f : s->volume);
         mixer_.setPitch(s->source, s->pitch);
         mixer_.setLoop(s->source, s->loop);
     }

@@ -94,6 +94,7 @@ bool Engine::loadSceneNow(std::string_view nameOrFile) {
         return false;
     }
     world_.clear();
+    paused_ = false;
     sceneName_ = scene.name;
     sceneIndex_ = scene.index;
     pendingScene_.reset();
@@ -146,17 +147,22 @@ void Engine::applyPendingScene() {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
     loadSceneNow(name);
+    // Presses made while the old scene was going (a tap on the loading screen, a key struck
+    // during the load) were aimed at it; they are not handed to the new one.
+    input_.dropPendingPresses();
 }
 
 void Engine::frame(float dt) {
     if (!(dt >= 0)) dt = 0;  // also catches NaN
     if (dt > options_.maxDelta) dt = options_.maxDelta;
+    const float realDt = dt;
+    if (paused_) dt = 0;
     delta_ = dt;
     time_ += dt;
     ++frameCount_;
     world_.beginFrame(time_);
 
-    input_.beginFrame(dt);
+    input_.beginFrame(realDt);
     world_.runFirstFrames();
 
     // Fixed steps: the accumulator is kept in doubles so that 50 steps of 0.02 s make exactly
@@ -176,9 +182,10 @@ void Engine::frame(float dt) {
     delta_ = frameDelta;
 
     world_.runFrame();
-    world_.resumeSequences();
+    if (!paused_) world_.resumeSequences();
     world_.runLateFrame();
-    for (System* s : world_.systems()) s->endFrame(dt);
+    // The systems get the real frame time: the UI, the advert's countdown and drawing go on.
+    for (System* s : world_.systems()) s->endFrame(realDt);
 
     world_.flushDestroyed();
     applyPendingScene();
@@ -193,14 +200,19 @@ void Engine::requestAdvert() {
     if (advertHandler) advertHandler();
 }
 
-void Engine::openUrl(std::string_view address) {
+bool Engine::openUrl(std::string_view address) {
     std::string a(address);
     if (a.rfind("https://", 0) != 0) {
         log_.warning("refused to open '" + a + "': only https addresses are opened");
-        return;
+        return false;
     }
     urlsOpened_.push_back(a);
-    if (urlHandler) urlHandler(a);
+    return urlHandler ? urlHandler(a) : true;
+}
+
+void Engine::showMessage(std::string_view text) {
+    lastMessage_ = std::string(text);
+    if (messageHandler) messageHandler(lastMessage_);
 }
 
 } // namespace engine

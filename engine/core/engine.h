@@ -123,6 +123,13 @@ public:
     int64_t frameCount() const { return frameCount_; }
     int physicsStepsLastFrame() const { return stepsLastFrame_; }
 
+    // Paused, game time stands still: no fixed steps (so no physics, no trigger contacts), no
+    // timed sequences, a frame delta of 0 for the hooks, and sources fall silent. Input, the UI
+    // and drawing go on, so a pause panel can be used. Resuming picks up exactly where the pause
+    // began (the step accumulator is kept). A scene load ends a pause.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
@@ -133,9 +140,15 @@ public:
     int advertRequests() const { return advertRequests_; }
     std::function<void()> advertHandler;
     // Opens an https address with the system's handler (urlHandler, set by the platform layer);
-    // anything else is refused with a warning. Every address handed on is also kept.
-    void openUrl(std::string_view address);
-    std::function<void(const std::string&)> urlHandler;
+    // anything else is refused with a warning. Every address handed on is also kept. True when a
+    // handler took it (without a handler, as in tests, every address handed on counts as taken).
+    bool openUrl(std::string_view address);
+    std::function<bool(const std::string&)> urlHandler;
+    // A short message shown on screen for a few seconds over every canvas ("Level 3 opens when
+    // level 2 is won"); served by the UI when the build has one. The last one is kept for tests.
+    void showMessage(std::string_view text);
+    std::function<void(const std::string&)> messageHandler;
+    const std::string& lastMessage() const { return lastMessage_; }
     const std::vector<std::string>& urlsOpened() const { return urlsOpened_; }
     // Presses a UI element by its object path, as a scripted `tap` (holdFrames 0) or `hold`
     // does; served by the UI when the build has one.
@@ -169,8 +182,10 @@ private:
     int64_t frameCount_ = 0;
     int stepsLastFrame_ = 0;
     bool quit_ = false;
+    bool paused_ = false;
     int advertRequests_ = 0;
     std::vector<std::string> urlsOpened_;
+    std::string lastMessage_;
 
     Engine* previous_ = nullptr;
 };

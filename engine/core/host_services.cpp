@@ -22,6 +22,10 @@ float delta() { return E() ? E()->delta() : 0.f; }
 float fixedDelta() { return E() ? E()->fixedDelta() : 0.02f; }
 double sinceStart() { return E() ? E()->time() : 0.0; }
 int64_t frameCount() { return E() ? E()->frameCount() : 0; }
+void setPaused(bool paused) {
+    if (E()) E()->setPaused(paused);
+}
+bool paused() { return E() && E()->paused(); }
 } // namespace time
 
 namespace log {
@@ -100,8 +104,11 @@ namespace app {
 void quit() {
     if (E()) E()->requestQuit();
 }
-void openUrl(std::string_view address) {
-    if (E()) E()->openUrl(address);
+bool openUrl(std::string_view address) {
+    return E() && E()->openUrl(address);
+}
+void showMessage(std::string_view text) {
+    if (E()) E()->showMessage(text);
 }
 int qualityLevel() { return E() ? E()->qualityLevel() : 0; }
 std::string setting(std::string_view file, std::string_view name) {

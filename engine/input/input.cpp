@@ -251,6 +251,14 @@ void Input::beginFrame(float dt) {
 
     // Events pushed by an observer land in the next frame, not in this one.
     applying_.swap(queue_);
+    if (dropPresses_) {
+        using K = InputEvent::Kind;
+        std::erase_if(applying_, [](const InputEvent& e) {
+            return e.kind == K::KeyDown || e.kind == K::ButtonDown || e.kind == K::MouseDown ||
+                   e.kind == K::PointerDown || e.kind == K::Wheel;
+        });
+        dropPresses_ = false;
+    }
     for (InputEvent& e : applying_)
         apply(e);
     applying_.clear();

@@ -108,6 +108,11 @@ class Input {
     // the queued events and move the smoothed axes by dt seconds.
     void beginFrame(float dt);
 
+    // The presses queued now and until the next beginFrame() (keys, buttons, mouse buttons,
+    // pointers going down, wheel steps) are dropped there; releases and held axes still apply,
+    // so nothing stays stuck. The engine calls it when a scene has replaced another.
+    void dropPendingPresses() { dropPresses_ = true; }
+
     // The current frame's number: 0 after the first beginFrame(), -1 before it.
     int frame() const { return frame_; }
     // The number the next beginFrame() gives its frame: the one to deliver scripted events for.
@@ -183,6 +188,7 @@ class Input {
     std::vector<InputEvent> applying_; // kept between frames for its capacity
     EventObserver observer_;
     int frame_ = -1;
+    bool dropPresses_ = false;
     int nextAxisSource_ = kScriptAxisSource + 1;
 
     std::bitset<kKeys> keys_, keysDown_, keysUp_;

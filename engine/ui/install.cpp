@@ -120,8 +120,9 @@ void installUi(Engine& engine) {
 
     // The advert service and the web opener serve host::ads and host::app.
     engine.advertHandler = [s] { s->adverts().request(); };
-    engine.urlHandler = [s](const std::string& address) { s->web().open(address); };
+    engine.urlHandler = [s](const std::string& address) { return s->web().open(address); };
     engine.pressUiElement = [s](std::string_view path, int hold) { s->press(path, hold); };
+    engine.messageHandler = [s](const std::string& text) { s->showMessage(text); };
     std::vector<std::string> allowed;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(engine.assets() / "config", ec)) {

@@ -56,6 +56,20 @@ class UiService : public Service, public System {
     // Typed text for the focused text field (the window loop forwards it).
     void typeText(std::string_view utf8);
 
+    // The on-screen message (host::app::showMessage): shown for kMessageSeconds over every
+    // canvas, a new one replacing the old.
+    static constexpr float kMessageSeconds = 3.0f;
+    // The pressed look of a held control without a button's own tint, and how far it shrinks.
+    static constexpr float kPressedTint = 0.68f;
+    static constexpr float kPressedScale = 0.93f;
+    void showMessage(std::string text);
+    const std::string& message() const { return message_; }
+    bool messageShowing() const { return messageLeft_ > 0; }
+    // Phones play landscape: on a screen taller than wide a notice covers everything and takes
+    // every press.
+    bool portrait() const { return screenHeight() > screenWidth(); }
+    std::string portraitNotice() const;
+
     ads::AdvertService& adverts() { return adverts_; }
     ads::WebOpener& web() { return web_; }
     bool overlay() const { return overlay_; }
@@ -116,6 +130,8 @@ class UiService : public Service, public System {
     ads::AdvertService adverts_;
     ads::WebOpener web_;
     bool overlay_ = false;
+    std::string message_;
+    float messageLeft_ = 0;
     TextFieldComponent* focused_ = nullptr;
     double fps_ = 0;
 };

@@ -313,6 +313,15 @@ void UiService::press(std::string_view path, int holdFrames) {
     scripted_.push_back({id, {c.x, c.y}, frame, frame + std::max(1, holdFrames), false});
 }
 
+void UiService::showMessage(std::string text) {
+    message_ = std::move(text);
+    messageLeft_ = message_.empty() ? 0 : kMessageSeconds;
+}
+
+std::string UiService::portraitNotice() const {
+    return "Turn your device sideways to play";
+}
+
 void UiService::typeText(std::string_view utf8) {
     if (focused_) focused_->setText(focused_->text + std::string(utf8));
 }
@@ -323,8 +332,9 @@ void UiService::route() {
         const glm::vec2 pos(p.position.x, p.position.y);
         const bool swallowed = std::find(swallowed_.begin(), swallowed_.end(), p.id) != swallowed_.end();
         if (p.wentDown) {
-            // The advert covers everything: a press closes it and goes no further.
-            if (adverts_.tap()) {
+            // The portrait notice and the advert cover everything; a press on the advert closes
+            // it and goes no further.
+            if (portrait() || adverts_.tap()) {
                 swallowed_.push_back(p.id);
                 if (p.wentUp) std::erase(swallowed_, p.id);
                 continue;
@@ -352,6 +362,7 @@ void UiService::endFrame(float dt) {
     Input& in = engine_.input();
     if (screenWidth() != laidOutWidth_ || screenHeight() != laidOutHeight_) layoutAll();
     adverts_.advance(dt);
+    if (messageLeft_ > 0) messageLeft_ = std::max(0.0f, messageLeft_ - dt);
     web_.reap();
     route();
     if (focused_) {
@@ -451,9 +462,16 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
         CanvasComponent* canvas = canvasOf(object);
         const float s = canvasScale(screenWidth(), canvas ? canvas->referenceWidth : kReferenceWidth);
         auto* button = on<ButtonComponent>(w, object);
+        // A control held by a pointer (a button, a pedal, a joint's press-and-hold button)
+        // shows it: its picture darkens by the button's pressed tint and shrinks a little.
+        const bool held = router_.held(keyOf(object)) && (!button || button->interactable);
         if (auto* img = on<ImageComponent>(w, object); img && img->enabled()) {
             glm::vec4 col = rgba(img->color);
-            if (button && button->held && button->interactable) col *= rgba(button->pressedTint);
+            ElementPose imagePose = pose;
+            if (held) {
+                col *= button ? rgba(button->pressedTint) : glm::vec4(kPressedTint, kPressedTint, kPressedTint, 1);
+                imagePose.scale *= kPressedScale;
+            }
             if (button && !button->interactable) col.a *= 0.5f;
             // A toggle drawn by its own image shows "off" as the image dimmed.
             if (auto* tg = on<ToggleComponent>(w, object); tg && tg->enabled()) {
@@ -470,9 +488,9 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
             const glm::vec4 border(img->borderX.x, img->borderY.x, img->borderX.y, img->borderY.y);
             for (const Patch& patch : nineSlice(rect, size, tex ? border : glm::vec4(0), s)) {
                 if (tex)
-                    drawPatch(r, tex, patch, col, pose);
+                    drawPatch(r, tex, patch, col, imagePose);
                 else
-                    solid(r, patch, col, pose);
+                    solid(r, patch, col, imagePose);
             }
         }
         if (auto* sl = on<SliderComponent>(w, object); sl && sl->enabled()) {
@@ -546,6 +564,23 @@ void UiService::draw() {
     }
     const float W = float(r->width()), H = float(r->height());
     const float s = canvasScale(r->width());
+    if (messageLeft_ > 0) {
+        // A dark strip across the lower middle of the screen, wide enough for the text.
+        const float px = 24 * s;
+        const float tw = std::min(W * 0.9f, font().width(message_, px) + 48 * s);
+        const float th = font().lineHeight(px) + 24 * s;
+        const Rect box{(W - tw) / 2, H * 0.22f, tw, th};
+        const float fade = std::min(1.0f, messageLeft_ / 0.3f);
+        solid(*r, {box.min(), box.max(), {0, 0}, {1, 1}}, {0.05f, 0.06f, 0.08f, 0.85f * fade}, {});
+        drawText(*r, message_, px, box, render::TextAlign::Centre, render::TextVAlign::Middle,
+                 {1, 1, 1, fade}, 0, {0, 0});
+    }
+    if (portrait()) {
+        const float ps = canvasScale(r->height());
+        solid(*r, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 1}, {});
+        drawText(*r, portraitNotice(), 40 * ps, {0, H * 0.35f, W, H * 0.3f}, render::TextAlign::Centre,
+                 render::TextVAlign::Middle, {0.95f, 0.95f, 0.95f, 1}, 0, {0, 0});
+    }
     if (adverts_.showing()) {
         ElementPose none{};
         solid(*r, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 0.97f}, none);
