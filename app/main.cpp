@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/platform.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "engine/input/scripted_input.h"
+#include "host/text.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     if (!app::loadScript(line, script)) return 2;
 
     engine::EngineOptions options;
+    options.deviceLanguage = app::deviceLanguage();
+    // The player's numbers (the samples' read-outs and text fields) follow the device; the
+    // program's own locale stays the classic one, so every file it reads parses the same.
+    host::text::setPlayerLocale(app::playerLocale(options.deviceLanguage));
     if (!line.dataDir.empty()) options.dataDir = line.dataDir;
     if (line.quality) {
         options.quality = *line.quality;

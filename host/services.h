@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/handle.h"
 #include "host/object.h"
@@ -100,5 +101,21 @@ int qualityLevel();
 // of letters, digits, '-' and '_'; any other answers empty.
 std::string setting(std::string_view file, std::string_view name);
 } // namespace app
+
+// The on-screen texts, in the player's language, from the string table under assets/strings/.
+namespace strings {
+// The text under `key` ("menu.settings"); English where the player's language lacks it, the key
+// itself where the table lacks it altogether.
+std::string text(std::string_view key);
+// The text with {1}, {2} … replaced by the arguments in order ("Level {1} opens when level {2}
+// is won").
+std::string format(std::string_view key, const std::vector<std::string>& args);
+// The language spoken now, by code ("en", "tr"), and every language there is a table for.
+std::string language();
+std::vector<std::string> languages();
+// Speaks another language from now on (every label that names a key shows it at once) and keeps
+// the choice in the player's settings. False, with one error line, for a language without a table.
+bool setLanguage(std::string_view language);
+} // namespace strings
 
 } // namespace host

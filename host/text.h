@@ -1,12 +1,17 @@
-// Numbers as text. The locale-aware pair follows the program's current C++ locale
-// (std::locale(), which std::locale::global sets), reading its decimal point and digit-group
-// separator from the locale's numpunct facet; the 2-vector form is the same in every locale.
+// Numbers as text. The locale-aware pair follows the player's locale: the one the program set
+// with setPlayerLocale at start (from the device's settings), or else the program's current C++
+// locale (std::locale(), which std::locale::global sets). It reads the decimal point and
+// digit-group separator from the locale's numpunct facet; the 2-vector form is the same in
+// every locale. The player's locale is kept apart from the global one on purpose: the files the
+// program reads (scenes, settings, configuration) are parsed in the classic locale whatever
+// language the player's numbers are written in.
 // Headers only: these are plain functions of the standard library, needing no engine.
 #pragma once
 
 #include <array>
 #include <charconv>
 #include <locale>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,6 +20,21 @@
 
 namespace host::text {
 
+namespace detail {
+inline std::optional<std::locale>& playerLocale() {
+    static std::optional<std::locale> chosen;
+    return chosen;
+}
+} // namespace detail
+
+// The locale the player's numbers are written in, from now on; nothing goes back to the
+// program's current locale.
+inline void setPlayerLocale(std::optional<std::locale> locale) { detail::playerLocale() = std::move(locale); }
+inline std::locale numberLocale() {
+    const auto& chosen = detail::playerLocale();
+    return chosen ? *chosen : std::locale();
+}
+
 // The general number form with at most seven significant digits, as the player's language
 // writes it: 10 gives "10", 12.5 gives "12.5" (or "12,5" where a comma is the decimal mark),
 // 0.3333333 gives "0.3333333", 1e7 gives "1e+07". No digit-group separators.
@@ -22,7 +42,7 @@ inline std::string formatFloat(float value) {
     std::array<char, 48> buf{};
     auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 7);
     std::string out(buf.data(), r.ptr);
-    const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    const char point = std::use_facet<std::numpunct<char>>(numberLocale()).decimal_point();
     for (char& c : out)
         if (c == '.') c = point;
     return out;
@@ -34,7 +54,8 @@ inline std::string formatFloat(float value) {
 // digits, "1.5" reads as 15). False, leaving `out` alone, for anything else, the empty text
 // included.
 inline bool parseFloat(std::string_view text, float& out) {
-    const auto& punct = std::use_facet<std::numpunct<char>>(std::locale());
+    const std::locale locale = numberLocale();
+    const auto& punct = std::use_facet<std::numpunct<char>>(locale);
     const char point = punct.decimal_point();
     const bool grouped = !punct.grouping().empty() && punct.grouping()[0] > 0;
     const char group = punct.thousands_sep();

@@ -44,6 +44,8 @@ void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
         if (host::scene::load(kacincilevel)) loadcanvas.setEnabled(true);
     } else {
         host::log::info("level açık değil");
+        // The log line is for the developer; the player is told which level opens this one.
+        host::app::showMessage(host::strings::format("menu.locked", {std::to_string(n), std::to_string(n - 1)}));
     }
 }
 
@@ -86,14 +88,14 @@ void LevelKilitSistemi::openStorePage(const char* game, bool withLanguage) {
         host::log::warning(std::string("the store page of '") + game +
                            "' is not configured (assets/config/store-pages.yaml needs 'store' and '" + game +
                            "'); nothing is opened");
-        return;
-    }
-    if (address.rfind("https:", 0) != 0) {
+    } else if (address.rfind("https:", 0) != 0) {
         host::log::warning(std::string("the store page of '") + game + "' is not an https: address (" +
                            address + "); nothing is opened");
+    } else if (host::app::openUrl(address)) {
         return;
     }
-    host::app::openUrl(address);
+    // Refused, or no browser or store app to hand it to: the player is told, not left waiting.
+    host::app::showMessage(host::strings::text("menu.store_failed"));
 }
 
 } // namespace progression

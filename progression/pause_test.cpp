@@ -216,4 +216,17 @@ TEST(SceneChange, PressesMadeDuringALoadDoNotReachTheNextScene) {
     resetScore();
 }
 
+TEST(Feedback, TheMenuSaysWhyAPressDidNothing) {
+    Game g;
+    g.configText("store-pages.yaml", "store: https://store.example/details\ntavrok: com.example.a\n");
+    g.start("menu");
+    g.frames(1);
+    g.tap("MenuCanvas/Levels/level3");
+    EXPECT_EQ(g.e().lastMessage(), "Level 3 opens when level 2 is won");
+    EXPECT_EQ(g.info(), std::vector<std::string>{"level açık değil"}) << "the log line stays as it was";
+    g.e().showMessage("");
+    g.tap("MenuCanvas/Bottom/mizelan");
+    EXPECT_EQ(g.e().lastMessage(), "The store page could not be opened") << "a game without its store address";
+}
+
 } // namespace

@@ -114,7 +114,12 @@ host::TimedSequence ArabaScript::ArabayiCalistir() {
 }
 
 void ArabaScript::ArabayiDurdur() {
-    if (!arabaCalisiyorMu || !(r.velocity().length() < 0.25f)) return;
+    if (!arabaCalisiyorMu) return;
+    if (!(r.velocity().length() < 0.25f)) {
+        // The engine only stops at a standstill; the player sees why the press did nothing.
+        host::app::showMessage(host::strings::text("hud.slow_down"));
+        return;
+    }
     arabaCalisiyorMu = false;
     kontakCevrildi = false;
     arkaIsiklar.setActive(false);
@@ -139,6 +144,22 @@ void ArabaScript::MotorGucunuAyarla(float motor, float fren) {
     sagOnTeker.setMotorTorque(motor);
     solOnTeker.setBrakeTorque(fren);
     sagOnTeker.setBrakeTorque(fren);
+}
+
+EngineStateButton::State EngineStateButton::state() const {
+    if (!car) return State::Off;
+    if (car->ArabaCalisiyorMu()) return State::Running;
+    return car->kontakCevrildi ? State::Starting : State::Off;
+}
+
+void EngineStateButton::onFrame() {
+    const State s = state();
+    const char* key = s == State::Running ? "hud.running" : s == State::Starting ? "hud.starting" : "hud.start";
+    if (label) {
+        const std::string text = host::strings::text(key);
+        if (label.text() != text) label.setText(text);
+    }
+    if (image) image.setColor(s == State::Running ? runningColor : s == State::Starting ? startingColor : offColor);
 }
 
 void registerCar(host::Registry& reg) {
@@ -176,6 +197,14 @@ void registerCar(host::Registry& reg) {
         .operation("ArabayiDurdur", &A::ArabayiDurdur)
         .operation("FarlariAc", &A::FarlariAc)
         .operation("ResetPosition", &A::ResetPosition);
+    reg.component<EngineStateButton>("EngineStateButton")
+        .field("car", &EngineStateButton::car)
+        .field("label", &EngineStateButton::label)
+        .field("image", &EngineStateButton::image)
+        .optional()
+        .field("offColor", &EngineStateButton::offColor)
+        .field("startingColor", &EngineStateButton::startingColor)
+        .field("runningColor", &EngineStateButton::runningColor);
 }
 
 } // namespace vehicles

@@ -59,6 +59,23 @@ class ArabaScript : public host::Component {
     bool drivable_ = true;
 };
 
+// The engine's state on the heads-up Start button: off ("Start"), starting (the two seconds of
+// the ignition) or running, as the button's text and colour.
+class EngineStateButton : public host::Component {
+  public:
+    host::Ref<ArabaScript> car;
+    host::Label label;
+    host::Image image; // optional: tinted by the state
+    host::Rgba offColor{1, 1, 1, 1};
+    host::Rgba startingColor{1.0f, 0.78f, 0.25f, 1};
+    host::Rgba runningColor{0.45f, 0.85f, 0.4f, 1};
+
+    void onFrame() override;
+
+    enum class State { Off, Starting, Running };
+    State state() const;
+};
+
 // What is wrong with a car's authored values, one entry each; empty when it can drive.
 std::vector<host::FieldProblem> checkCar(const ArabaScript& car);
 

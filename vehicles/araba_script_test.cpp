@@ -162,6 +162,8 @@ TEST_F(CarTest, TheStopIsRefusedFromAQuarterMetrePerSecondUp) {
     car->r.setVelocity({0, 0, 0.25f});
     car->ArabayiDurdur();
     EXPECT_TRUE(car->ArabaCalisiyorMu());
+    EXPECT_EQ(e.lastMessage(), "Slow down first to stop the engine") << "the player is told why";
+    e.showMessage("");
     car->r.setVelocity({0, 0, 0.24f});
     car->ArabayiDurdur();
     EXPECT_FALSE(car->ArabaCalisiyorMu());
@@ -175,6 +177,22 @@ TEST_F(CarTest, TheStopIsRefusedFromAQuarterMetrePerSecondUp) {
     // Stopping an engine that is off does nothing.
     car->ArabayiDurdur();
     EXPECT_FALSE(car->ArabaCalisiyorMu());
+    EXPECT_EQ(e.lastMessage(), "");
+}
+
+TEST_F(CarTest, TheStartButtonFollowsTheEngineFromOffThroughStartingToRunning) {
+    auto* shown = make("StartButton").add<EngineStateButton>();
+    shown->car = car;
+    using S = EngineStateButton::State;
+    EXPECT_EQ(shown->state(), S::Off);
+    car->start(car->ArabayiCalistir());
+    frames(50, kStep);
+    EXPECT_EQ(shown->state(), S::Starting) << "the two seconds of the ignition";
+    frames(60, kStep);
+    EXPECT_EQ(shown->state(), S::Running);
+    car->r.setVelocity({});
+    car->ArabayiDurdur();
+    EXPECT_EQ(shown->state(), S::Off);
 }
 
 TEST_F(CarTest, HeadlightsSwitchedWhileOffComeOnWithTheEngine) {

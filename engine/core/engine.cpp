@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/player_settings.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_list.h"
@@ -48,6 +49,43 @@ Engine::Engine(EngineOptions options)
     std::vector<Diagnostic> problems;
     sceneList_ = std::make_unique<SceneList>(SceneList::load(options_.assets, problems));
     for (const Diagnostic& d : problems) log_.error(d.text());
+    chooseLanguageAtStart();
+}
+
+void Engine::chooseLanguageAtStart() {
+    const std::filesystem::path folder = options_.assets / "strings";
+    const std::string device = languageCode(options_.deviceLanguage);
+    std::string kept;
+    const auto file = settings::file(*this);
+    if (file) {
+        // A broken settings file is reported once, by the quality levels that read it too.
+        std::string error;
+        kept = settings::read(*file, error)["language"];
+    }
+    strings_.load(folder, kept.empty() ? device : kept, log_);
+    if (!kept.empty() && strings_.language() != kept) {
+        const int line = settings::lineOf(*file, "language");
+        std::string spoken;
+        for (const std::string& l : strings_.languages())
+            spoken += (spoken.empty() ? "" : ", ") + l;
+        log_.warning("settings: " + file->string() + ":" + std::to_string(line) + ": language '" + kept +
+                     "' is not one the game speaks (" + spoken + "); using the device's language");
+        strings_.load(folder, device, log_);
+    }
+}
+
+bool Engine::setLanguage(std::string_view language) {
+    if (!strings_.speaks(language)) {
+        log_.error("the game does not speak '" + std::string(language) + "'; the language stays '" +
+                   strings_.language() + "'");
+        return false;
+    }
+    strings_.load(options_.assets / "strings", std::string(language), log_);
+    if (const auto file = settings::file(*this)) {
+        std::string error;
+        if (!settings::keep(*file, "language", std::string(language), error)) log_.error(error);
+    }
+    return true;
 }
 
 Engine::~Engine() {

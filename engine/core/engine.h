@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/strings.h"
 #include "engine/input/input.h"
 #include "host/services.h"
 #include "engine/store/progress_store.h"
@@ -60,6 +61,9 @@ struct EngineOptions {
     // it equals the default.
     bool qualityGiven = false;
     bool editMode = false;
+    // The device's language as its platform reports it ("tr_TR.UTF-8", "tr-TR", "en"); the game
+    // speaks it unless the player chose another in the settings. Empty: English.
+    std::string deviceLanguage;
 };
 
 class Engine {
@@ -79,6 +83,11 @@ public:
     ComponentRegistry& registry() { return *registry_; }
     SceneList& scenes() { return *sceneList_; }
     TemplateLibrary& templates() { return *templates_; }
+    // The on-screen texts in the player's language (assets/strings/).
+    const StringTable& strings() const { return strings_; }
+    // Speaks another language from now on and keeps the choice in the player's settings. False,
+    // with one error line, for a language without a file.
+    bool setLanguage(std::string_view language);
     const EngineOptions& options() const { return options_; }
     const std::filesystem::path& assets() const { return options_.assets; }
 
@@ -158,6 +167,7 @@ public:
 
 private:
     void applyPendingScene();
+    void chooseLanguageAtStart();
     LogSink storeSink();
 
     EngineOptions options_;
@@ -168,6 +178,7 @@ private:
     std::unique_ptr<ComponentRegistry> registry_;
     std::unique_ptr<SceneList> sceneList_;
     std::unique_ptr<TemplateLibrary> templates_;
+    StringTable strings_;
     std::mt19937 random_;
     std::vector<std::unique_ptr<Service>> services_;
 

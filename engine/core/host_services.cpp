@@ -145,4 +145,22 @@ int screenWidth() { return E() ? E()->input().screenWidth() : 0; }
 int screenHeight() { return E() ? E()->input().screenHeight() : 0; }
 } // namespace input
 
+namespace strings {
+std::string text(std::string_view key) {
+    return E() ? E()->strings().text(key) : std::string(key);
+}
+std::string format(std::string_view key, const std::vector<std::string>& args) {
+    return engine::fillIn(text(key), args);
+}
+std::string language() {
+    return E() ? E()->strings().language() : std::string(engine::StringTable::kBase);
+}
+std::vector<std::string> languages() {
+    return E() ? E()->strings().languages() : std::vector<std::string>{};
+}
+bool setLanguage(std::string_view language) {
+    return E() && E()->setLanguage(language);
+}
+} // namespace strings
+
 } // namespace host

@@ -9,6 +9,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/player_settings.h"
 #include "engine/store/progress_store.h"
 #include "host/terrain.h"
 
@@ -80,8 +81,7 @@ int levelForThisDevice(int levelCount) {
 }
 
 std::optional<std::filesystem::path> settingsFile(const Engine& engine) {
-    if (engine.options().memoryStore) return std::nullopt;
-    return engine.options().dataDir.value_or(ProgressStore::defaultDataDir()) / "settings.yaml";
+    return settings::file(engine);
 }
 
 std::optional<int> readChoice(const std::filesystem::path& file, int levelCount, std::string& error) {
@@ -106,26 +106,7 @@ std::optional<int> readChoice(const std::filesystem::path& file, int levelCount,
 }
 
 bool writeChoice(const std::filesystem::path& file, int level, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << "# The player's settings. The game rewrites this file when a setting changes.\n"
-            << "quality: " << level << "\n";
-        out.close();
-        if (!out) {
-            error = "settings: could not write " + temp.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        error = "settings: could not replace " + file.string() + " (" + ec.message() + ")";
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return settings::keep(file, "quality", std::to_string(level), error);
 }
 
 void applyAtStart(Engine& engine) {

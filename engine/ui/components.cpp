@@ -42,7 +42,9 @@ void RectTransformComponent::onCreated() {
 }
 
 void ImageComponent::onCreated() {}
-void LabelComponent::onCreated() {}
+void LabelComponent::onCreated() {
+    if (UiService* s = service()) s->add(this);
+}
 
 void ButtonComponent::onCreated() {
     bound = bindAll(this, "Button", "onClick", onClick);

@@ -50,6 +50,10 @@ class ImageComponent : public host::Component {
 
 class LabelComponent : public host::Component {
   public:
+    // A key of the string table ("menu.settings"): the label then shows that text in the
+    // player's language, and again in the new one whenever the language changes. `text` is
+    // for what needs no translation (a number, a name).
+    std::string key;
     std::string text;
     float fontSize = 24; // reference pixels
     host::Rgba color{0.1f, 0.1f, 0.12f, 1};

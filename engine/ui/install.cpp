@@ -31,6 +31,14 @@ void collectAddresses(const YAML::Node& n, std::vector<std::string>& out) {
     }
 }
 
+// A label's key must be in the string table, or the player would read the key itself.
+std::vector<host::FieldProblem> checkLabel(const LabelComponent& label) {
+    Engine* e = Engine::current();
+    if (label.key.empty() || !e || e->strings().has(label.key)) return {};
+    return {{"key", "no text '" + label.key + "' in the string table (assets/strings/" +
+                        std::string(StringTable::kBase) + ".yaml); the label would show the key itself"}};
+}
+
 } // namespace
 } // namespace ui
 
@@ -55,12 +63,14 @@ void installUi(Engine& engine) {
         .field("borderX", &ImageComponent::borderX)
         .field("borderY", &ImageComponent::borderY);
     r.component<LabelComponent>("Label")
+        .field("key", &LabelComponent::key)
         .field("text", &LabelComponent::text)
         .field("fontSize", &LabelComponent::fontSize)
         .field("color", &LabelComponent::color)
         .field("align", &LabelComponent::align)
         .field("verticalAlign", &LabelComponent::verticalAlign)
-        .field("raycastTarget", &LabelComponent::raycastTarget);
+        .field("raycastTarget", &LabelComponent::raycastTarget)
+        .check(checkLabel);
     r.component<ButtonComponent>("Button")
         .field("onClick", &ButtonComponent::onClick)
         .field("interactable", &ButtonComponent::interactable)

@@ -75,6 +75,8 @@ class UiService : public Service, public System {
     bool overlay() const { return overlay_; }
 
     void add(CanvasComponent* c) { canvases_.push_back(c); }
+    // A label that names a key shows its text now and after every change of language.
+    void add(LabelComponent* l);
     void add(RectTransformComponent* r);
 
     // System
@@ -117,6 +119,8 @@ class UiService : public Service, public System {
     Engine& engine_;
     std::vector<CanvasComponent*> canvases_;
     std::vector<RectTransformComponent*> rects_;
+    std::vector<LabelComponent*> keyed_;
+    int stringsGeneration_ = 0;
     std::vector<Sprite> sprites_;
     render::Font font_;
     bool fontTried_ = false;

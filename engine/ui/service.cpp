@@ -148,6 +148,12 @@ void UiService::add(RectTransformComponent* r) {
     layout(r);
 }
 
+void UiService::add(LabelComponent* l) {
+    if (l->key.empty()) return;
+    keyed_.push_back(l);
+    l->text = engine_.strings().text(l->key);
+}
+
 void UiService::layout(RectTransformComponent* rt) {
     World& w = engine_.world();
     const host::Id self = rt->object().id();
@@ -319,7 +325,7 @@ void UiService::showMessage(std::string text) {
 }
 
 std::string UiService::portraitNotice() const {
-    return "Turn your device sideways to play";
+    return engine_.strings().text("hud.turn_device");
 }
 
 void UiService::typeText(std::string_view utf8) {
@@ -361,6 +367,11 @@ void UiService::route() {
 void UiService::endFrame(float dt) {
     Input& in = engine_.input();
     if (screenWidth() != laidOutWidth_ || screenHeight() != laidOutHeight_) layoutAll();
+    if (engine_.strings().generation() != stringsGeneration_) {
+        stringsGeneration_ = engine_.strings().generation();
+        for (LabelComponent* l : keyed_)
+            l->text = engine_.strings().text(l->key);
+    }
     adverts_.advance(dt);
     if (messageLeft_ > 0) messageLeft_ = std::max(0.0f, messageLeft_ - dt);
     web_.reap();
@@ -401,6 +412,7 @@ void UiService::componentDestroyed(host::Component* c) {
     if (focused_ == c) focused_ = nullptr;
     std::erase(canvases_, c);
     std::erase(rects_, c);
+    std::erase(keyed_, c);
     if (dynamic_cast<ButtonComponent*>(c) || dynamic_cast<SliderComponent*>(c) ||
         dynamic_cast<ToggleComponent*>(c) || dynamic_cast<TextFieldComponent*>(c) ||
         dynamic_cast<EventTriggerComponent*>(c))
