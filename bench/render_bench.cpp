@@ -110,10 +110,12 @@ void BM_TenThousandBoxes_FrameFinished(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandBoxes_FrameFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The showcase scene at 1280 x 720 as the program plays it: the engine's whole frame, the 3D
-// picture and the canvas. peak_rss_mb is the process's peak resident memory so far; run this
-// benchmark alone (--benchmark_filter=Showcase) to read the showcase's own peak.
-void BM_Showcase1280x720(benchmark::State& state) {
+// A scene at 1280 x 720 as the program plays it: the engine's whole frame, the 3D picture and
+// the canvas. Counters: draw calls of the last frame, prepare_ms and camera_ms averaged over the
+// run (the renderer's own part of drawCamera, and all of drawCamera), and peak_rss_mb, the
+// process's peak resident memory so far: run one scene alone (--benchmark_filter=Scene/level1)
+// to read that scene's own peak.
+void runScene(benchmark::State& state, const char* scene) {
     WindowOptions o;
     o.width = 1280;
     o.height = 720;
@@ -139,24 +141,51 @@ void BM_Showcase1280x720(benchmark::State& state) {
     RenderService* rs = RenderService::of(engine.get());
     rs->attach(&renderer);
     rs->setScreen(1280, 720);
-    if (!engine->loadSceneNow("showcase")) {
-        state.SkipWithError("the showcase scene did not load");
+    if (!engine->loadSceneNow(scene)) {
+        state.SkipWithError("the scene did not load");
     } else {
+        // The first frames settle the vehicles on their wheels and fill the caches.
+        for (int i = 0; i < 30; ++i) {
+            engine->frame(1.0f / 60);
+            renderer.endFrame(false);
+        }
+        double prepare = 0, camera = 0;
+        int frames = 0;
         for (auto _ : state) {
             engine->frame(1.0f / 60);
             renderer.endFrame(false);
             glFinish();
+            prepare += renderer.stats().prepareMilliseconds;
+            camera += renderer.stats().cameraMilliseconds;
+            ++frames;
         }
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
         state.counters["peak_rss_mb"] = double(use.ru_maxrss) / 1024.0;
         state.counters["draw_calls"] = renderer.stats().drawCalls;
+        state.counters["shadow_draw_calls"] = renderer.stats().shadowDrawCalls;
         state.counters["triangles"] = renderer.stats().triangles;
+        state.counters["prepare_ms"] = frames ? prepare / frames : 0;
+        state.counters["camera_ms"] = frames ? camera / frames : 0;
     }
     // The scene goes before the renderer it draws with.
     rs->attach(nullptr);
     engine.reset();
 }
+
+void BM_Showcase1280x720(benchmark::State& state) {
+    runScene(state, "showcase");
+}
 BENCHMARK(BM_Showcase1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Scene_level1(benchmark::State& state) {
+    runScene(state, "level1");
+}
+BENCHMARK(BM_Scene_level1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Scene_freedrive(benchmark::State& state) {
+    runScene(state, "freedrive");
+}
+BENCHMARK(BM_Scene_freedrive)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

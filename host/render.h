@@ -8,6 +8,15 @@
 
 namespace host {
 
+// A model loaded from a glTF file under assets (a resource field in a scene file).
+struct Model {
+    static constexpr const char* kKind = "Model";
+    static constexpr bool kIsResource = true;
+    Id id;
+    bool empty() const { return id.unset(); }
+    bool operator==(const Model&) const = default;
+};
+
 struct Ray {
     Vec3 origin;
     Vec3 direction; // unit length

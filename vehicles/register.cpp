@@ -2,6 +2,7 @@
 
 #include "vehicles/actuators.h"
 #include "vehicles/araba_script.h"
+#include "vehicles/hydraulic_ram.h"
 #include "vehicles/legs.h"
 #include "vehicles/steering_wheel.h"
 
@@ -10,4 +11,5 @@ void registerVehicles(host::Registry& r) {
     vehicles::registerSteering(r);
     vehicles::registerActuators(r);
     vehicles::registerLegs(r);
+    vehicles::registerHydraulics(r);
 }

@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "host/component.h"
+#include "host/render.h"
 #include "host/types.h"
 
 namespace engine::render {
@@ -34,9 +35,13 @@ class CameraComponent : public host::Component {
     ClearMode clearMode() const;
 };
 
+// Draws a built-in mesh, or the model file `model` names (under assets, .glb or .gltf) when
+// set. A model that could not be loaded is one error naming the file, and the renderer draws
+// its built-in mesh (a box unless `mesh` says otherwise) in its place.
 class MeshRendererComponent : public host::Component {
   public:
     std::string mesh = "box"; // box, sphere, cylinder, capsule, plane, cone, wheel, quad
+    host::Model model;
     host::Rgba color{1, 1, 1, 1};
     bool castShadows = true;
 

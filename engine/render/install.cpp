@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/model.h"
 #include "engine/scene/registry.h"
 #include "host/render.h"
 
@@ -151,6 +152,44 @@ Environment RenderService::environment() const {
     return env;
 }
 
+host::Id RenderService::loadModel(const std::filesystem::path& file, std::string& error) {
+    const std::string key = file.lexically_normal().string();
+    auto it = modelByFile_.find(key);
+    if (it == modelByFile_.end()) {
+        LoadedModel m;
+        m.file = key;
+        if (!render::loadModel(file, m.mesh, m.error) && m.error.empty()) m.error = "model file " + key + " failed";
+        models_.push_back(std::move(m));
+        it = modelByFile_.emplace(key, uint32_t(models_.size())).first;
+    }
+    const LoadedModel& m = models_[it->second - 1];
+    if (!m.error.empty()) {
+        error = m.error;
+        return {};
+    }
+    return host::Id{it->second, 1};
+}
+
+const MeshData* RenderService::modelMesh(host::Model m) const {
+    if (m.id.unset() || m.id.index == 0 || m.id.index > models_.size()) return nullptr;
+    const LoadedModel& l = models_[m.id.index - 1];
+    return l.error.empty() ? &l.mesh : nullptr;
+}
+
+MeshId RenderService::modelMeshId(host::Model m) {
+    if (!renderer_ || m.id.unset() || m.id.index == 0 || m.id.index > models_.size()) return 0;
+    if (modelsUploadedTo_ != renderer_) {
+        // Meshes belong to the renderer they were uploaded to; a new one starts afresh.
+        for (LoadedModel& l : models_)
+            l.uploaded = 0;
+        modelsUploadedTo_ = renderer_;
+    }
+    LoadedModel& l = models_[m.id.index - 1];
+    if (!l.error.empty()) return 0;
+    if (!l.uploaded) l.uploaded = renderer_->addMesh(l.mesh);
+    return l.uploaded;
+}
+
 void RenderService::draw() {
     if (!renderer_) return;
     Renderer& r = *renderer_;
@@ -160,7 +199,9 @@ void RenderService::draw() {
         glm::mat4 model = glm::translate(glm::mat4(1), toGlm(t.position())) *
                           glm::mat4_cast(toGlm(t.rotation())) *
                           glm::scale(glm::mat4(1), toGlm(t.lossyScale()));
-        r.submit({r.mesh(*m->primitive()), model, toGlm(m->color), m->object().layer(), m->castShadows});
+        MeshId mesh = m->model.empty() ? 0 : modelMeshId(m->model);
+        if (!mesh) mesh = r.mesh(*m->primitive());
+        r.submit({mesh, model, toGlm(m->color), m->object().layer(), m->castShadows});
     }
     for (DrawSource* s : sources_)
         s->submit(r);
@@ -194,7 +235,7 @@ void RenderService::componentDestroyed(host::Component* c) {
 
 void installRender(Engine& engine) {
     using namespace render;
-    engine.addService<RenderService>(engine);
+    RenderService* s = &engine.addService<RenderService>(engine);
     ComponentRegistry& r = engine.registry();
     r.component<CameraComponent>("Camera")
         .field("fieldOfView", &CameraComponent::fieldOfView)
@@ -210,6 +251,8 @@ void installRender(Engine& engine) {
         .field("background", &CameraComponent::background);
     r.component<MeshRendererComponent>("MeshRenderer")
         .field("mesh", &MeshRendererComponent::mesh)
+        .field("model", &MeshRendererComponent::model)
+        .optional()
         .field("color", &MeshRendererComponent::color)
         .field("castShadows", &MeshRendererComponent::castShadows);
     r.component<LightComponent>("Light")
@@ -226,6 +269,8 @@ void installRender(Engine& engine) {
         .field("fog", &SkyComponent::fog)
         .field("fogStart", &SkyComponent::fogStart)
         .field("fogEnd", &SkyComponent::fogEnd);
+    r.resourceKind(host::Model::kKind,
+                   [s](const std::filesystem::path& file, std::string& error) { return s->loadModel(file, error); });
     r.handleKind<CameraComponent>(host::Camera::kKind);
     r.handleKind<MeshRendererComponent>(host::Renderer::kKind);
 }

@@ -4,6 +4,9 @@
 // screen size the input reports.
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -50,6 +53,14 @@ class RenderService : public Service, public System {
     void add(LightComponent* l) { lights_.push_back(l); }
     void add(SkyComponent* s) { skies_.push_back(s); }
     void addSource(DrawSource* s) { sources_.push_back(s); }
+
+    // Models: each file is read once (a `model` field's loader); the answer is the model's id,
+    // or an unset id and the reason naming the file. The mesh is uploaded to a renderer the
+    // first time it is drawn there.
+    host::Id loadModel(const std::filesystem::path& file, std::string& error);
+    const MeshData* modelMesh(host::Model m) const;
+    // The renderer's mesh for a model (uploading it on first use); 0 with no renderer or model.
+    MeshId modelMeshId(host::Model m);
     void removeSource(DrawSource* s) { std::erase(sources_, s); }
 
     // System
@@ -68,6 +79,15 @@ class RenderService : public Service, public System {
     std::vector<LightComponent*> lights_;
     std::vector<SkyComponent*> skies_;
     std::vector<DrawSource*> sources_;
+    struct LoadedModel {
+        std::string file;
+        MeshData mesh;
+        std::string error; // why it could not be loaded; empty when it was
+        MeshId uploaded = 0;
+    };
+    std::vector<LoadedModel> models_; // id.index - 1
+    std::unordered_map<std::string, uint32_t> modelByFile_;
+    Renderer* modelsUploadedTo_ = nullptr;
 };
 
 glm::vec3 toGlm(host::Vec3 v);

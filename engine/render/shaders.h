@@ -47,7 +47,9 @@ void main() {
     vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
     // A dissolving instance carries its alpha raised by 2 (see DrawItem::dissolve).
     vDissolve = aColour.a > 1.5 ? 1.0 : 0.0;
-    vColour = vec4(aColour.rgb * aVertexColour.rgb, aColour.a - 2.0 * vDissolve);
+    // A vertex colour's alpha is how much the instance's colour tints it: a model's paint takes
+    // the renderer's colour, its glass and rubber keep their own.
+    vColour = vec4(aVertexColour.rgb * mix(vec3(1.0), aColour.rgb, aVertexColour.a), aColour.a - 2.0 * vDissolve);
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
