@@ -7,6 +7,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "host/component.h"
 #include "host/render.h"
 #include "host/types.h"
@@ -44,12 +45,15 @@ class MeshRendererComponent : public host::Component {
     host::Model model;
     host::Rgba color{1, 1, 1, 1};
     bool castShadows = true;
+    std::string surface = "plain"; // plain, asphalt, water or ground (see render::Surface)
 
     void onCreated() override;
     std::optional<Primitive> primitive() const { return primitive_; }
+    Surface surfaceKind() const { return surface_; }
 
   private:
     std::optional<Primitive> primitive_;
+    Surface surface_ = Surface::Plain;
 };
 
 // The sun: its object's forward axis is the way the light travels.

@@ -54,6 +54,14 @@ void MeshRendererComponent::onCreated() {
         host::log::error("MeshRenderer on '" + object().name() + "': no mesh named '" + mesh +
                              "' (expected box, sphere, cylinder, capsule, plane, cone, wheel or quad)",
                          object());
+    if (surface == "plain" || surface.empty()) surface_ = Surface::Plain;
+    else if (surface == "asphalt") surface_ = Surface::Asphalt;
+    else if (surface == "water") surface_ = Surface::Water;
+    else if (surface == "ground") surface_ = Surface::Ground;
+    else
+        host::log::error("MeshRenderer on '" + object().name() + "': no surface named '" + surface +
+                             "' (expected plain, asphalt, water or ground)",
+                         object());
     if (RenderService* s = service()) s->add(this);
 }
 
@@ -201,11 +209,14 @@ void RenderService::draw() {
                           glm::scale(glm::mat4(1), toGlm(t.lossyScale()));
         MeshId mesh = m->model.empty() ? 0 : modelMeshId(m->model);
         if (!mesh) mesh = r.mesh(*m->primitive());
-        r.submit({mesh, model, toGlm(m->color), m->object().layer(), m->castShadows});
+        DrawItem item{mesh, model, toGlm(m->color), m->object().layer(), m->castShadows};
+        item.surface = m->surfaceKind();
+        r.submit(item);
     }
     for (DrawSource* s : sources_)
         s->submit(r);
-    const Environment env = environment();
+    Environment env = environment();
+    env.time = time_;
     for (CameraComponent* c : cameras()) {
         CameraView view;
         view.lens = c->lens();
@@ -217,7 +228,8 @@ void RenderService::draw() {
     }
 }
 
-void RenderService::endFrame(float) {
+void RenderService::endFrame(float dt) {
+    time_ += dt;
     if (!renderer_) return;
     const ScreenSize s = screen();
     renderer_->beginFrame(s.width, s.height);
@@ -254,7 +266,8 @@ void installRender(Engine& engine) {
         .field("model", &MeshRendererComponent::model)
         .optional()
         .field("color", &MeshRendererComponent::color)
-        .field("castShadows", &MeshRendererComponent::castShadows);
+        .field("castShadows", &MeshRendererComponent::castShadows)
+        .field("surface", &MeshRendererComponent::surface);
     r.component<LightComponent>("Light")
         .field("color", &LightComponent::color)
         .field("intensity", &LightComponent::intensity)

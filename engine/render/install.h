@@ -73,6 +73,7 @@ class RenderService : public Service, public System {
   private:
     Engine& engine_;
     Renderer* renderer_ = nullptr;
+    float time_ = 0; // seconds of frames drawn, for the water's motion
     ScreenSize screen_;
     std::vector<CameraComponent*> cameras_;
     std::vector<MeshRendererComponent*> meshes_;

@@ -29,6 +29,7 @@ struct GpuMesh {
 struct Instance {
     float model[16];
     float colour[4];
+    float surface[4]; // x: the Surface; the rest spare
 };
 
 struct Program {
@@ -216,7 +217,7 @@ MeshId Renderer::addMesh(const MeshData& data) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 6; ++a) {
+    for (GLuint a : {2u, 3u, 4u, 5u, 6u, 8u}) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -314,6 +315,8 @@ void bindInstances(GLuint vbo, size_t first) {
                               (void*)(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           (void*)(base + offsetof(Instance, colour)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          (void*)(base + offsetof(Instance, surface)));
 }
 
 Instance toInstance(const DrawItem& item) {
@@ -321,6 +324,8 @@ Instance toInstance(const DrawItem& item) {
     std::copy_n(glm::value_ptr(item.model), 16, in.model);
     std::copy_n(glm::value_ptr(item.colour), 4, in.colour);
     if (item.dissolve) in.colour[3] = std::clamp(item.colour.a, 0.0f, 1.0f) + 2.0f;
+    in.surface[0] = float(int(item.surface));
+    in.surface[1] = in.surface[2] = in.surface[3] = 0;
     return in;
 }
 
@@ -492,6 +497,8 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     glUniform3fv(g.mesh.uniform("uAmbient"), 1, glm::value_ptr(env.ambient));
     glUniform3fv(g.mesh.uniform("uCameraPosition"), 1, glm::value_ptr(camera.pose.position));
     glUniform3fv(g.mesh.uniform("uFogColour"), 1, glm::value_ptr(env.skyHorizon));
+    glUniform3fv(g.mesh.uniform("uSkyTop"), 1, glm::value_ptr(env.skyTop));
+    glUniform1f(g.mesh.uniform("uTime"), env.time);
     glUniform2f(g.mesh.uniform("uFogRange"), env.fogStart, env.fogEnd);
     glUniform1f(g.mesh.uniform("uFogOn"), env.fog ? 1.0f : 0.0f);
     glUniform1f(g.mesh.uniform("uShadowOn"), shadows ? 1.0f : 0.0f);

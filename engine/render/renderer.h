@@ -26,6 +26,16 @@ namespace engine::render {
 using MeshId = uint32_t;    // 0 is no mesh
 using TextureId = uint32_t; // 0 is the plain white texture
 
+// How a surface is shaded beyond its colour. Patterns are drawn per pixel in the shader, so they
+// cost no textures and no extra draw calls: an item's surface travels with its instance.
+enum class Surface : int {
+    Plain = 0,
+    Asphalt = 1,  // grained, with a dashed centre line and edge lines along the object's local z
+    Water = 2,    // moving ripples that reflect the sky, more so at a glancing view
+    Ground = 3,   // grass, dirt and rock grain: rock on steep slopes, grass up high, dirt low down
+    Particle = 4, // a soft round spot (smoke, dust, spray) on a quad
+};
+
 struct DrawItem {
     MeshId mesh = 0;
     glm::mat4 model{1};
@@ -35,6 +45,7 @@ struct DrawItem {
     // Drawn with the opaque items, its alpha thinning it out in a fixed screen pattern instead of
     // blending: two of these at alphas a and 1 - a cross-fade without sorting or extra draws.
     bool dissolve = false;
+    Surface surface = Surface::Plain;
 };
 
 struct Environment {
@@ -50,6 +61,7 @@ struct Environment {
     glm::vec3 skyTop{0.22f, 0.43f, 0.78f};
     glm::vec3 skyHorizon{0.78f, 0.86f, 0.94f};
     glm::vec3 skyGround{0.42f, 0.41f, 0.38f};
+    float time = 0; // seconds of play, for surfaces that move (water)
 };
 
 enum class ClearMode { Sky, Colour, DepthOnly, Nothing };

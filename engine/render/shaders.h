@@ -29,9 +29,13 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColour;
 layout(location = 7) in vec4 aVertexColour;
+layout(location = 8) in vec4 aSurface;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
+out vec3 vLocal;
+flat out vec3 vSize;
+flat out int vSurface;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vLight;
@@ -45,6 +49,11 @@ void main() {
     mat3 m3 = mat3(model);
     vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
+    // The mesh's own coordinates and the object's size, for patterns laid out in metres along
+    // the object's axes (a road's lines run along its length).
+    vLocal = aPosition;
+    vSize = sqrt(s2);
+    vSurface = int(aSurface.x + 0.5);
     // A dissolving instance carries its alpha raised by 2 (see DrawItem::dissolve).
     vDissolve = aColour.a > 1.5 ? 1.0 : 0.0;
     // A vertex colour's alpha is how much the instance's colour tints it: a model's paint takes
@@ -62,7 +71,12 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vLight;
+in vec3 vLocal;
+flat in vec3 vSize;
+flat in int vSurface;
 flat in float vDissolve;
+uniform vec3 uSkyTop;
+uniform float uTime;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
@@ -88,8 +102,61 @@ float shadowFactor(vec3 n) {
     return lit / 9.0;
 }
 
+float hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x),
+               u.y);
+}
+float fbm(vec2 p) {
+    return 0.5 * noise(p) + 0.3 * noise(p * 2.13 + 7.1) + 0.2 * noise(p * 4.37 + 3.7);
+}
+
+// Asphalt: fine grain, darker wheel tracks, and white lines on the top face of a road wider than
+// 4 m: a dashed line down the middle (3.5 m dashes every 10 m, one centred on the object's
+// middle) and solid lines 30 cm in from each edge, along the object's z.
+vec3 asphalt(vec3 base, vec3 n) {
+    vec3 c = base * (0.86 + 0.22 * noise(vWorld.xz * 9.0) + 0.08 * noise(vWorld.xz * 41.0));
+    if (n.y < 0.7) return c;
+    vec2 m = vLocal.xz * vSize.xz; // metres across and along
+    float half_ = vSize.x * 0.5;
+    float track = abs(abs(m.x) - half_ * 0.5);
+    c *= 1.0 - 0.06 * (1.0 - smoothstep(0.2, 0.6, track));
+    float paint = 0.0;
+    if (half_ > 2.0) {
+        float along = abs(fract(m.y / 10.0 + 0.5) - 0.5) * 10.0;
+        paint = max(paint, step(abs(m.x), 0.1) * step(along, 1.75));
+        float edge = half_ - 0.3 - abs(m.x);
+        paint = max(paint, step(0.0, edge) * step(edge, 0.12));
+    }
+    return mix(c, vec3(0.92, 0.92, 0.88), paint * (0.8 + 0.2 * noise(vWorld.xz * 20.0)));
+}
+
+// Ground: the terrain's colours (already chosen by height and slope) with grain over them;
+// steep faces turn to streaked rock, flat low ground to patches of bare dirt.
+vec3 ground(vec3 base, vec3 n) {
+    float g = fbm(vWorld.xz * 0.35);
+    vec3 c = base * (0.78 + 0.44 * g) * (0.93 + 0.14 * noise(vWorld.xz * 6.0));
+    vec3 dirt = vec3(0.45, 0.37, 0.27) * (0.85 + 0.3 * noise(vWorld.xz * 3.0));
+    c = mix(c, dirt, smoothstep(0.62, 0.78, fbm(vWorld.xz * 0.08 + 11.0)) * 0.7);
+    float steep = smoothstep(0.85, 0.65, n.y);
+    vec3 rock = vec3(0.47, 0.46, 0.44) * (0.75 + 0.5 * noise(vec2(vWorld.x + vWorld.z, vWorld.y * 4.0) * 1.7));
+    return mix(c, rock, steep);
+}
+
 void main() {
     float alpha = vColour.a;
+    if (vSurface == 4) {
+        // A soft round spot on the quad.
+        float r = length(vLocal.xy) * 2.0;
+        alpha *= 1.0 - smoothstep(0.35, 1.0, r);
+        if (alpha <= 0.003) discard;
+    }
     if (vDissolve > 0.5) {
         // A 4 x 4 ordered pattern: the share of pixels kept follows the alpha.
         ivec2 q = ivec2(gl_FragCoord.xy) & 3;
@@ -103,7 +170,26 @@ void main() {
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     float shadow = 1.0;
     if (uShadowOn > 0.5 && diffuse > 0.0) shadow = mix(1.0, shadowFactor(n), uShadowStrength);
-    vec3 colour = vColour.rgb * (uAmbient + uLightColour * diffuse * shadow);
+    vec3 base = vColour.rgb;
+    if (vSurface == 1) base = asphalt(base, n);
+    else if (vSurface == 3) base = ground(base, n);
+    vec3 colour = base * (uAmbient + uLightColour * diffuse * shadow);
+    if (vSurface == 2) {
+        // Water: two sets of moving ripples tilt the normal; the sky's colour is mirrored in it,
+        // more at a glancing view, and the sun leaves a glint where the light is not shadowed.
+        vec2 p = vWorld.xz;
+        float t = uTime;
+        vec2 slope = vec2(cos(p.x * 1.3 + t * 1.7) + 0.6 * cos(p.x * 2.9 - p.y * 1.1 + t * 2.3),
+                          cos(p.y * 1.1 + t * 1.3) + 0.6 * cos(p.y * 3.1 + p.x * 0.7 - t * 2.9));
+        slope += (vec2(noise(p * 1.5 + t * 0.4), noise(p * 1.5 - t * 0.35)) - 0.5) * 1.2;
+        vec3 wn = normalize(vec3(-slope.x * 0.06, 1.0, -slope.y * 0.06));
+        vec3 v = normalize(vWorld - uCameraPosition);
+        vec3 r = reflect(v, wn);
+        vec3 sky = mix(uFogColour, uSkyTop, pow(clamp(r.y, 0.0, 1.0), 0.6));
+        float fresnel = 0.25 + 0.75 * pow(1.0 - max(dot(-v, wn), 0.0), 4.0);
+        float glint = pow(max(dot(r, -uLightDirection), 0.0), 120.0) * shadow;
+        colour = mix(vColour.rgb * (uAmbient + uLightColour * diffuse * 0.7), sky, fresnel) + uLightColour * glint;
+    }
     if (uFogOn > 0.5) {
         float d = distance(vWorld, uCameraPosition);
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);

@@ -481,6 +481,7 @@ void TerrainDrawing::collectSurface(const TerrainView& view, const std::vector<F
         item.model = model;
         item.layer = layer;
         item.castShadows = false;
+        item.surface = render::Surface::Ground;
         out.push_back(item);
         counts_.chunks++;
         counts_.chunksAtLod[size_t(lod)]++;
