@@ -212,8 +212,8 @@ TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
 }
 
 // A level needs its player: with the engine started from the heads-up Start button and nothing
-// else pressed, or with no input at all, 4,000 frames pass and the level is neither won nor lost;
-// with its engine started, the vehicle still stands where it was put.
+// else pressed, or with no input at all, 4,000 frames pass and the level is neither won nor lost,
+// and the vehicle still stands where it was put.
 TEST(LevelRoad, NoLevelIsWonByOnlyStartingTheEngineOrByDoingNothing) {
     struct Case {
         const char* level;
@@ -244,10 +244,8 @@ TEST(LevelRoad, NoLevelIsWonByOnlyStartingTheEngineOrByDoingNothing) {
         ASSERT_EQ(play(g, args), 0);
         EXPECT_EQ(g.e().sceneName(), c.level);
         EXPECT_EQ(g.get<vehicles::ArabaScript>(c.vehicle)->ArabaCalisiyorMu(), *c.start != 0);
-        // With its engine running a vehicle holds itself on its brake where it stood.
-        if (*c.start) {
-            EXPECT_LT(host::distance(g.at(c.vehicle).transform().position(), placed), 0.5f) << "it stands";
-        }
+        // On its handbrake, or on the running engine's light brake, the vehicle stands where it was put.
+        EXPECT_LT(host::distance(g.at(c.vehicle).transform().position(), placed), 0.5f) << "it stands";
         EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
         EXPECT_FALSE(g.canvasOn("FinishPanel"));
         if (c.crashPanel) {

@@ -115,6 +115,9 @@ struct PhysicsWheelComponent : host::Component {
     float forwardFriction = 1;
     float sidewaysFriction = 1;
     float dampingRate = 0.25f;
+    // The brake torque (N·m) the wheel holds from its creation until a drive sets another: a
+    // parked vehicle's handbrake, so that it stands before its engine first runs.
+    float brakeTorque = 0;
 
     void onCreated() override;
 

@@ -345,6 +345,7 @@ void PhysicsService::placeWheel(PhysicsWheelComponent& c) {
         d.rotation = turn;
         c.wheel = world_.addWheel(rb->body, d);
         world_.setWheelEnabled(c.wheel, c.enabled() && r->activeInHierarchy);
+        if (c.brakeTorque != 0) world_.setBrakeTorque(c.wheel, c.brakeTorque);
     }
     c.placedAt = at;
     c.placedTurn = turn;
@@ -594,7 +595,8 @@ void installPhysics(Engine& engine) {
         .field("damper", &PhysicsWheelComponent::damper)
         .field("forwardFriction", &PhysicsWheelComponent::forwardFriction)
         .field("sidewaysFriction", &PhysicsWheelComponent::sidewaysFriction)
-        .field("dampingRate", &PhysicsWheelComponent::dampingRate);
+        .field("dampingRate", &PhysicsWheelComponent::dampingRate)
+        .field("brakeTorque", &PhysicsWheelComponent::brakeTorque);
     r.handleKind<RigidBodyComponent>(host::Body::kKind);
     r.handleKind<PhysicsWheelComponent>(host::Wheel::kKind);
 
