@@ -21,7 +21,9 @@ class EveryLevel : public ::testing::TestWithParam<int> {
     void expectNotWon(Game& g) {
         EXPECT_EQ(g.e().sceneName(), level);
         EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-        if (!g.e().world().findByPath("FinishPanel").unset()) EXPECT_FALSE(g.canvasOn("FinishPanel"));
+        if (!g.e().world().findByPath("FinishPanel").unset()) {
+            EXPECT_FALSE(g.canvasOn("FinishPanel"));
+        }
         EXPECT_EQ(g.stored("toplammsayi"), 0);
         EXPECT_EQ(progression::SumScore::Score(), 0);
         EXPECT_EQ(g.errors(), std::vector<std::string>{});
