@@ -31,4 +31,9 @@ void lightopen::degistir() {
     }
 }
 
+void ShowWithHud::onLateFrame() {
+    const bool on = hud && hud.enabled() && hud.object().activeInHierarchy();
+    if (shown && shown.activeSelf() != on) shown.setActive(on);
+}
+
 } // namespace cameras

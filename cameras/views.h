@@ -32,6 +32,17 @@ class lightopen : public host::Component {
 
 // Empty marks on the vehicle (its own object or a child) whose pose is the pose of one of the
 // vehicle camera's extra views. The vehicle camera looks them up by their registered names.
+// Keeps a part of the view (the minimap's camera and frame) up exactly while a heads-up canvas
+// is: a pause, a finish or a crash panel that hides the HUD hides the map with it, so no panel's
+// dimmed layer has a bright map over it.
+class ShowWithHud : public host::Component {
+  public:
+    host::Canvas hud;
+    host::Object shown;
+
+    void onLateFrame() override;
+};
+
 class WheelViewMarker : public host::Component {};
 class SideRearViewMarker : public host::Component {};
 class TopViewMarker : public host::Component {};

@@ -168,10 +168,11 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
     g.e().store().write("toplammsayi", 2); // left over from a visit that was quit half-way
     g.frames(1);
     EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "2");
-    g.tap("Hud/Menu");
+    g.tap("Hud/Pause");
+    g.tap("PausePanel/Menu");
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "menu");
-    EXPECT_EQ(g.stored("toplammsayi"), 0) << "leaving by the Menu button clears the count";
+    EXPECT_EQ(g.stored("toplammsayi"), 0) << "leaving by the pause panel's Menu clears the count";
 }
 
 // A player's first session on an empty store: the three levels in a row, each from the menu.

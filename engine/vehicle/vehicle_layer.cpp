@@ -162,18 +162,84 @@ host::Vec3 VehicleCamera::behind() const {
 void VehicleCamera::snapBehind() {
     if (vehicle.empty()) return;
     host::Transform cam = transform();
-    cam.setPosition(behind());
-    cam.lookAt(vehicle.transform().position() + host::Vec3::up() * lookHeight);
+    cam.setPosition(clearOfSolids(behind()));
+    cam.lookAt(lookPoint());
+}
+
+host::Vec3 VehicleCamera::lookPoint() const {
+    return vehicle.transform().position() + host::Vec3::up() * lookHeight;
+}
+
+bool VehicleCamera::vehicleFrozen() const {
+    host::Body b = host::physics::bodyOf(vehicle);
+    return b && b.kinematic() && !b.detectCollisions();
+}
+
+host::Vec3 VehicleCamera::wanted() const {
+    if (!vehicleFrozen()) return clearOfSolids(behind());
+    // Half the follow distance, from higher up and off to one side, swinging round at 12
+    // degrees a second: the vehicle stays in the middle of the picture wherever it stopped.
+    host::Transform v = vehicle.transform();
+    const size_t i = size_t(vehicleIndex_);
+    const float d = i < distances.size() ? distances[i] : distance;
+    const float h = i < heights.size() ? heights[i] : height;
+    const float yaw = (v.eulerAngles().y + 140 + 12 * frozenFor_) * 3.14159265f / 180;
+    const host::Vec3 offset{std::sin(yaw) * d * 0.6f, h * 1.3f + 1, std::cos(yaw) * d * 0.6f};
+    return clearOfSolids(v.position() + offset);
+}
+
+host::Vec3 VehicleCamera::clearOfSolids(host::Vec3 to) const {
+    const host::Vec3 from = lookPoint();
+    const host::Vec3 way = to - from;
+    const float length = way.length();
+    if (length < 1e-4f) return to;
+    const host::Vec3 dir = way / length;
+    // Moving bodies are passed through: each cast starts just beyond the last one hit (a ray
+    // that starts inside a collider does not hit it), a few times at most.
+    float travelled = 0;
+    for (int tries = 0; tries < 6; ++tries) {
+        host::RayHit hit;
+        if (!host::physics::raycast(from + dir * travelled, dir, hit, length - travelled)) return to;
+        const float at = travelled + hit.distance;
+        host::Body b;
+        for (host::Transform t = hit.object.transform(); !t.empty() && !b; t = t.parent())
+            b = host::physics::bodyOf(t.object());
+        if (!b || b.kinematic()) return from + dir * std::max(0.0f, at - clearance);
+        travelled = at + 0.02f;
+        if (travelled >= length) return to;
+    }
+    return to;
 }
 
 void VehicleCamera::onLateFrame() {
-    if (view != Follow || vehicle.empty()) return;
+    if (vehicle.empty()) return;
+    const bool frozen = vehicleFrozen();
+    if (frozen && view != Follow) followView(); // a crash or a finish is shown from outside
+    if (view != Follow) return;
+    frozenFor_ = frozen ? frozenFor_ + host::time::delta() : 0;
     host::Transform cam = transform();
-    const host::Vec3 want = behind();
-    // Catch up by the same share of the gap per second whatever the frame rate.
+    const host::Vec3 want = wanted();
+    // Catch up by the same share of the gap per second whatever the frame rate; the way there
+    // is checked again, so the camera never lags into a wall the wanted place is clear of.
     const float k = 1 - std::exp(-sharpness * host::time::delta());
-    cam.setPosition(cam.position() + (want - cam.position()) * k);
-    cam.lookAt(vehicle.transform().position() + host::Vec3::up() * lookHeight);
+    cam.setPosition(clearOfSolids(cam.position() + (want - cam.position()) * k));
+    if (!frozen) {
+        cam.lookAt(lookPoint());
+        return;
+    }
+    // The crash and finish panels stand in the middle of the screen: the stopped vehicle is
+    // framed below them, some 24 degrees under the middle of the view.
+    const host::Vec3 at = vehicle.transform().position();
+    const host::Vec3 toVehicle = at - cam.position();
+    const float range = toVehicle.length();
+    host::Vec3 right = host::cross(toVehicle, host::Vec3::up());
+    if (range < 1e-3f || right.lengthSquared() < 1e-6f) {
+        cam.lookAt(lookPoint());
+        return;
+    }
+    right = right.normalized();
+    const host::Vec3 up = host::cross(right, toVehicle / range);
+    cam.lookAt(at + up * (range * 0.45f));
 }
 
 // --- trailers ----------------------------------------------------------------------------
@@ -269,6 +335,7 @@ void installVehicle(Engine& engine) {
         .field("height", &VehicleCamera::height)
         .field("lookHeight", &VehicleCamera::lookHeight)
         .field("sharpness", &VehicleCamera::sharpness)
+        .field("clearance", &VehicleCamera::clearance)
         .field("vehicles", &VehicleCamera::vehicles)
         .optional()
         .field("huds", &VehicleCamera::huds)

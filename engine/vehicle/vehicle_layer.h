@@ -81,9 +81,22 @@ class VehicleCamera : public host::Component {
     std::vector<float> distances;
     std::vector<float> heights;
     int32_t view = Follow;
+    // The follow view keeps this far in front of whatever solid stands between the vehicle and
+    // the camera (a wall, a tree), as seen along a ray from the vehicle to the camera.
+    float clearance = 0.3f;
 
     void onFirstFrame() override;
     void onLateFrame() override;
+
+    // Where the follow view wants to be this frame: behind the vehicle, or, once the vehicle is
+    // frozen (a crash or a finish stopped it), close beside it, turning slowly about it so the
+    // player sees where it ended up; in either case pulled in front of anything solid.
+    host::Vec3 wanted() const;
+    // The point on the way from the vehicle's look point to `to` that is clear of solids:
+    // fixed colliders and bodies the physics does not move block the view; moving bodies (the
+    // vehicle, its trailer, crates) do not.
+    host::Vec3 clearOfSolids(host::Vec3 to) const;
+    bool vehicleFrozen() const;
 
     void nextView();
     void followView();
@@ -96,7 +109,9 @@ class VehicleCamera : public host::Component {
   private:
     void snapBehind();
     host::Vec3 behind() const;
+    host::Vec3 lookPoint() const;
     int32_t vehicleIndex_ = 0;
+    float frozenFor_ = 0; // seconds since the vehicle was frozen
 };
 
 // Joins a trailer to the vehicle that tows it: a stiff spring with a damper between the tow

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "engine/ui/install.h"
@@ -91,6 +93,57 @@ TEST_F(LayerTest, AViewTheVehicleLacksIsPassedOverAndTheHudFollowsTheVehicle) {
     EXPECT_EQ(camera->view, VehicleCamera::Follow);
     camera->nextVehicle();
     EXPECT_EQ(camera->vehicle, car);
+}
+
+TEST_F(LayerTest, TheFollowViewStaysInFrontOfAWallBehindTheVehicle) {
+    host::Transform cam = camera->transform();
+    const float free = cam.position().z;
+    ASSERT_LT(free, -5) << "the camera follows from 7 m behind the car, which faces +z";
+    // A crate that the physics moves does not push the camera in, even right across the way
+    // from the car (its look point 1 m up) to the camera (2.5 m up, 7 m back).
+    crate.transform().setPosition({0, 2.56f, -4});
+    e.run(5, kDt);
+    EXPECT_NEAR(cam.position().z, free, 0.1f);
+    crate.transform().setPosition({10, 0.5f, 0});
+
+    host::Transform wall = host::scene::find("Wall").transform();
+    for (float z : {-4.0f, -2.0f}) {
+        SCOPED_TRACE(z);
+        wall.setPosition({0, 2, z});
+        e.frame(kDt);
+        // In front of the wall's near face (0.25 m either side of its middle), from the first frame.
+        EXPECT_GT(cam.position().z, z + 0.25f);
+        e.run(60, kDt);
+        EXPECT_GT(cam.position().z, z + 0.25f);
+        EXPECT_LT(cam.position().z, 0.0f) << "still behind the car";
+    }
+    wall.setPosition({0, 2, 80});
+    e.run(300, kDt);
+    EXPECT_NEAR(cam.position().z, car.transform().position().z - 7, 0.05f) << "with the way clear the camera goes back";
+}
+
+TEST_F(LayerTest, AFrozenVehicleIsShownFromBesideIt) {
+    // A crash or a finish freezes the vehicle where it stopped: the camera leaves a marked view,
+    // comes in closer and higher and swings round it, keeping it in the picture.
+    camera->nextView();
+    e.frame(kDt);
+    ASSERT_NE(camera->view, VehicleCamera::Follow);
+    host::Body body = host::physics::bodyOf(car);
+    car.transform().setPosition({30, 0.7f, 30});
+    body.setKinematic(true);
+    body.setDetectCollisions(false);
+    e.run(120, kDt);
+    EXPECT_EQ(camera->view, VehicleCamera::Follow);
+    host::Transform cam = camera->transform();
+    const host::Vec3 toCar = car.transform().position() - cam.position();
+    EXPECT_LT(toCar.length(), 7.0f);
+    EXPECT_GT(cam.position().y, car.transform().position().y + 2.5f);
+    // In the picture, below its middle, where the crash and finish panels leave it visible.
+    EXPECT_NEAR(host::dot(cam.forward(), toCar.normalized()), std::cos(24 * 3.14159f / 180), 0.02f);
+    EXPECT_LT(host::dot(cam.up(), toCar), 0.0f);
+    const host::Vec3 before = cam.position();
+    e.run(60, kDt);
+    EXPECT_GT(host::distance(before, cam.position()), 0.5f) << "and turning about it";
 }
 
 TEST_F(LayerTest, PedalsHoldTheVerticalAxisWhilePressed) {
