@@ -244,4 +244,38 @@ TEST_F(Language, ThePlayersNumbersFollowTheDeviceWhileFilesStillReadTheClassicWa
     EXPECT_EQ(std::use_facet<std::numpunct<char>>(app::playerLocale("")).decimal_point(), '.');
 }
 
+TEST_F(Language, ASwitchInTheSettingsChangesTheMenuAndTheHeadsUpDisplay) {
+    start("en_US.UTF-8");
+    auto tap = [&](const char* path) {
+        engine->pressUiElement(path, 0);
+        engine->run(2, 1.0f / 60);
+    };
+    ASSERT_TRUE(engine->loadSceneNow("menu"));
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(label("MenuCanvas/Settings/Text"), "Settings");
+    EXPECT_EQ(label("MenuCanvas/Subtitle"), "Choose a level");
+    ASSERT_TRUE(engine->loadSceneNow("settings"));
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(label("SettingsCanvas/Language/Change/Name"), "English");
+    tap("SettingsCanvas/Language/Change");
+    engine->frame(1.0f / 60); // the quality panel writes its label in its next frame
+    EXPECT_EQ(host::strings::language(), "tr");
+    EXPECT_EQ(label("SettingsCanvas/Language/Change/Name"), "Türkçe");
+    EXPECT_EQ(label("SettingsCanvas/Title"), "AYARLAR") << "the screen itself turns at once";
+    const int q = host::app::qualityLevel();
+    EXPECT_EQ(label("SettingsCanvas/Quality/Level"),
+              host::strings::text("quality." + std::to_string(q)) + " (" + std::to_string(q) + ")");
+    EXPECT_NE(host::strings::text("quality." + std::to_string(q)), host::quality::name(q)) << "in Turkish";
+    ASSERT_TRUE(engine->loadSceneNow("menu"));
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(label("MenuCanvas/Settings/Text"), "Ayarlar");
+    EXPECT_EQ(label("MenuCanvas/Subtitle"), "Bir bölüm seç");
+    ASSERT_TRUE(engine->loadSceneNow("level1"));
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(label("Hud/Start/Text"), "Çalıştır");
+    EXPECT_EQ(label("Hud/Pause/Text"), "Duraklat");
+    EXPECT_EQ(label("Hud/Hint"), "1. bölüm: römorku kapıdan geçir, kanallara dikkat et!");
+    EXPECT_EQ(label("CrashPanel/Panel/Title"), "Kanala düştün");
+}
+
 } // namespace

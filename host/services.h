@@ -102,6 +102,13 @@ int qualityLevel();
 std::string setting(std::string_view file, std::string_view name);
 } // namespace app
 
+// The player's own settings beside the quality level and the language (the control choices):
+// plain values by name, kept between runs in the settings file of the data folder.
+namespace settings {
+std::string get(std::string_view name); // empty when never set
+void keep(std::string_view name, std::string_view value);
+} // namespace settings
+
 // The on-screen texts, in the player's language, from the string table under assets/strings/.
 namespace strings {
 // The text under `key` ("menu.settings"); English where the player's language lacks it, the key

@@ -7,6 +7,7 @@
 #include "progression/level_scripts.h"
 #include "progression/level_select.h"
 #include "progression/pause.h"
+#include "progression/player_choices.h"
 #include "progression/scene_link.h"
 #include "progression/score.h"
 
@@ -35,6 +36,19 @@ void registerProgression(host::Registry& r) {
         .operation("resume", &PausePanel::resume)
         .operation("retry", &PausePanel::retry)
         .operation("menu", &PausePanel::menu);
+
+    r.component<PlayerChoices>("PlayerChoices")
+        .field("languageLabel", &PlayerChoices::languageLabel)
+        .field("steeringLabel", &PlayerChoices::steeringLabel)
+        .optional()
+        .field("sensitivity", &PlayerChoices::sensitivity)
+        .optional()
+        .field("excavatorLabel", &PlayerChoices::excavatorLabel)
+        .optional()
+        .operation("nextLanguage", &PlayerChoices::nextLanguage)
+        .operation("nextSteering", &PlayerChoices::nextSteering)
+        .operation("setSensitivity", &PlayerChoices::setSensitivity)
+        .operation("nextExcavatorControls", &PlayerChoices::nextExcavatorControls);
 
     r.component<BackKey>("BackKey")
         .field("scene", &BackKey::scene)

@@ -8,10 +8,19 @@ void QualitySettingsPanel::onFirstFrame() {
     show();
 }
 
+void QualitySettingsPanel::onFrame() {
+    show();
+}
+
 void QualitySettingsPanel::show() {
     const int level = host::app::qualityLevel();
-    if (!levelLabel.empty())
-        levelLabel.setText(host::quality::name(level) + " (" + std::to_string(level) + ")");
+    if (levelLabel.empty()) return;
+    // The level's name in the player's language; the configured name where the table has none.
+    const std::string key = "quality." + std::to_string(level);
+    std::string name = host::strings::text(key);
+    if (name == key) name = host::quality::name(level);
+    const std::string text = name + " (" + std::to_string(level) + ")";
+    if (levelLabel.text() != text) levelLabel.setText(text);
 }
 
 void QualitySettingsPanel::previous() {

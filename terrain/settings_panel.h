@@ -13,6 +13,8 @@ class QualitySettingsPanel : public host::Component {
     std::string backScene = "menu"; // where `back` goes
 
     void onFirstFrame() override;
+    // Keeps the label in the player's language when the language changes on the same screen.
+    void onFrame() override;
 
     void previous();          // one level faster, stopping at the first
     void next();              // one level richer, stopping at the last

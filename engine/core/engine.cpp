@@ -60,7 +60,9 @@ void Engine::chooseLanguageAtStart() {
     if (file) {
         // A broken settings file is reported once, by the quality levels that read it too.
         std::string error;
-        kept = settings::read(*file, error)["language"];
+        for (auto& [k, v] : settings::read(*file, error))
+            settings_[k] = v;
+        kept = setting("language");
     }
     strings_.load(folder, kept.empty() ? device : kept, log_);
     if (!kept.empty() && strings_.language() != kept) {
@@ -81,11 +83,21 @@ bool Engine::setLanguage(std::string_view language) {
         return false;
     }
     strings_.load(options_.assets / "strings", std::string(language), log_);
+    keepSetting("language", language);
+    return true;
+}
+
+std::string Engine::setting(std::string_view name) const {
+    auto it = settings_.find(name);
+    return it == settings_.end() ? std::string() : it->second;
+}
+
+void Engine::keepSetting(std::string_view name, std::string_view value) {
+    settings_[std::string(name)] = std::string(value);
     if (const auto file = settings::file(*this)) {
         std::string error;
-        if (!settings::keep(*file, "language", std::string(language), error)) log_.error(error);
+        if (!settings::keep(*file, std::string(name), std::string(value), error)) log_.error(error);
     }
-    return true;
 }
 
 Engine::~Engine() {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -88,6 +89,10 @@ public:
     // Speaks another language from now on and keeps the choice in the player's settings. False,
     // with one error line, for a language without a file.
     bool setLanguage(std::string_view language);
+    // The player's settings (settings.yaml in the data folder; in memory with a memory store):
+    // a value by name, empty when unset, and a change, written through at once.
+    std::string setting(std::string_view name) const;
+    void keepSetting(std::string_view name, std::string_view value);
     const EngineOptions& options() const { return options_; }
     const std::filesystem::path& assets() const { return options_.assets; }
 
@@ -179,6 +184,7 @@ private:
     std::unique_ptr<SceneList> sceneList_;
     std::unique_ptr<TemplateLibrary> templates_;
     StringTable strings_;
+    std::map<std::string, std::string, std::less<>> settings_;
     std::mt19937 random_;
     std::vector<std::unique_ptr<Service>> services_;
 

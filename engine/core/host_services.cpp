@@ -163,4 +163,13 @@ bool setLanguage(std::string_view language) {
 }
 } // namespace strings
 
+namespace settings {
+std::string get(std::string_view name) {
+    return E() ? E()->setting(name) : std::string();
+}
+void keep(std::string_view name, std::string_view value) {
+    if (E()) E()->keepSetting(name, value);
+}
+} // namespace settings
+
 } // namespace host

@@ -367,11 +367,6 @@ void UiService::route() {
 void UiService::endFrame(float dt) {
     Input& in = engine_.input();
     if (screenWidth() != laidOutWidth_ || screenHeight() != laidOutHeight_) layoutAll();
-    if (engine_.strings().generation() != stringsGeneration_) {
-        stringsGeneration_ = engine_.strings().generation();
-        for (LabelComponent* l : keyed_)
-            l->text = engine_.strings().text(l->key);
-    }
     adverts_.advance(dt);
     if (messageLeft_ > 0) messageLeft_ = std::max(0.0f, messageLeft_ - dt);
     web_.reap();
@@ -403,6 +398,12 @@ void UiService::endFrame(float dt) {
         router_.up(p.pointer, {p.at.x, p.at.y});
         return true;
     });
+    // After the presses: a tap that changed the language shows in this very frame.
+    if (engine_.strings().generation() != stringsGeneration_) {
+        stringsGeneration_ = engine_.strings().generation();
+        for (LabelComponent* l : keyed_)
+            l->text = engine_.strings().text(l->key);
+    }
     if (in.keyDown(host::Key::F3)) overlay_ = !overlay_;
     if (dt > 0) fps_ = fps_ == 0 ? 1.0 / dt : fps_ * 0.9 + 0.1 / dt;
     draw();
