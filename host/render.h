@@ -2,6 +2,8 @@
 // Served by engine/render. Empty handles behave as host/handle.h says.
 #pragma once
 
+#include <string>
+
 #include "host/handle.h"
 #include "host/object.h"
 #include "host/types.h"
@@ -36,6 +38,8 @@ struct Renderer {
     void setColor(Rgba c) const;
     bool enabled() const;
     void setEnabled(bool on) const;
+    // How it is shaded: "plain", "asphalt", "water" or "ground".
+    std::string surface() const;
 };
 
 struct Camera {
@@ -54,6 +58,17 @@ struct Camera {
     // front of the camera (negative behind it).
     Vec3 worldToScreenPoint(Vec3 world) const;
 };
+
+// Particles and marks the game asks for (served by engine/render; budgets follow the quality).
+namespace effects {
+enum class Kind { Dust, Splash, Exhaust };
+// `count` particles at a point, moving at about `velocity` metres per second.
+void emit(Kind kind, Vec3 position, Vec3 velocity, int count);
+// Extends the skid mark of one sliding wheel (its object names the mark) to `point`.
+void skid(Object wheel, Vec3 point, float width);
+// The water's surface height under a point, when there is water there.
+bool waterLevel(Vec3 point, float& level);
+} // namespace effects
 
 namespace render {
 // The enabled camera tagged "MainCamera" (else the first enabled camera), or an empty handle.

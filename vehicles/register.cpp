@@ -5,6 +5,7 @@
 #include "vehicles/hydraulic_ram.h"
 #include "vehicles/legs.h"
 #include "vehicles/steering_wheel.h"
+#include "vehicles/vehicle_effects.h"
 
 void registerVehicles(host::Registry& r) {
     vehicles::registerCar(r);
@@ -12,4 +13,5 @@ void registerVehicles(host::Registry& r) {
     vehicles::registerActuators(r);
     vehicles::registerLegs(r);
     vehicles::registerHydraulics(r);
+    vehicles::registerVehicleEffects(r);
 }

@@ -215,6 +215,7 @@ void RenderService::draw() {
     }
     for (DrawSource* s : sources_)
         s->submit(r);
+    if (CameraComponent* c = mainCamera()) effects_.submit(r, toGlm(c->transform().rotation()));
     Environment env = environment();
     env.time = time_;
     for (CameraComponent* c : cameras()) {
@@ -228,8 +229,28 @@ void RenderService::draw() {
     }
 }
 
+bool RenderService::waterLevel(glm::vec3 point, float& level) const {
+    bool found = false;
+    for (MeshRendererComponent* m : meshes_) {
+        if (m->surfaceKind() != Surface::Water || !m->activeAndEnabled() || !m->primitive()) continue;
+        const bool plane = *m->primitive() == Primitive::Plane;
+        const float half = plane ? 5.0f : 0.5f;
+        host::Transform t = m->transform();
+        const host::Vec3 local = t.inverseTransformPoint({point.x, point.y, point.z});
+        if (std::abs(local.x) > half || std::abs(local.z) > half) continue;
+        const host::Vec3 top = t.transformPoint({local.x, plane ? 0.0f : 0.5f, local.z});
+        if (!found || top.y > level) level = top.y;
+        found = true;
+    }
+    return found;
+}
+
 void RenderService::endFrame(float dt) {
     time_ += dt;
+    const EffectBudget budget = effectBudget(engine_.qualityLevel());
+    if (budget.particles != effects_.budget().particles || budget.skidSegments != effects_.budget().skidSegments)
+        effects_.setBudget(budget);
+    effects_.advance(dt);
     if (!renderer_) return;
     const ScreenSize s = screen();
     renderer_->beginFrame(s.width, s.height);
@@ -238,6 +259,8 @@ void RenderService::endFrame(float dt) {
 
 void RenderService::componentDestroyed(host::Component* c) {
     std::erase(cameras_, c);
+    // The scene went with its last camera: its dust and marks go too.
+    if (cameras_.empty() && dynamic_cast<CameraComponent*>(c)) effects_.clear();
     std::erase(meshes_, c);
     std::erase(lights_, c);
     std::erase(skies_, c);
@@ -319,6 +342,10 @@ Rgba Renderer::color() const {
 void Renderer::setColor(Rgba col) const {
     if (auto* c = get<MeshRendererComponent>(id, "renderer", "set its colour")) c->color = col;
 }
+std::string Renderer::surface() const {
+    auto* c = get<MeshRendererComponent>(id, "renderer", "read its surface");
+    return c ? c->surface : std::string();
+}
 bool Renderer::enabled() const {
     auto* c = get<MeshRendererComponent>(id, "renderer", nullptr);
     return c && c->enabled();
@@ -355,6 +382,23 @@ Vec3 Camera::worldToScreenPoint(Vec3 w) const {
     return engine::render::toHost(
         engine::render::worldToScreenPoint(c->lens(), c->pose(), s->screen(), engine::render::toGlm(w)));
 }
+
+namespace effects {
+void emit(Kind kind, Vec3 position, Vec3 velocity, int count) {
+    if (auto* s = engine::render::service())
+        s->effects().emit(engine::render::EffectKind(int(kind)), engine::render::toGlm(position),
+                          engine::render::toGlm(velocity), count);
+}
+void skid(Object wheel, Vec3 point, float width) {
+    if (auto* s = engine::render::service())
+        s->effects().skid((uint64_t(wheel.id().index) << 32) | wheel.id().generation, engine::render::toGlm(point),
+                          width);
+}
+bool waterLevel(Vec3 point, float& level) {
+    auto* s = engine::render::service();
+    return s && s->waterLevel(engine::render::toGlm(point), level);
+}
+} // namespace effects
 
 namespace render {
 Camera mainCamera() {

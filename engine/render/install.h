@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/components.h"
+#include "engine/render/effects.h"
 #include "engine/render/renderer.h"
 #include "engine/world/world.h"
 
@@ -63,6 +64,12 @@ class RenderService : public Service, public System {
     MeshId modelMeshId(host::Model m);
     void removeSource(DrawSource* s) { std::erase(sources_, s); }
 
+    // Particles and skid marks; they move each frame, with or without a renderer.
+    Effects& effects() { return effects_; }
+    // The top of the water surface (a mesh renderer whose surface is water) under a point, if
+    // any: a box's top face or a plane, as placed, scaled and turned.
+    bool waterLevel(glm::vec3 point, float& level) const;
+
     // System
     void endFrame(float dt) override;
     void componentDestroyed(host::Component* c) override;
@@ -74,6 +81,7 @@ class RenderService : public Service, public System {
     Engine& engine_;
     Renderer* renderer_ = nullptr;
     float time_ = 0; // seconds of frames drawn, for the water's motion
+    Effects effects_;
     ScreenSize screen_;
     std::vector<CameraComponent*> cameras_;
     std::vector<MeshRendererComponent*> meshes_;

@@ -167,7 +167,8 @@ void main() {
     }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    // A particle is a puff of light-scattering stuff, lit about evenly whichever way it faces.
+    float diffuse = vSurface == 4 ? 0.75 : max(dot(n, -uLightDirection), 0.0);
     float shadow = 1.0;
     if (uShadowOn > 0.5 && diffuse > 0.0) shadow = mix(1.0, shadowFactor(n), uShadowStrength);
     vec3 base = vColour.rgb;
