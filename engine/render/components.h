@@ -2,6 +2,8 @@
 // Each registers itself with the render service when created and leaves it when destroyed.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,9 +53,20 @@ class MeshRendererComponent : public host::Component {
     std::optional<Primitive> primitive() const { return primitive_; }
     Surface surfaceKind() const { return surface_; }
 
+    // A mesh made by engine code (a road, a basin, a gate), drawn in place of `mesh`, in the
+    // object's own axes. Set it before the component is attached; the renderer uploads it the
+    // first time it draws it and frees it with the component.
+    void setGenerated(std::shared_ptr<const MeshData> data) { generated_ = std::move(data); }
+    const std::shared_ptr<const MeshData>& generated() const { return generated_; }
+
+    // Where the generated mesh was uploaded; kept by the render service.
+    uint32_t uploaded = 0; // a Renderer MeshId
+    const void* uploadedTo = nullptr;
+
   private:
     std::optional<Primitive> primitive_;
     Surface surface_ = Surface::Plain;
+    std::shared_ptr<const MeshData> generated_;
 };
 
 // The sun: its object's forward axis is the way the light travels.

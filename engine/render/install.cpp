@@ -50,7 +50,7 @@ void CameraComponent::onCreated() {
 
 void MeshRendererComponent::onCreated() {
     primitive_ = primitiveFromName(mesh);
-    if (!primitive_)
+    if (!primitive_ && !generated_)
         host::log::error("MeshRenderer on '" + object().name() + "': no mesh named '" + mesh +
                              "' (expected box, sphere, cylinder, capsule, plane, cone, wheel or quad)",
                          object());
@@ -202,14 +202,26 @@ void RenderService::draw() {
     if (!renderer_) return;
     Renderer& r = *renderer_;
     for (MeshRendererComponent* m : meshes_) {
-        if (!m->activeAndEnabled() || !m->primitive()) continue;
+        if (!m->activeAndEnabled()) continue;
+        MeshId id = 0;
+        if (const auto& data = m->generated()) {
+            if (m->uploadedTo != &r) {
+                m->uploaded = r.addMesh(*data);
+                m->uploadedTo = &r;
+            }
+            id = m->uploaded;
+        } else if (m->primitive()) {
+            id = r.mesh(*m->primitive());
+        } else {
+            continue;
+        }
         host::Transform t = m->transform();
         glm::mat4 model = glm::translate(glm::mat4(1), toGlm(t.position())) *
                           glm::mat4_cast(toGlm(t.rotation())) *
                           glm::scale(glm::mat4(1), toGlm(t.lossyScale()));
-        MeshId mesh = m->model.empty() ? 0 : modelMeshId(m->model);
-        if (!mesh) mesh = r.mesh(*m->primitive());
-        DrawItem item{mesh, model, toGlm(m->color), m->object().layer(), m->castShadows};
+        if (!m->generated() && !m->model.empty())
+            if (MeshId fromModel = modelMeshId(m->model)) id = fromModel;
+        DrawItem item{id, model, toGlm(m->color), m->object().layer(), m->castShadows};
         item.surface = m->surfaceKind();
         r.submit(item);
     }
@@ -258,6 +270,8 @@ void RenderService::endFrame(float dt) {
 }
 
 void RenderService::componentDestroyed(host::Component* c) {
+    if (auto* m = dynamic_cast<MeshRendererComponent*>(c); m && m->uploaded && renderer_ && m->uploadedTo == renderer_)
+        renderer_->removeMesh(m->uploaded);
     std::erase(cameras_, c);
     // The scene went with its last camera: its dust and marks go too.
     if (cameras_.empty() && dynamic_cast<CameraComponent*>(c)) effects_.clear();
