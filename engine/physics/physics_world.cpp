@@ -458,10 +458,22 @@ struct PhysicsWorld::Impl {
             c.shape = std::make_unique<btBoxShape>(btVector3(kMinSize, kMinSize, kMinSize) * 0.5f);
             return;
         }
+        // The mesh's own indices are kept as given: welding its vertices on the way in costs a
+        // search of every vertex so far per vertex, seconds for a road of 30,000 triangles.
         c.mesh = std::make_unique<btTriangleMesh>();
+        c.mesh->preallocateVertices(int(d.points.size()));
+        c.mesh->preallocateIndices(int(d.triangles.size()));
+        for (Vec3 p : d.points)
+            c.mesh->findOrAddVertex(bt(p), false);
         for (size_t i = 0; i < d.triangles.size(); i += 3)
-            c.mesh->addTriangle(bt(d.points[d.triangles[i]]), bt(d.points[d.triangles[i + 1]]),
-                                bt(d.points[d.triangles[i + 2]]), true);
+            c.mesh->addTriangleIndices(int(d.triangles[i]), int(d.triangles[i + 1]), int(d.triangles[i + 2]));
+        // Its bounds, from the points at hand, spare the shape six passes over every triangle.
+        btVector3 lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+        for (uint32_t i : d.triangles) {
+            lo.setMin(bt(d.points[i]));
+            hi.setMax(bt(d.points[i]));
+        }
+        c.mesh->setPremadeAabb(lo, hi);
         c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
     }
     bool heightfieldValid(ColliderDesc& d, const std::string& who) const {
