@@ -198,9 +198,13 @@ struct TypeInfo {
     std::vector<OperationInfo> operations;
     // Finds the values a scene set that the component cannot work with (a top speed of 0, a list
     // shorter than the one it pairs with). The validator calls it on every component it builds
-    // and reports each problem at the component's place in its file; play loads never call it,
-    // so the component must still cope at run time. Empty for most types.
+    // and reports each problem at the component's place in its file; play loads call it only
+    // for types that ask (checkOnLoad), so the component must still cope at run time. Empty for
+    // most types.
     std::function<std::vector<FieldProblem>(const Component*)> check;
+    // The check also runs on play loads, before onCreated, and its problems are load errors
+    // located like any other (a piece that builds nothing from bad values says so where it stands).
+    bool checkOnLoad = false;
 
     const FieldInfo* field(std::string_view n) const {
         for (const auto& f : fields)
@@ -251,9 +255,10 @@ public:
         return add(std::move(name), OperationArg::Kind::Flag,
                    [op](Component* c, const OperationArg& a) { (static_cast<T*>(c)->*op)(a.flag); });
     }
-    // The type's check of its scene values (see TypeInfo::check).
-    TypeBuilder& check(std::vector<FieldProblem> (*fn)(const T&)) {
+    // The type's check of its scene values (see TypeInfo::check and checkOnLoad).
+    TypeBuilder& check(std::vector<FieldProblem> (*fn)(const T&), bool onLoad = false) {
         info_.check = [fn](const Component* c) { return fn(*static_cast<const T*>(c)); };
+        info_.checkOnLoad = onLoad;
         return *this;
     }
 

@@ -1211,13 +1211,13 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
                                     "the field is not set, and the component needs it", c.object});
             }
 
-    // The validator also asks each type whether it can work with the values the scene gave it.
-    if (options_.requireReferences)
-        for (const Created& c : created_)
-            if (c.type->check)
-                for (host::FieldProblem& p : c.type->check(c.component))
-                    out_.push_back({*c.file, c.line, c.objectPath, c.type->name, p.field,
-                                    std::move(p.message), c.object});
+    // The validator also asks each type whether it can work with the values the scene gave it;
+    // play loads ask only the types that want their problems located.
+    for (const Created& c : created_)
+        if (c.type->check && (options_.requireReferences || c.type->checkOnLoad))
+            for (host::FieldProblem& p : c.type->check(c.component))
+                out_.push_back({*c.file, c.line, c.objectPath, c.type->name, p.field,
+                                std::move(p.message), c.object});
 
     if (options_.runCreated)
         for (const Created& c : created_)
