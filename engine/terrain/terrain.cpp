@@ -120,10 +120,37 @@ void TerrainComponent::build() {
     if (collider) addCollider();
 }
 
+void TerrainComponent::press(Heightmap map, const std::vector<float>& covered) {
+    const bool sameGrid = map.resolution == map_.resolution;
+    map_ = std::move(map);
+    const size_t n = map_.heights.size();
+    if (!sameGrid || roadMask_.size() != n) roadMask_.assign(n, 0.0f);
+    if (covered.size() == n) {
+        for (size_t i = 0; i < n; ++i)
+            roadMask_[i] = std::max(roadMask_[i], covered[i]);
+        // Trees scattered before the piece came do not stand in it.
+        const int res = map_.resolution;
+        std::vector<host::TreeRecord> kept;
+        kept.reserve(trees_.size());
+        for (const host::TreeRecord& t : trees_) {
+            const int x = std::clamp(int(std::lround(t.position.x * float(res - 1))), 0, res - 1);
+            const int z = std::clamp(int(std::lround(t.position.z * float(res - 1))), 0, res - 1);
+            if (covered[size_t(z) * size_t(res) + size_t(x)] <= 0.05f) kept.push_back(t);
+        }
+        if (kept.size() != trees_.size()) setTrees(std::move(kept));
+    }
+    ++surfaceVersion_;
+    updateCollider();
+}
+
 void TerrainComponent::setHeightmap(Heightmap map) {
     map_ = std::move(map);
     roadMask_.clear();
     ++surfaceVersion_;
+    updateCollider();
+}
+
+void TerrainComponent::updateCollider() {
     if (auto* hf =
             dynamic_cast<engine::physics::CollisionHeightfield*>(host::detail::componentById(collider_))) {
         std::vector<float> h(map_.heights.size());

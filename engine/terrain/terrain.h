@@ -99,6 +99,10 @@ class TerrainComponent : public host::Component {
 
     // Replaces the surface (tests, tools): heights 0..1, resolution² samples.
     void setHeightmap(Heightmap map);
+    // The surface pressed by a piece laid on the land (a road, a basin): the new heights, and
+    // per sample how much of it the piece now covers (0..1, empty for none). Covered ground keeps
+    // its road mask, so no grass grows through the piece and no tree stands in it.
+    void press(Heightmap map, const std::vector<float>& covered);
     uint64_t surfaceVersion() const { return surfaceVersion_; }
 
     TerrainDrawing& drawing();
@@ -108,6 +112,7 @@ class TerrainComponent : public host::Component {
     void scatterTrees();
     void checkPrototypes();
     void addCollider();
+    void updateCollider();
 
     Heightmap map_;
     std::vector<float> roadMask_;
