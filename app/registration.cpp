@@ -33,6 +33,10 @@
 #include "engine/terrain/install.h"
 #define GW_HAS_TERRAIN 1
 #endif
+#if __has_include("engine/track/install.h")
+#include "engine/track/install.h"
+#define GW_HAS_TRACK 1
+#endif
 #if __has_include("engine/vehicle/install.h")
 #include "engine/vehicle/install.h"
 #define GW_HAS_VEHICLE 1
@@ -87,6 +91,9 @@ void installEngineServices(engine::Engine& e) {
 #endif
 #ifdef GW_HAS_TERRAIN
     engine::installTerrain(e);
+#endif
+#ifdef GW_HAS_TRACK
+    engine::installTrack(e);
 #endif
 #ifdef GW_HAS_VEHICLE
     engine::installVehicle(e);
