@@ -4,6 +4,7 @@
 #include "vehicles/araba_script.h"
 #include "vehicles/hydraulic_ram.h"
 #include "vehicles/legs.h"
+#include "vehicles/recovery.h"
 #include "vehicles/steering_wheel.h"
 #include "vehicles/vehicle_effects.h"
 
@@ -14,4 +15,5 @@ void registerVehicles(host::Registry& r) {
     vehicles::registerLegs(r);
     vehicles::registerHydraulics(r);
     vehicles::registerVehicleEffects(r);
+    vehicles::registerRecovery(r);
 }
