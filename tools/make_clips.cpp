@@ -2,6 +2,12 @@
 //   engine_loop.wav  a running engine, cut at a whole number of firing cycles so it loops cleanly
 //   startup.wav      the starter turning the engine over until it catches
 //   crash.wav        a crunch of metal over a low thump
+//   engine_rev.wav   the engine under load, a layer over the idle that the throttle fades in
+//   tyre_skid.wav    a tyre sliding: a squeal over rough noise (loops)
+//   impact.wav       a short knock of a body hitting something
+//   hydraulic.wav    the hydraulic pump's whine and the oil's hiss while an arm moves (loops)
+//   crusher.wav      the crusher's rumble and its jaw biting twice a second (loops)
+//   splash.wav       something going into water
 // Usage: gw_make_clips [output folder]   (default: assets/sounds)
 #include <cmath>
 #include <cstdint>
@@ -100,6 +106,130 @@ engine::audio::ClipData crash() {
     return c;
 }
 
+// A noise filtered to roughly one band: two one-pole low-passes, one subtracted from the other.
+struct Band {
+    double lo = 0, hi = 0;
+    double a, b;
+    Band(double lowHz, double highHz)
+        : a(1 - std::exp(-kTau * highHz / kRate)), b(1 - std::exp(-kTau * lowHz / kRate)) {}
+    double next(double x) {
+        lo += (x - lo) * a;
+        hi += (x - hi) * b;
+        return lo - hi;
+    }
+};
+
+// Fades a loop's last few milliseconds into its first ones so it repeats without a click.
+void crossfadeLoop(engine::audio::ClipData& c, int overlap) {
+    std::vector<int16_t>& s = c.samples;
+    const int n = int(s.size());
+    for (int i = 0; i < overlap; ++i) {
+        const double k = double(i) / overlap;
+        const double head = s[size_t(i)], tail = s[size_t(n - overlap + i)];
+        s[size_t(i)] = int16_t(std::lround(head * k + tail * (1 - k)));
+    }
+    s.resize(size_t(n - overlap));
+}
+
+engine::audio::ClipData engineRev() {
+    const double hz = 90.0; // the firing rate under load, twice the idle's
+    const int cycles = 90;
+    const int count = int(std::lround(cycles / hz * kRate));
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band rasp(900, 2600);
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        const double phase = std::fmod(t * hz, 1.0);
+        const double v = 0.8 * engineSample(t, hz, n) + 0.18 * std::sin(kTau * 4 * hz * t + 0.3) +
+                         0.22 * rasp.next(n.next()) * std::exp(-phase * 5.0);
+        c.samples.push_back(toSample(v * 0.8));
+    }
+    return c;
+}
+
+engine::audio::ClipData tyreSkid() {
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band hiss(600, 3000);
+    const int count = kRate + 400;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        // The squeal wanders a little in pitch, as the tyre grabs and lets go.
+        const double f = 1150 + 60 * std::sin(kTau * 3 * t) + 25 * std::sin(kTau * 7.3 * t);
+        const double squeal = 0.35 * std::sin(kTau * f * t) + 0.12 * std::sin(kTau * 2 * f * t);
+        c.samples.push_back(toSample((squeal * (0.7 + 0.3 * std::sin(kTau * 11 * t)) + 0.45 * hiss.next(n.next())) * 0.7));
+    }
+    crossfadeLoop(c, 400);
+    return c;
+}
+
+engine::audio::ClipData impact() {
+    const double length = 0.45;
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band body(80, 700);
+    for (int i = 0; i < int(length * kRate); ++i) {
+        const double t = double(i) / kRate;
+        const double knock = 0.9 * std::sin(kTau * (95 - 40 * t) * t) * std::exp(-t * 14);
+        const double clatter = 0.6 * body.next(n.next()) * std::exp(-t * 10);
+        c.samples.push_back(toSample((knock + clatter) * std::fmin(1.0, t / 0.002)));
+    }
+    return c;
+}
+
+engine::audio::ClipData hydraulic() {
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band hiss(1500, 5000);
+    const int count = kRate + 400;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        // The pump's whine with its piston ripple, and oil hissing through the valves.
+        const double ripple = 0.75 + 0.25 * std::sin(kTau * 36 * t);
+        const double whine = 0.3 * std::sin(kTau * 310 * t) + 0.15 * std::sin(kTau * 620 * t + 0.4) +
+                             0.07 * std::sin(kTau * 930 * t);
+        c.samples.push_back(toSample((whine * ripple + 0.25 * hiss.next(n.next())) * 0.8));
+    }
+    crossfadeLoop(c, 400);
+    return c;
+}
+
+engine::audio::ClipData crusher() {
+    const double length = 2.0; // four bites
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band grind(150, 1200);
+    double low = 0;
+    const int count = int(length * kRate) + 600;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        low += (n.next() - low) * 0.02;
+        const double bite = std::fmod(t, 0.5);
+        const double rumble = 0.5 * std::sin(kTau * 42 * t) + 0.8 * low;
+        const double crunch = 0.7 * grind.next(n.next()) * std::exp(-bite * 9);
+        const double thud = 0.6 * std::sin(kTau * 60 * bite) * std::exp(-bite * 20);
+        c.samples.push_back(toSample((rumble * 0.5 + crunch + thud) * 0.7));
+    }
+    crossfadeLoop(c, 600);
+    return c;
+}
+
+engine::audio::ClipData splash() {
+    const double length = 1.0;
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band spray(400, 4000), body(60, 500);
+    for (int i = 0; i < int(length * kRate); ++i) {
+        const double t = double(i) / kRate;
+        const double plunge = 0.9 * body.next(n.next()) * std::exp(-t * 7);
+        const double fall = 0.5 * spray.next(n.next()) * std::exp(-t * 3.5) * (0.6 + 0.4 * std::sin(kTau * 9 * t));
+        const double bloop = 0.35 * std::sin(kTau * (180 + 300 * t) * t) * std::exp(-t * 12);
+        c.samples.push_back(toSample((plunge + fall + bloop) * std::fmin(1.0, t / 0.004)));
+    }
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +241,9 @@ int main(int argc, char** argv) {
         engine::audio::ClipData clip;
     };
     const Out outs[] = {
-        {"engine_loop.wav", engineLoop()}, {"startup.wav", startup()}, {"crash.wav", crash()}};
+        {"engine_loop.wav", engineLoop()}, {"startup.wav", startup()}, {"crash.wav", crash()},
+        {"engine_rev.wav", engineRev()},   {"tyre_skid.wav", tyreSkid()}, {"impact.wav", impact()},
+        {"hydraulic.wav", hydraulic()},    {"crusher.wav", crusher()},    {"splash.wav", splash()}};
     for (const Out& o : outs) {
         std::string error;
         const std::string path = (dir / o.name).string();

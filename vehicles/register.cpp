@@ -7,6 +7,7 @@
 #include "vehicles/recovery.h"
 #include "vehicles/steering_wheel.h"
 #include "vehicles/vehicle_effects.h"
+#include "vehicles/vehicle_sounds.h"
 
 void registerVehicles(host::Registry& r) {
     vehicles::registerCar(r);
@@ -16,4 +17,5 @@ void registerVehicles(host::Registry& r) {
     vehicles::registerHydraulics(r);
     vehicles::registerVehicleEffects(r);
     vehicles::registerRecovery(r);
+    vehicles::registerVehicleSounds(r);
 }

@@ -1,0 +1,132 @@
+// What the vehicles sound like, on a headless engine (the mixer keeps time without a device):
+// the engine's load layer follows the throttle and the speed, the tyres squeal only while they
+// slide, a knock plays when the car hits a wall and not while it rolls, and the excavator's pump
+// whines while an arm button is held and falls silent after.
+#include "vehicles/vehicle_sounds.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/audio/install.h"
+#include "vehicles/actuators.h"
+#include "vehicles/araba_script.h"
+#include "vehicles/test_engine.h"
+
+namespace vehicles {
+namespace {
+
+struct Sounds : test::EngineTest {
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("gw-sounds-" + std::to_string(::getpid()) + ".yaml");
+    Sounds() {
+        std::ofstream(file) << R"(objects:
+  - name: Floor
+    position: [0, -0.5, 0]
+    scale: [400, 1, 400]
+    components:
+      - type: CollisionBox
+      - type: MeshRenderer
+  - name: Wall
+    position: [0, 1, 40]
+    scale: [20, 3, 1]
+    components:
+      - type: CollisionBox
+      - type: MeshRenderer
+  - template: templates/car.yaml
+    name: Car
+    position: [0, 0.75, 0]
+)";
+        EXPECT_TRUE(e.loadSceneNow(file.string()));
+        EXPECT_EQ(errors(), std::vector<std::string>{});
+        frames(30);
+    }
+    ~Sounds() override { std::filesystem::remove(file); }
+    host::Object car() { return host::scene::find("Car"); }
+    VehicleSounds* sounds() { return car().get<VehicleSounds>(); }
+    void push(host::Vec3 v, int n) {
+        for (int i = 0; i < n; ++i) {
+            host::physics::bodyOf(car()).setVelocity(v);
+            frames(1);
+        }
+    }
+    int oneShots() { return engine::audio::AudioService::of(&e)->mixer().oneShotsPlaying(); }
+};
+
+TEST_F(Sounds, TheLoadLayerFollowsTheThrottleAndTheSpeed) {
+    VehicleSounds* s = sounds();
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(s->load.empty());
+    frames(30);
+    EXPECT_EQ(s->load.volume(), 0) << "silent with the engine off";
+    auto* a = car().get<ArabaScript>();
+    a->start(a->ArabayiCalistir());
+    frames(150);
+    ASSERT_TRUE(a->ArabaCalisiyorMu());
+    const float idle = s->load.volume();
+    EXPECT_LT(idle, 0.1f) << "idling: barely any load";
+    e.input().push(engine::InputEvent::axisHold("Vertical", 1));
+    frames(40);
+    const float pulling = s->load.volume(), lowPitch = s->load.pitch();
+    EXPECT_GT(pulling, 0.3f);
+    EXPECT_TRUE(s->load.isPlaying());
+    frames(200);
+    EXPECT_GT(s->load.pitch(), lowPitch + 0.2f) << "faster is higher";
+    e.input().push(engine::InputEvent::axisHold("Vertical", 0));
+    frames(60);
+    EXPECT_LT(s->load.volume(), pulling) << "off the throttle the layer fades";
+}
+
+TEST_F(Sounds, TheTyresSquealOnlyWhileTheySlide) {
+    VehicleSounds* s = sounds();
+    ASSERT_FALSE(s->tyres.empty());
+    push({0, 0, 8}, 30);
+    EXPECT_EQ(s->tyres.volume(), 0) << "rolling is quiet";
+    push({7, 0, 0}, 20);
+    EXPECT_GT(s->tyres.volume(), 0.2f);
+    EXPECT_TRUE(s->tyres.isPlaying());
+    frames(60);
+    EXPECT_EQ(s->tyres.volume(), 0) << "standing again";
+}
+
+TEST_F(Sounds, AKnockWhenTheCarHitsAWallAndNoneWhileItRolls) {
+    VehicleSounds* s = sounds();
+    push({0, 0, 8}, 5); // (being set going from a standstill is itself a jolt)
+    const int before = s->knocks();
+    push({0, 0, 8}, 60);
+    EXPECT_EQ(s->knocks(), before) << "rolling on is no knock";
+    // On into the wall ahead.
+    int heard = 0;
+    for (int i = 0; i < 400 && s->knocks() == before; ++i) {
+        push({0, 0, 8}, 1);
+        heard = std::max(heard, oneShots());
+    }
+    EXPECT_EQ(s->knocks(), before + 1);
+    EXPECT_GE(std::max(heard, oneShots()), 1) << "the knock is heard";
+}
+
+TEST(HydraulicSounds, ThePumpWhinesWhileAnArmButtonIsHeld) {
+    engine::Engine e{test::headless()};
+    app::setUpEngine(e);
+    ASSERT_TRUE(e.loadSceneNow("garage"));
+    e.run(5, 1.0f / 60);
+    auto* h = host::scene::find("Excavator").get<HydraulicSound>();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->joints.size(), 6u);
+    EXPECT_FALSE(h->working());
+    EXPECT_EQ(h->source.volume(), 0);
+    auto* boom = host::Object(e.world().findByPath("Excavator/Swing/Boom")).get<JointActuator>();
+    ASSERT_NE(boom, nullptr);
+    boom->soladon();
+    e.run(30, 1.0f / 60);
+    EXPECT_TRUE(h->working());
+    EXPECT_NEAR(h->source.volume(), h->volume, 1e-4f);
+    EXPECT_TRUE(h->source.isPlaying());
+    boom->soldurdur();
+    e.run(30, 1.0f / 60);
+    EXPECT_EQ(h->source.volume(), 0);
+    EXPECT_FALSE(h->source.isPlaying());
+}
+
+} // namespace
+} // namespace vehicles
