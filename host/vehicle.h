@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "host/object.h"
+
 namespace host::vehicle {
 
 // Holds a named axis ("Horizontal", "Vertical") at `value` in [-1, 1] on behalf of the game's
@@ -14,5 +16,16 @@ namespace host::vehicle {
 // need call this only when its value changes. On an engine without the vehicle layer installed
 // it does nothing.
 void holdAxis(std::string_view axis, float value);
+
+// A trailer on a vehicle's hitch (the layer's TrailerHitch).
+struct Tow {
+    Object trailer;     // the object carrying the hitch: the trailer's root
+    Transform towHitch; // the point on the vehicle
+    Transform kingpin;  // the point on the trailer
+};
+// The trailer the vehicle tows now: one whose hitch is attached and whose tow point is on the
+// vehicle or one of its parts. False, leaving `out` alone, when it tows none (or the layer is not
+// installed).
+bool towedBy(Object vehicle, Tow& out);
 
 } // namespace host::vehicle

@@ -27,10 +27,15 @@ void Recovery::onCreated() {
     collectWheels(transform(), wheels_);
     startPosition_ = transform().position();
     startRotation_ = transform().rotation();
+}
+
+bool Recovery::towed(host::vehicle::Tow& tow) const {
     if (trailer) {
-        trailerStartPosition_ = trailer.transform().position();
-        trailerStartRotation_ = trailer.transform().rotation();
+        if (!towHitch || !kingpin || (towHitch.position() - kingpin.position()).length() > towReach) return false;
+        tow = {trailer, towHitch, kingpin};
+        return true;
     }
+    return host::vehicle::towedBy(object(), tow);
 }
 
 bool Recovery::standing() const {
@@ -45,6 +50,15 @@ bool Recovery::standing() const {
 }
 
 void Recovery::onPhysicsStep() {
+    // Where the trailer began, taken at the first step, once every hitch of the scene is joined.
+    if (!startTrailer_ && !stood_) {
+        host::vehicle::Tow tow;
+        if (towed(tow)) {
+            startTrailer_ = tow.trailer;
+            trailerStartPosition_ = tow.trailer.transform().position();
+            trailerStartRotation_ = tow.trailer.transform().rotation();
+        }
+    }
     if (!standing()) return;
     host::Transform t = transform();
     stood_ = true;
@@ -68,23 +82,22 @@ void Recovery::place(host::Transform t, host::Vec3 position, host::Quat rotation
     }
 }
 
-void Recovery::bringTrailer(bool wasTowed) const {
-    if (!trailer || !wasTowed) return;
-    host::Transform tt = trailer.transform();
+void Recovery::bringTrailer(const host::vehicle::Tow* tow) const {
+    if (!tow) return;
+    host::Transform tt = tow->trailer.transform();
     // Lined up behind the vehicle, its kingpin on the hitch.
     tt.setRotation(transform().rotation());
-    const host::Vec3 gap = towHitch.position() - kingpin.position();
+    const host::Vec3 gap = tow->towHitch.position() - tow->kingpin.position();
     place(tt, tt.position() + gap, tt.rotation());
 }
 
 void Recovery::rescue() {
     host::Transform t = transform();
-    const bool towed = trailer && towHitch && kingpin &&
-                       (towHitch.position() - kingpin.position()).length() <= towReach;
+    host::vehicle::Tow tow;
+    const host::vehicle::Tow* towing = towed(tow) ? &tow : nullptr;
     if (!stood_) {
         place(t, startPosition_, startRotation_);
-        if (trailer && towHitch && kingpin)
-            place(trailer.transform(), trailerStartPosition_, trailerStartRotation_);
+        if (startTrailer_) place(startTrailer_.transform(), trailerStartPosition_, trailerStartRotation_);
         return;
     }
     if (!onRoad_) {
@@ -93,7 +106,7 @@ void Recovery::rescue() {
         f.y = 0;
         if (f.length() < 1e-4f) f = host::Vec3::forward();
         place(t, stoodAt_ + host::Vec3(0, 0.05f, 0), host::lookRotation(f.normalized()));
-        bringTrailer(towed);
+        bringTrailer(towing);
         return;
     }
     const host::Vec3 right = acrossRoad(road_);
@@ -102,7 +115,7 @@ void Recovery::rescue() {
     const host::Vec3 forward = headingWithRoad_ ? road_.forward : -road_.forward;
     const host::Vec3 at = road_.point + right * lateral + road_.up * (std::max(rideHeight_, 0.0f) + 0.05f);
     place(t, at, host::lookRotation(forward, road_.up));
-    bringTrailer(towed);
+    bringTrailer(towing);
 }
 
 void registerRecovery(host::Registry& reg) {

@@ -4,22 +4,26 @@
 // at rest, facing along the road the way it was heading, pulled in from the road's edge so that
 // it stands on the surface; a towed trailer comes along behind it on the hitch. Before the
 // vehicle has stood anywhere, a rescue puts it (and its trailer) back where the scene started
-// them. In a scene without roads any place it stood upright on its wheels counts.
+// them. In a scene without roads any place it stood upright on its wheels counts. The trailer is
+// the one on the vehicle's hitch (host::vehicle::towedBy), unless the scene names one.
 #pragma once
 
 #include <vector>
 
 #include "host/host.h"
 #include "host/track.h"
+#include "host/vehicle.h"
 
 namespace vehicles {
 
 class Recovery : public host::Component {
   public:
-    host::Object trailer;       // a towed trailer, if any; it comes along while on the hitch
+    // A trailer named by the scene, with the two points that join it; left empty, the trailer is
+    // whichever the vehicle tows on its hitch when the rescue comes.
+    host::Object trailer;
     host::Transform towHitch;   // on this vehicle: where the trailer's kingpin hangs
     host::Transform kingpin;    // on the trailer
-    float towReach = 3;         // metres: a kingpin farther than this from the hitch is not towed
+    float towReach = 3;         // metres: a named trailer farther than this from the hitch stays
     float uprightAngle = 30;    // degrees of tilt within which the vehicle counts as standing
     float roadMargin = 0.5f;    // metres beyond the road's edge that still count as on it
     float edgeClearance = 1.6f; // metres kept between the vehicle's centre and the road's edge
@@ -37,12 +41,15 @@ class Recovery : public host::Component {
 
   private:
     void place(host::Transform t, host::Vec3 position, host::Quat rotation) const;
-    void bringTrailer(bool wasTowed) const;
+    // The trailer towed now, if any.
+    bool towed(host::vehicle::Tow& tow) const;
+    void bringTrailer(const host::vehicle::Tow* tow) const;
 
     host::Body body_;
     std::vector<host::Wheel> wheels_;
     host::Vec3 startPosition_;
     host::Quat startRotation_;
+    host::Object startTrailer_; // the trailer towed at the start, and where it stood
     host::Vec3 trailerStartPosition_;
     host::Quat trailerStartRotation_;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/game_test.h"
+#include "engine/scene/registry.h"
 #include "host/terrain.h"
 #include "host/track.h"
 #include "vehicles/araba_script.h"
@@ -68,6 +69,7 @@ struct RecoveryTest : GameTest {
         ASSERT_TRUE(host::track::nearestRoadPoint(t.position(), r));
         EXPECT_GT(t.position().y - r.point.y, 0.2f) << what << ": above the surface";
         EXPECT_LT(t.position().y - r.point.y, 1.8f) << what << ": on the surface";
+        EXPECT_LT(b.velocity().length(), 0.3f) << what << ": it stays at rest with no input";
     }
 };
 
@@ -131,6 +133,29 @@ TEST_F(RecoveryTest, ATruckAndItsTrailerOverTheQuarryEdgeComeBackTogether) {
     expectRescued(truck, "out of the quarry");
     EXPECT_LT((hitch.position() - kingpin.position()).length(), 0.5f) << "still hitched a second later";
     EXPECT_GT(host::dot(trailer.transform().up(), host::Vec3::up()), 0.95f) << "the trailer stands too";
+}
+
+TEST_F(RecoveryTest, ATrailerLetGoStaysWhereItIs) {
+    load("tests/vehicles/recovery");
+    host::Object truck = find("Truck"), trailer = find("Trailer");
+    frames(30);
+    ASSERT_TRUE(truck.get<Recovery>()->hasStood());
+    bool detached = false;
+    // The player's Detach button: the hitch's own operation, on the trailer.
+    const host::TypeInfo* hitch = engine->registry().find("TrailerHitch");
+    for (host::Component* c : trailer.components())
+        if (hitch->isInstance(c)) {
+            hitch->operation("detach")->call(c, {});
+            detached = true;
+        }
+    ASSERT_TRUE(detached);
+    truck.transform().setPosition(truck.transform().position() + host::Vec3(0, 2, 30));
+    truck.transform().setRotation(host::Quat::fromEuler({0, 0, 150}));
+    frames(90);
+    const host::Vec3 left = trailer.transform().position(); // its nose down where the hitch was
+    truck.get<Recovery>()->rescue();
+    EXPECT_LT((trailer.transform().position() - left).length(), 0.05f);
+    expectRescued(truck, "without its trailer");
 }
 
 // The steepest open hillside within reach of a point, away from the road and from the hazards

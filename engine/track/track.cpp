@@ -100,7 +100,7 @@ void attachTrigger(host::Component& piece, host::Vec3 centre, host::Vec3 size) {
 
 // A child object drawing one built-in mesh (the water's surface), in the piece's own axes.
 void attachChildMesh(host::Component& piece, const std::string& name, const std::string& mesh, host::Vec3 at,
-                     host::Vec3 scale, host::Rgba colour) {
+                     host::Vec3 scale, host::Rgba colour, const std::string& surface = "plain") {
     Engine* e = Engine::current();
     if (!e) return;
     host::Object child = host::scene::create(name);
@@ -111,6 +111,7 @@ void attachChildMesh(host::Component& piece, const std::string& name, const std:
     auto* mr = new render::MeshRendererComponent();
     mr->mesh = mesh;
     mr->color = colour;
+    mr->surface = surface;
     mr->castShadows = false;
     e->world().attach(child.id(), mr, host::hooksOf<render::MeshRendererComponent>(), false, true);
 }
@@ -419,7 +420,8 @@ void HazardComponent::onCreated() {
     const float top = water ? -waterLevel : -1.0f;
     attachTrigger(*this, {0, (top - depth) * 0.5f, 0}, {size.x, std::max(depth + top, 0.5f), size.y});
     if (water)
-        attachChildMesh(*this, "Surface", "plane", {0, -waterLevel, 0}, {size.x / 10.0f, 1, size.y / 10.0f}, waterColor);
+        attachChildMesh(*this, "Surface", "plane", {0, -waterLevel, 0}, {size.x / 10.0f, 1, size.y / 10.0f}, waterColor,
+                        "water");
 }
 
 // --- Ramp, gate, bay, finish -------------------------------------------------------------------

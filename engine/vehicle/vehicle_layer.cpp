@@ -37,6 +37,7 @@ void VehicleLayer::componentDestroyed(host::Component* c) {
     // A pedal held while its canvas goes (a scene change under the finger) must not leave the
     // car driving on.
     if (auto* pedal = dynamic_cast<TouchPedal*>(c); pedal && pedal->held()) pedal->release();
+    std::erase(hitches_, c);
 }
 
 // --- touch pedals --------------------------------------------------------------------------
@@ -258,6 +259,10 @@ host::Vec3 pointVelocity(host::Body b, host::Vec3 worldPoint) {
 }
 } // namespace
 
+void TrailerHitch::onCreated() {
+    if (VehicleLayer* layer = vehicleLayer()) layer->add(this);
+}
+
 void TrailerHitch::onFirstFrame() {
     // A trailer parked on its own has no hitch to hold it.
     if (towHitch.empty()) {
@@ -369,5 +374,18 @@ void installVehicle(Engine& engine) {
 namespace host::vehicle {
 void holdAxis(std::string_view axis, float value) {
     if (engine::VehicleLayer* layer = engine::vehicleLayer()) layer->holdAxis(axis, value);
+}
+bool towedBy(Object vehicle, Tow& out) {
+    engine::VehicleLayer* layer = engine::vehicleLayer();
+    if (!layer || vehicle.empty()) return false;
+    for (engine::TrailerHitch* h : layer->hitches()) {
+        if (!h->attached || h->towHitch.empty() || h->kingpin.empty()) continue;
+        for (Transform t = h->towHitch; !t.empty(); t = t.parent())
+            if (t.object() == vehicle) {
+                out = {h->object(), h->towHitch, h->kingpin};
+                return true;
+            }
+    }
+    return false;
 }
 } // namespace host::vehicle

@@ -129,6 +129,7 @@ class TrailerHitch : public host::Component {
     float reach = 1.5f;       // m: how close the two points must be for attach to join them
     bool attached = true;
 
+    void onCreated() override;
     void onFirstFrame() override;
     void onPhysicsStep() override;
     void attach();
@@ -159,9 +160,12 @@ class VehicleLayer : public Service, public System {
     int newSource();
     void push(std::string_view axis, float value, int source);
     void componentDestroyed(host::Component* c) override;
+    void add(TrailerHitch* h) { hitches_.push_back(h); }
+    const std::vector<TrailerHitch*>& hitches() const { return hitches_; }
 
   private:
     Engine& engine_;
+    std::vector<TrailerHitch*> hitches_;
     std::unordered_map<std::string, int> sources_;
 };
 
