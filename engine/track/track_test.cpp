@@ -196,6 +196,75 @@ TEST_F(GameTest, ABadPieceIsALocatedErrorAndBuildsNothing) {
     EXPECT_NEAR(r.point.x, 10, 1e-3) << "only the good road counts";
 }
 
+TEST_F(GameTest, ARoadOnTheLandIsPressedIntoItAndTheLandFarFromItIsLeftAlone) {
+    load("tests/vehicles/recovery"); // rolling land, a pond, a quarry and a road pressed in
+    auto* land = terrain::activeTerrain();
+    auto* road = find("Road").get<RoadComponent>();
+    ASSERT_TRUE(land && road && road->built());
+    // The land as it grew, before any piece pressed it.
+    terrain::HillSettings h;
+    h.resolution = land->resolution;
+    h.seed = uint32_t(land->seed);
+    h.hillSize = land->hillSize;
+    h.octaves = land->octaves;
+    h.roughness = land->roughness;
+    h.baseHeight = land->baseHeight;
+    h.edgeRise = land->edgeRise;
+    const terrain::Heightmap grown = terrain::generateHills(h);
+    const host::Vec3 corner = land->corner();
+    auto grownAt = [&](glm::vec3 p) {
+        return corner.y + grown.sample((p.x - corner.x) / land->size.x, (p.z - corner.z) / land->size.z) * land->size.y;
+    };
+    auto landAt = [&](glm::vec3 p) { return corner.y + land->localHeight(p.x - corner.x, p.z - corner.z); };
+    const int n = land->map().resolution;
+    for (size_t i = 0; i < road->path().size(); i += 3) {
+        const RoadSample& s = road->path()[i];
+        // On the road: a ray meets the road, the land lies just under its surface, and the
+        // ground under it is covered (no grass, no tree).
+        host::RayHit hit;
+        // (From just above the surface, under the body of any vehicle standing there.)
+        ASSERT_TRUE(host::physics::raycast({s.centre.x, s.centre.y + 0.2f, s.centre.z}, {0, -1, 0}, hit, 20));
+        EXPECT_EQ(hit.object, find("Road")) << "station " << i;
+        EXPECT_LT(landAt(s.centre), s.centre.y) << "station " << i;
+        EXPECT_GT(landAt(s.centre), s.centre.y - 0.6f) << "station " << i;
+        const int x = int(std::lround((s.centre.x - corner.x) / land->size.x * float(n - 1)));
+        const int z = int(std::lround((s.centre.z - corner.z) / land->size.z * float(n - 1)));
+        EXPECT_GT(land->roadMask()[size_t(z) * size_t(n) + size_t(x)], 0.5f) << "station " << i;
+        // Twenty-five metres off, beyond the shoulder and away from the hazards, the land is as it grew.
+        const glm::vec3 off = s.centre + glm::normalize(glm::vec3(s.right.x, 0, s.right.z)) * -25.0f;
+        const bool nearHazard = glm::distance(glm::vec2(off.x, off.z), glm::vec2(22, -40)) < 30 ||
+                                glm::distance(glm::vec2(off.x, off.z), glm::vec2(52, 74)) < 30;
+        if (!nearHazard) {
+            EXPECT_NEAR(landAt(off), grownAt(off), 1e-3f) << "station " << i;
+        }
+    }
+}
+
+// Records the tags of what its object's trigger contacts meet.
+struct Touches : host::Component {
+    std::vector<std::string> tags;
+    void onTriggerEntered(host::Object other) override { tags.push_back(other.tag()); }
+};
+
+TEST_F(GameTest, WhatFallsIntoAPieceMeetsItsTriggerWithTheTagALevelReactsTo) {
+    load("tests/track/pieces");
+    struct Case {
+        const char* car;
+        const char* tag;
+    } cases[] = {{"OverPond", "kaza"}, {"OverQuarry", "kaza"}, {"OverFinish", "level1"}, {"OverBay", "bay"}};
+    std::vector<Touches*> probes;
+    for (const Case& c : cases)
+        probes.push_back(find(c.car).add<Touches>());
+    frames(150);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(std::find(probes[i]->tags.begin(), probes[i]->tags.end(), cases[i].tag), probes[i]->tags.end())
+            << cases[i].car << " met " << ::testing::PrintToString(probes[i]->tags);
+    // The pond's car lies on the basin's floor, under the surface, not below it.
+    const float y = find("OverPond").transform().position().y;
+    EXPECT_LT(y, -1.0f);
+    EXPECT_GT(y, -3.5f);
+}
+
 // A test autopilot: it reads the road ahead and the car's speed and feeds only the input axes,
 // as a player's hands would.
 struct Autopilot {
