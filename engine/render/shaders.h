@@ -125,10 +125,12 @@ vec3 asphalt(vec3 base, vec3 n) {
     if (n.y < 0.7) return c;
     vec2 m = vLocal.xz * vSize.xz; // metres across and along
     float half_ = vSize.x * 0.5;
-    float track = abs(abs(m.x) - half_ * 0.5);
-    c *= 1.0 - 0.06 * (1.0 - smoothstep(0.2, 0.6, track));
     float paint = 0.0;
+    // Lines and tracks only on a road drawn as a scaled box; a road built as its own mesh (at
+    // scale 1) carries its paint in its shape.
     if (half_ > 2.0) {
+        float track = abs(abs(m.x) - half_ * 0.5);
+        c *= 1.0 - 0.06 * (1.0 - smoothstep(0.2, 0.6, track));
         float along = abs(fract(m.y / 10.0 + 0.5) - 0.5) * 10.0;
         paint = max(paint, step(abs(m.x), 0.1) * step(along, 1.75));
         float edge = half_ - 0.3 - abs(m.x);

@@ -66,7 +66,7 @@ float landHeight(terrain::TerrainComponent& t, glm::vec3 p) {
 // `solidIndices` indices (the solid part) as a still triangle-mesh collider.
 // `solid`, when given, is the collider's own copy of the same surfaces (without the paint).
 void attachShape(host::Component& piece, render::MeshData mesh, size_t solidIndices, bool castShadows = true,
-                 const render::MeshData* solid = nullptr) {
+                 const render::MeshData* solid = nullptr, const char* surface = "plain") {
     Engine* e = Engine::current();
     if (!e || mesh.vertices.empty()) return;
     World& w = e->world();
@@ -83,6 +83,7 @@ void attachShape(host::Component& piece, render::MeshData mesh, size_t solidIndi
     }
     auto* mr = new render::MeshRendererComponent();
     mr->castShadows = castShadows;
+    mr->surface = surface;
     mr->setGenerated(std::make_shared<const render::MeshData>(std::move(mesh)));
     w.attach(piece.object().id(), mr, host::hooksOf<render::MeshRendererComponent>(), false, true);
 }
@@ -113,6 +114,7 @@ void attachChildMesh(host::Component& piece, const std::string& name, const std:
     mr->color = colour;
     mr->surface = surface;
     mr->castShadows = false;
+    if (name == "Surface") mr->surface = "water";
     e->world().attach(child.id(), mr, host::hooksOf<render::MeshRendererComponent>(), false, true);
 }
 
@@ -293,7 +295,8 @@ void RoadComponent::onCreated() {
         touched = solid.finish(toLocal);
     }
     const size_t indices = shape.indexCount();
-    attachShape(*this, shape.finish(toLocal), indices, true, s.markings ? &touched : nullptr);
+    // Asphalt: grained by the renderer; the road's own paint is in its mesh.
+    attachShape(*this, shape.finish(toLocal), indices, true, s.markings ? &touched : nullptr, "asphalt");
     if (TrackService* ts = TrackService::current()) ts->add(this);
 }
 
