@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes a large scene for load and memory measurements: N objects in groups of 50, each a box
-with a mesh renderer, every tenth also a falling rigid body on a box collider.
+with a mesh renderer, every tenth also a falling rigid body on a box collider (CollisionBox).
 
     tools/make_big_scene.py 5000 > /tmp/big.yaml
     /usr/bin/time -v build/app/groundwork --headless --frames 600 --scene /tmp/big.yaml
@@ -12,7 +12,7 @@ per_group = 50
 out = ["objects:",
        "  - name: Ground",
        "    components:",
-       "      - type: BoxCollider",
+       "      - type: CollisionBox",
        "        size: [400, 1, 400]"]
 groups = max(1, count // per_group)
 made = 1
@@ -29,6 +29,6 @@ for g in range(groups):
                 "            mesh: box",
                 f"            color: [{(i % 10) / 10:.1f}, 0.5, 0.5, 1]"]
         if i % 10 == 0:
-            out += ["          - type: BoxCollider", "          - type: RigidBody", "            mass: 2"]
+            out += ["          - type: CollisionBox", "          - type: RigidBody", "            mass: 2"]
         made += 1
 print("\n".join(out))
