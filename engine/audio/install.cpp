@@ -84,10 +84,9 @@ void AudioService::endFrame(float dt) {
 }
 
 void AudioService::componentDestroyed(host::Component* c) {
-    if (auto* s = dynamic_cast<AudioSourceComponent*>(c)) {
-        mixer_.destroySource(s->source);
-        std::erase(sources_, s);
-    }
+    if (!sources_.contains(c)) return;
+    mixer_.destroySource(static_cast<AudioSourceComponent*>(c)->source);
+    sources_.remove(c);
 }
 
 } // namespace audio

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/world/component_list.h"
 #include "engine/world/world.h"
 #include "host/audio.h"
 #include "host/component.h"
@@ -45,14 +46,14 @@ class AudioService : public Service, public System {
     ClipId clipOf(host::AudioClip c) const { return c.id.unset() ? 0 : ClipId(c.id.index); }
     host::Id loadClip(const std::filesystem::path& file);
 
-    void add(AudioSourceComponent* s) { sources_.push_back(s); }
+    void add(AudioSourceComponent* s) { sources_.add(s); }
     void endFrame(float dt) override;
     void componentDestroyed(host::Component* c) override;
 
   private:
     Engine& engine_;
     Mixer mixer_;
-    std::vector<AudioSourceComponent*> sources_;
+    ComponentList<AudioSourceComponent> sources_;
     std::vector<std::pair<std::string, host::Id>> clips_;
 };
 

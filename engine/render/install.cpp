@@ -270,14 +270,17 @@ void RenderService::endFrame(float dt) {
 }
 
 void RenderService::componentDestroyed(host::Component* c) {
-    if (auto* m = dynamic_cast<MeshRendererComponent*>(c); m && m->uploaded && renderer_ && m->uploadedTo == renderer_)
-        renderer_->removeMesh(m->uploaded);
-    std::erase(cameras_, c);
-    // The scene went with its last camera: its dust and marks go too.
-    if (cameras_.empty() && dynamic_cast<CameraComponent*>(c)) effects_.clear();
-    std::erase(meshes_, c);
-    std::erase(lights_, c);
-    std::erase(skies_, c);
+    // A component is in one list at most; each test is a look-up by its slot.
+    if (meshes_.contains(c)) {
+        auto* m = static_cast<MeshRendererComponent*>(c);
+        if (m->uploaded && renderer_ && m->uploadedTo == renderer_) renderer_->removeMesh(m->uploaded);
+        meshes_.remove(c);
+    } else if (cameras_.remove(c)) {
+        // The scene went with its last camera: its dust and marks go too.
+        if (cameras_.empty()) effects_.clear();
+    } else {
+        lights_.remove(c) || skies_.remove(c);
+    }
 }
 
 } // namespace render

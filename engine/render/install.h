@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/world/component_list.h"
 #include "engine/render/components.h"
 #include "engine/render/effects.h"
 #include "engine/render/renderer.h"
@@ -46,13 +47,13 @@ class RenderService : public Service, public System {
     CameraComponent* mainCamera() const;
     // Enabled cameras of active objects, in drawing order (rising depth, then creation).
     std::vector<CameraComponent*> cameras() const;
-    const std::vector<MeshRendererComponent*>& meshRenderers() const { return meshes_; }
+    const ComponentList<MeshRendererComponent>& meshRenderers() const { return meshes_; }
     Environment environment() const;
 
-    void add(CameraComponent* c) { cameras_.push_back(c); }
-    void add(MeshRendererComponent* m) { meshes_.push_back(m); }
-    void add(LightComponent* l) { lights_.push_back(l); }
-    void add(SkyComponent* s) { skies_.push_back(s); }
+    void add(CameraComponent* c) { cameras_.add(c); }
+    void add(MeshRendererComponent* m) { meshes_.add(m); }
+    void add(LightComponent* l) { lights_.add(l); }
+    void add(SkyComponent* s) { skies_.add(s); }
     void addSource(DrawSource* s) { sources_.push_back(s); }
 
     // Models: each file is read once (a `model` field's loader); the answer is the model's id,
@@ -83,10 +84,10 @@ class RenderService : public Service, public System {
     float time_ = 0; // seconds of frames drawn, for the water's motion
     Effects effects_;
     ScreenSize screen_;
-    std::vector<CameraComponent*> cameras_;
-    std::vector<MeshRendererComponent*> meshes_;
-    std::vector<LightComponent*> lights_;
-    std::vector<SkyComponent*> skies_;
+    ComponentList<CameraComponent> cameras_;
+    ComponentList<MeshRendererComponent> meshes_;
+    ComponentList<LightComponent> lights_;
+    ComponentList<SkyComponent> skies_;
     std::vector<DrawSource*> sources_;
     struct LoadedModel {
         std::string file;

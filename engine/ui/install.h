@@ -16,6 +16,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/paint.h"
 #include "engine/ui/pointer.h"
+#include "engine/world/component_list.h"
 #include "engine/world/world.h"
 
 namespace engine {
@@ -74,7 +75,7 @@ class UiService : public Service, public System {
     ads::WebOpener& web() { return web_; }
     bool overlay() const { return overlay_; }
 
-    void add(CanvasComponent* c) { canvases_.push_back(c); }
+    void add(CanvasComponent* c) { canvases_.add(c); }
     // A label that names a key shows its text now and after every change of language.
     void add(LabelComponent* l);
     void add(RectTransformComponent* r);
@@ -117,9 +118,9 @@ class UiService : public Service, public System {
     CanvasComponent* canvasOf(host::Id object) const;
 
     Engine& engine_;
-    std::vector<CanvasComponent*> canvases_;
-    std::vector<RectTransformComponent*> rects_;
-    std::vector<LabelComponent*> keyed_;
+    ComponentList<CanvasComponent> canvases_;
+    ComponentList<RectTransformComponent> rects_;
+    ComponentList<LabelComponent> keyed_;
     int stringsGeneration_ = 0;
     std::vector<Sprite> sprites_;
     render::Font font_;

@@ -48,6 +48,7 @@ class PointerRouter {
     void cancelAll();
 
     bool isDown(int64_t pointer) const { return pressed_.count(pointer) != 0; }
+    bool anyDown() const { return !pressed_.empty(); }
     // The element a pointer holds, or 0.
     ElementKey holder(int64_t pointer) const;
     // Whether some pointer holds the element.

@@ -144,13 +144,13 @@ Rect UiService::rectOf(const RectTransformComponent* rt) const {
 }
 
 void UiService::add(RectTransformComponent* r) {
-    rects_.push_back(r);
+    rects_.add(r);
     layout(r);
 }
 
 void UiService::add(LabelComponent* l) {
     if (l->key.empty()) return;
-    keyed_.push_back(l);
+    keyed_.add(l);
     l->text = engine_.strings().text(l->key);
 }
 
@@ -411,12 +411,12 @@ void UiService::endFrame(float dt) {
 
 void UiService::componentDestroyed(host::Component* c) {
     if (focused_ == c) focused_ = nullptr;
-    std::erase(canvases_, c);
-    std::erase(rects_, c);
-    std::erase(keyed_, c);
-    if (dynamic_cast<ButtonComponent*>(c) || dynamic_cast<SliderComponent*>(c) ||
-        dynamic_cast<ToggleComponent*>(c) || dynamic_cast<TextFieldComponent*>(c) ||
-        dynamic_cast<EventTriggerComponent*>(c))
+    canvases_.remove(c) || rects_.remove(c);
+    keyed_.remove(c);
+    // Only a held pointer can point at the element going.
+    if (router_.anyDown() && (dynamic_cast<ButtonComponent*>(c) || dynamic_cast<SliderComponent*>(c) ||
+                              dynamic_cast<ToggleComponent*>(c) || dynamic_cast<TextFieldComponent*>(c) ||
+                              dynamic_cast<EventTriggerComponent*>(c)))
         router_.forget(keyOf(c->object().id()));
 }
 

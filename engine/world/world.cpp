@@ -84,26 +84,38 @@ void World::flushDestroyed() {
 }
 
 void World::clear() {
+    // Every sequence ends, in one pass rather than one per object.
+    for (auto& s : sequences_)
+        if (s.handle) {
+            s.handle.destroy();
+            s.handle = {};
+        }
+    for (ObjectRecord& r : objects_) r.ranSequences = false;
     for (uint32_t slot = 0; slot < objects_.size(); ++slot)
         if (objects_[slot].alive && objects_[slot].parent == ObjectRecord::kNoParent) destroyNow(slot);
     destroyQueue_.clear();
     compactHookLists();
 }
 
-void World::destroyNow(uint32_t slot) {
-    ObjectRecord& r = objects_[slot];
-    // Children first, so a parent's components outlive the ones that may refer to them.
-    std::vector<uint32_t> children = r.children;
+void World::destroyNow(uint32_t slot, bool parentGoing) {
+    // Children first, so a parent's components outlive the ones that may refer to them. They
+    // need not be taken out of this object's list one by one: it goes with them.
+    std::vector<uint32_t> children = std::move(objects_[slot].children);
+    objects_[slot].children.clear();
     for (uint32_t c : children)
-        if (objects_[c].alive) destroyNow(c);
+        if (objects_[c].alive) destroyNow(c, true);
+    ObjectRecord& r = objects_[slot];
 
     host::Id id{slot, r.generation};
-    // The object's sequences end with it.
-    for (auto& s : sequences_)
-        if (s.owner == id && s.handle) {
-            s.handle.destroy();
-            s.handle = {};
-        }
+    // The object's sequences end with it (only an object that ever ran one has any).
+    if (r.ranSequences) {
+        for (auto& s : sequences_)
+            if (s.owner == id && s.handle) {
+                s.handle.destroy();
+                s.handle = {};
+            }
+        r.ranSequences = false;
+    }
     for (host::Component* c : r.components) {
         for (System* sys : systems_) sys->componentDestroyed(c);
     }
@@ -117,7 +129,7 @@ void World::destroyNow(uint32_t slot) {
     r.components.clear();
     hookListsDirty_ = true;
 
-    if (r.parent != ObjectRecord::kNoParent) {
+    if (r.parent != ObjectRecord::kNoParent && !parentGoing) {
         auto& siblings = objects_[r.parent].children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), slot), siblings.end());
     }
@@ -543,7 +555,10 @@ void World::startSequence(host::TimedSequence seq, host::Id owner) {
     if (!record(owner)) return;  // a sequence of a destroyed object never runs
     Sequence s{seq.release(), owner, now_, frame_};
     step(s);
-    if (s.handle) sequences_.push_back(s);
+    if (s.handle) {
+        sequences_.push_back(s);
+        if (ObjectRecord* r = record(owner)) r->ranSequences = true;
+    }
 }
 
 void World::step(Sequence& s) {

@@ -51,6 +51,7 @@ struct ObjectRecord {
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroyRequested = false;
+    bool ranSequences = false;       // a sequence it owns may still be waiting
     int layer = 0;
     uint16_t transformWatchers = 0;  // systems that asked to hear of this object's moves
     std::string name;
@@ -170,7 +171,7 @@ private:
         uint64_t steppedInFrame;
     };
     void step(Sequence& s);
-    void destroyNow(uint32_t slot);
+    void destroyNow(uint32_t slot, bool parentGoing = false);
     void updateActiveInHierarchy(uint32_t slot, bool parentActive);
     void notifyTransform(uint32_t slot);
     void compactHookLists();
