@@ -7,11 +7,17 @@
 //   PhysicsSceneBoxesFrame    the same 1,000 boxes as scene objects in a running engine: one
 //                             frame of exactly one fixed step, with the poses written back to
 //                             their transforms (what the game pays).
-// Goal: under 2 ms a step for each.
+//   PhysicsSceneShare/N       N boxes as scene objects (a rigid body on a collision box each),
+//                             either resting on the ground and asleep (0) or all falling (1):
+//                             one frame of one fixed step; "engine_share" is the part of the
+//                             frame spent outside the physics library's own step.
+// Goal: under 2 ms a step for each of the first three; an engine share of at most 5 % at
+// 20,000 bodies, asleep or not.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -144,5 +150,67 @@ void PhysicsSceneBoxesFrame(benchmark::State& state) {
         double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PhysicsSceneBoxesFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 20,000 boxes 1.5 m apart on a plane, each its own scene object.
+std::unique_ptr<engine::Engine> boxScene(int count, float height) {
+    engine::EngineOptions o;
+    o.memoryStore = true;
+    o.echoLog = false;
+    auto e = std::make_unique<engine::Engine>(o);
+    engine::installPhysics(*e);
+    host::Object floor(e->world().createObject("plane"));
+    floor.transform().setPosition({0, -0.5f, 0});
+    auto* slab = new CollisionBox;
+    slab->size = {1000, 1, 1000};
+    e->world().attach(floor.id(), slab, host::hooksOf<CollisionBox>(), false);
+    const int side = int(std::ceil(std::sqrt(double(count))));
+    for (int i = 0; i < count; ++i) {
+        host::Object box(e->world().createObject("box"));
+        box.transform().setPosition({float(i % side) * 1.5f - side * 0.75f, height + float(i % 7) * 0.3f,
+                                     float(i / side) * 1.5f - side * 0.75f});
+        box.add<RigidBodyComponent>();
+        box.add<CollisionBox>();
+    }
+    return e;
+}
+
+void PhysicsSceneShare(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const bool falling = state.range(1) != 0;
+    std::unique_ptr<engine::Engine> e;
+    double total = 0, library = 0;
+    int frames = 0;
+    double awake = 0;
+    auto fresh = [&] {
+        e = boxScene(count, falling ? 20.0f : 0.5f);
+        // Resting: let them land and fall asleep first.
+        if (!falling) e->run(250, 0.02f);
+    };
+    fresh();
+    auto* physics = e->service<PhysicsService>();
+    for (auto _ : state) {
+        if (falling && frames % 60 == 59) {
+            state.PauseTiming();
+            fresh();
+            physics = e->service<PhysicsService>();
+            state.ResumeTiming();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        e->frame(0.02f);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        library += physics->world().lastSimulationSeconds();
+        awake += double(physics->world().movedPoses().size());
+        ++frames;
+    }
+    state.counters["engine_share_pct"] = 100.0 * (total - library) / total;
+    state.counters["engine_us"] = 1e6 * (total - library) / frames;
+    state.counters["library_us"] = 1e6 * library / frames;
+    state.counters["awake"] = awake / frames;
+}
+BENCHMARK(PhysicsSceneShare)
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

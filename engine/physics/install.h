@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/components.h"
 #include "engine/physics/physics_world.h"
+#include "engine/world/component_list.h"
 
 namespace engine {
 
@@ -61,6 +62,7 @@ class PhysicsService : public Service, public System {
     // Only the objects that carry a body, a collider or a wheel.
     bool watchesEveryTransform() const override { return false; }
     void activeChanged(host::Id object, bool active) override;
+    void layerChanged(host::Id object) override;
     void componentDestroyed(host::Component* c) override;
     void enabledChanged(host::Component* c, bool enabled) override;
 
@@ -72,7 +74,10 @@ class PhysicsService : public Service, public System {
 
     Engine& engine_;
     PhysicsWorld world_;
-    std::vector<host::Id> bodies_, colliders_, wheels_; // component ids, in creation order
+    // In creation order.
+    ComponentList<RigidBodyComponent> bodies_;
+    ComponentList<ColliderComponent> colliders_;
+    ComponentList<PhysicsWheelComponent> wheels_;
 };
 
 } // namespace physics

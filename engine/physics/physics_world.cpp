@@ -11,10 +11,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <sstream>
 #include <utility>
 
@@ -106,36 +108,79 @@ struct WheelRec {
     float massLong = 0, massLat = 0, drive = 0, resistMax = 0, longAcc = 0, resAcc = 0, latAcc = 0;
 };
 
+// Bullet tells a body's motion state of its new pose after each step, and only when the body is
+// awake and dynamic: that is how the world learns which bodies moved without looking at all.
+struct MoveNotice : btMotionState {
+    std::vector<uint32_t>* moved = nullptr;
+    std::vector<uint32_t>* movedWithTriggers = nullptr;
+    uint32_t index = 0;
+    bool triggers = false; // the body's: kept here too, so the step need not look it up
+    const btRigidBody* rb = nullptr;
+    // Bullet asks only when the state is attached (and for kinematic bodies, which this one
+    // leaves where they are): the body's own pose is the answer.
+    void getWorldTransform(btTransform& t) const override {
+        if (rb) t = rb->getWorldTransform();
+    }
+    void setWorldTransform(const btTransform&) override {
+        moved->push_back(index);
+        if (triggers) movedWithTriggers->push_back(index);
+    }
+};
+
 struct BodyRec {
+    // What every step reads of a moving body comes first, together.
     uint32_t generation = 1;
     bool live = false;
-    std::string name;
-    Motion created = Motion::Static;
     bool kinematic = false;
+    bool inWorld = false;
+    bool triggers = false; // has trigger colliders to carry along
+    Motion created = Motion::Static;
+    float maxAngular = 50;
+    uint64_t user = 0;
+    uint64_t startStamp = 0; // the step whose start velocity stepStartVelocity is
+    btVector3 stepStartVelocity{0, 0, 0};
+    btVector3 com{0, 0, 0}; // centre of mass in the body's frame
     std::unique_ptr<btRigidBody> rb;
+    // The body's contact manifolds with other bodies (not with triggers), kept as Bullet makes
+    // and frees them, so that what touches one body is found without looking at all of them.
+    std::vector<btPersistentManifold*> manifolds;
+    btTransform lastGood;
+
+    std::string name;
+    std::unique_ptr<MoveNotice> notice; // dynamic and kinematic bodies; outlives rb
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     bool hasSolid = false;
     std::vector<uint32_t> colliders;
     std::vector<uint32_t> wheels;
-    btVector3 com{0, 0, 0}; // centre of mass in the body's frame
     bool comSet = false;
-    float mass = 1, drag = 0, angularDrag = 0.05f, maxAngular = 50;
-    bool useGravity = true, detect = true, enabled = true, inWorld = false;
+    float mass = 1, drag = 0, angularDrag = 0.05f;
+    bool useGravity = true, detect = true, enabled = true;
     int layer = 0;
-    uint64_t user = 0;
-    btTransform lastGood;
-    btVector3 stepStartVelocity{0, 0, 0};
-    bool touching = false;
-    bool triggers = false; // has trigger colliders to carry along
+    uint64_t touchedStamp = 0; // the step before which code last reached the body
 
     bool dynamic() const { return created != Motion::Static && !kinematic; }
     bool hasBody() const { return created != Motion::Static; }
 };
 
 struct PhysicsWorld::Impl {
+    // Bullet's dispatcher, telling the world of each contact manifold it makes and frees.
+    struct ManifoldDispatcher : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        Impl* impl = nullptr;
+        btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
+            btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+            impl->manifoldMade(m);
+            return m;
+        }
+        void releaseManifold(btPersistentManifold* manifold) override {
+            impl->manifoldGone(manifold);
+            btCollisionDispatcher::releaseManifold(manifold);
+        }
+    };
+
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    ManifoldDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -151,9 +196,80 @@ struct PhysicsWorld::Impl {
     // The owner's tag of what the call at hand is about, handed to the sink with each error.
     mutable uint64_t about = 0;
     std::vector<TriggerContact> began;
+    // The bookkeeping of a step is about the bodies that can have changed, never all of them:
+    // those Bullet moved in the last step, and those code reached since (any call on a body).
+    uint64_t stepNumber = 1;
+    std::vector<uint32_t> moved;   // by the last step: awake dynamic bodies, in Bullet's order
+    std::vector<uint32_t> movedWithTriggers; // those of them that carry triggers
+    std::vector<uint32_t> touched; // reached by code since the last step
+    std::vector<uint32_t> reached; // those of them this step carries along
+    std::vector<MovedPose> poses;  // the moved bodies' poses at the end of the last step
+    double simulationSeconds = 0;  // Bullet's own share of the last step
     // Trigger contacts under way: (trigger collider, other body). A body meets a trigger once,
     // however many of its colliders overlap it, so counters in the game count bodies.
     std::set<std::pair<uint32_t, uint32_t>> touchingTriggers;
+
+    // Where each manifold is listed: in its two bodies' lists, or in the triggers' list.
+    struct ManifoldPlace {
+        uint32_t bodyA = 0, bodyB = 0, atA = 0, atB = 0;
+        bool trigger = false;
+        uint32_t atTrigger = 0;
+    };
+    std::unordered_map<const btPersistentManifold*, ManifoldPlace> manifoldPlaces;
+    std::vector<btPersistentManifold*> triggerManifolds;
+
+    void manifoldMade(btPersistentManifold* m) {
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        ManifoldPlace p;
+        if (a->getUserIndex2() == kTriggerObject || b->getUserIndex2() == kTriggerObject) {
+            p.trigger = true;
+            p.atTrigger = uint32_t(triggerManifolds.size());
+            triggerManifolds.push_back(m);
+        } else {
+            p.bodyA = uint32_t(a->getUserIndex());
+            p.bodyB = uint32_t(b->getUserIndex());
+            auto& la = bodies[p.bodyA].manifolds;
+            auto& lb = bodies[p.bodyB].manifolds;
+            p.atA = uint32_t(la.size());
+            la.push_back(m);
+            p.atB = uint32_t(lb.size());
+            lb.push_back(m);
+        }
+        manifoldPlaces[m] = p;
+    }
+    // Takes `m` out of a list by moving the last one into its place.
+    void unlist(std::vector<btPersistentManifold*>& list, uint32_t at, uint32_t body, bool trigger) {
+        btPersistentManifold* last = list.back();
+        list[at] = last;
+        list.pop_back();
+        if (at == list.size()) return;
+        ManifoldPlace& lp = manifoldPlaces[last];
+        if (trigger)
+            lp.atTrigger = at;
+        else if (lp.bodyA == body && lp.atA == list.size())
+            lp.atA = at;
+        else
+            lp.atB = at;
+    }
+    void manifoldGone(btPersistentManifold* m) {
+        auto it = manifoldPlaces.find(m);
+        if (it == manifoldPlaces.end()) return;
+        const ManifoldPlace p = it->second;
+        manifoldPlaces.erase(it);
+        if (p.trigger) {
+            unlist(triggerManifolds, p.atTrigger, 0, true);
+        } else {
+            unlist(bodies[p.bodyA].manifolds, p.atA, p.bodyA, false);
+            unlist(bodies[p.bodyB].manifolds, p.atB, p.bodyB, false);
+        }
+    }
+    // Near enough to another body to hold contact points: not in free flight.
+    bool touchingAny(const BodyRec& b) const {
+        for (const btPersistentManifold* m : b.manifolds)
+            if (m->getNumContacts() > 0) return true;
+        return false;
+    }
 
     struct PairRules : btOverlapFilterCallback {
         Impl* impl = nullptr;
@@ -164,6 +280,7 @@ struct PhysicsWorld::Impl {
     } rules;
 
     Impl() {
+        dispatcher.impl = this;
         for (auto& row : matrix)
             row = 0xffffffffu;
         world.setGravity(gravity);
@@ -191,7 +308,14 @@ struct PhysicsWorld::Impl {
         BodyRec& b = bodies[id.index];
         if (!b.live || b.generation != id.generation) return nullptr;
         about = b.user;
+        touch(id.index);
         return &b;
+    }
+    void touch(uint32_t index) {
+        BodyRec& b = bodies[index];
+        if (b.touchedStamp == stepNumber) return;
+        b.touchedStamp = stepNumber;
+        touched.push_back(index);
     }
     ColliderRec* get(ColliderId id) {
         if (id.generation == 0 || id.index >= colliders.size()) return nullptr;
@@ -257,12 +381,9 @@ struct PhysicsWorld::Impl {
     }
     // What rests on a body may be asleep; it must notice when its support goes or moves.
     void wakeTouching(const BodyRec& b) {
-        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const btCollisionObject* other = m->getBody0() == b.rb.get()   ? m->getBody1()
-                                             : m->getBody1() == b.rb.get() ? m->getBody0()
-                                                                           : nullptr;
-            if (other && other->getUserIndex2() == kBodyObject && !other->isStaticOrKinematicObject())
+        for (btPersistentManifold* m : b.manifolds) {
+            const btCollisionObject* other = m->getBody0() == b.rb.get() ? m->getBody1() : m->getBody0();
+            if (other->getUserIndex2() == kBodyObject && !other->isStaticOrKinematicObject())
                 const_cast<btCollisionObject*>(other)->activate(true);
         }
     }
@@ -551,6 +672,7 @@ struct PhysicsWorld::Impl {
         b.triggers = false;
         for (uint32_t ci : b.colliders)
             b.triggers |= colliders[ci].desc.trigger;
+        if (b.notice) b.notice->triggers = b.triggers;
         if (!b.comSet) {
             b.com = btVector3(0, 0, 0);
             if (b.hasBody() && b.hasSolid) {
@@ -816,19 +938,12 @@ struct PhysicsWorld::Impl {
     // --- after the step ---
     void collectContacts() {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> now; // -> the other body's first collider met
-        int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        // Only the manifolds of triggers: those of two bodies say nothing of triggers.
+        for (btPersistentManifold* m : triggerManifolds) {
             const btCollisionObject* a = m->getBody0();
             const btCollisionObject* b = m->getBody1();
             if (m->getNumContacts() == 0) continue;
             bool ta = a->getUserIndex2() == kTriggerObject, tb = b->getUserIndex2() == kTriggerObject;
-            if (!ta && !tb) {
-                // Near enough to hold contact points: not in free flight.
-                bodies[uint32_t(a->getUserIndex())].touching = true;
-                bodies[uint32_t(b->getUserIndex())].touching = true;
-                continue;
-            }
             int contact = -1;
             for (int p = 0; p < m->getNumContacts(); ++p)
                 if (m->getContactPoint(p).getDistance() <= 0) {
@@ -868,15 +983,17 @@ struct PhysicsWorld::Impl {
         return first;
     }
 
-    void guardAndFinish(float dt) {
-        for (uint32_t i = 0; i < bodies.size(); ++i) {
+    // Over the bodies Bullet moved: only an awake dynamic body can have gone wrong or flown
+    // freely. (What does not move keeps the last good pose it was given.)
+    void guardAndFinish(float dt, uint64_t now) {
+        poses.reserve(moved.size());
+        for (uint32_t i : moved) {
             BodyRec& b = bodies[i];
-            if (!b.live || !b.inWorld) continue;
+            if (!b.live || !b.inWorld || !b.dynamic()) continue;
+            // Woken by the step itself (a sleeping box struck by another): it was at rest.
+            if (b.startStamp != now) b.stepStartVelocity = btVector3(0, 0, 0);
+            const bool touched = touchingAny(b);
             btRigidBody& rb = *b.rb;
-            if (!b.dynamic()) {
-                b.lastGood = rb.getWorldTransform();
-                continue;
-            }
             if (!finite(rb.getWorldTransform()) || !finite(rb.getLinearVelocity()) ||
                 !finite(rb.getAngularVelocity())) {
                 about = b.user;
@@ -891,12 +1008,13 @@ struct PhysicsWorld::Impl {
                 rb.setInterpolationAngularVelocity(btVector3(0, 0, 0));
                 rb.clearForces();
                 world.updateSingleAabb(&rb);
+                finished(i, b, now);
                 continue;
             }
             // Bullet integrates position with the velocity at the end of the step, which for a
             // free flight puts the body half a step's velocity change too far. A body touching
             // nothing moved with constant acceleration, so the mean of the two velocities is exact.
-            if (!b.touching && rb.isActive()) {
+            if (!touched && rb.isActive()) {
                 btVector3 change = rb.getLinearVelocity() - b.stepStartVelocity;
                 btTransform t = rb.getWorldTransform();
                 t.setOrigin(t.getOrigin() - change * (0.5f * dt));
@@ -907,7 +1025,19 @@ struct PhysicsWorld::Impl {
             float wl = float(w.length());
             if (wl > b.maxAngular) rb.setAngularVelocity(w * (b.maxAngular / wl));
             b.lastGood = rb.getWorldTransform();
+            finished(i, b, now);
         }
+    }
+    // A moved body's pose for its owner, and the velocity the next step starts from.
+    void finished(uint32_t i, BodyRec& b, uint64_t now) {
+        b.stepStartVelocity = b.rb->getLinearVelocity();
+        b.startStamp = now + 1;
+        const btTransform& t = b.rb->getWorldTransform();
+        // The frame is the centre of mass moved back by the offset: frame(b), without a product
+        // of two transforms.
+        btVector3 origin = t.getOrigin();
+        if (!b.com.isZero()) origin -= t.getBasis() * b.com;
+        poses.push_back({idOf(i), b.user, vec(origin), quat(t.getRotation())});
     }
 
     void step(float dt) {
@@ -919,21 +1049,58 @@ struct PhysicsWorld::Impl {
             error(s.str());
             return;
         }
-        for (BodyRec& b : bodies) {
+        // The bodies that may be awake or were moved by code: the last step's moved ones and
+        // the ones reached since. A body asleep and untouched costs nothing here.
+        // A body Bullet moved in the last step starts this one with the velocity it ended that
+        // one with (kept by guardAndFinish); one that code reached since is read afresh; one
+        // that was asleep had none. Only the bodies that code reached have triggers to place.
+        const uint64_t now = ++stepNumber;
+        reached.clear();
+        reached.swap(touched);
+        for (uint32_t i : reached) {
+            BodyRec& b = bodies[i];
             if (!b.live || !b.inWorld) continue;
-            b.touching = false;
-            if (b.dynamic()) b.stepStartVelocity = b.rb->getLinearVelocity();
+            if (b.dynamic()) {
+                b.stepStartVelocity = b.rb->getLinearVelocity();
+                b.startStamp = now;
+            }
             syncTriggers(b);
         }
-        for (BodyRec& b : bodies)
-            if (b.live && !b.wheels.empty()) driveWheels(b, dt);
+        driveAllWheels(dt);
+        moved.clear();
+        movedWithTriggers.clear();
+        poses.clear();
+        const auto t0 = std::chrono::steady_clock::now();
         world.stepSimulation(dt, 0);
-        for (BodyRec& b : bodies)
-            if (b.live && b.inWorld) syncTriggers(b);
+        simulationSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        syncMoved();
         collectContacts();
-        guardAndFinish(dt);
-        for (BodyRec& b : bodies)
-            if (b.live && b.inWorld) syncTriggers(b);
+        guardAndFinish(dt, now);
+        syncMoved();
+        // What this step's own calls reached (the guard reads through no handle) counts for
+        // the next step only if code reaches it again.
+        for (uint32_t i : touched) bodies[i].touchedStamp = 0;
+        touched.clear();
+    }
+
+    // Triggers follow their bodies: those code moved, and those the step moved.
+    void syncMoved() {
+        for (uint32_t i : reached)
+            if (bodies[i].live && bodies[i].inWorld) syncTriggers(bodies[i]);
+        for (uint32_t i : movedWithTriggers)
+            if (bodies[i].live && bodies[i].inWorld) syncTriggers(bodies[i]);
+    }
+
+    void driveAllWheels(float dt) {
+        if (wheels.size() == freeWheels.size()) return;
+        // In the order of the bodies, as ever; a car is driven once however many wheels it has.
+        std::vector<uint32_t> cars;
+        for (const WheelRec& w : wheels)
+            if (w.live) cars.push_back(w.body);
+        std::sort(cars.begin(), cars.end());
+        cars.erase(std::unique(cars.begin(), cars.end()), cars.end());
+        for (uint32_t i : cars)
+            if (bodies[i].live && !bodies[i].wheels.empty()) driveWheels(bodies[i], dt);
     }
 
     // --- ray casts ---
@@ -1070,6 +1237,12 @@ void PhysicsWorld::step(float dt) {
 const std::vector<TriggerContact>& PhysicsWorld::beganTriggerContacts() const {
     return impl_->began;
 }
+std::span<const MovedPose> PhysicsWorld::movedPoses() const {
+    return impl_->poses;
+}
+double PhysicsWorld::lastSimulationSeconds() const {
+    return impl_->simulationSeconds;
+}
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     Impl& I = *impl_;
@@ -1116,6 +1289,13 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b.empty.get());
     b.rb = std::make_unique<btRigidBody>(info);
+    if (desc.motion != Motion::Static) {
+        b.notice = std::make_unique<MoveNotice>();
+        b.notice->moved = &I.moved;
+        b.notice->movedWithTriggers = &I.movedWithTriggers;
+        b.notice->index = index;
+        b.notice->rb = b.rb.get();
+    }
     b.rb->setUserIndex(int(index));
     b.rb->setUserIndex2(kBodyObject);
     b.rb->setWorldTransform(btTransform(bt(q).normalized(), bt(p)));
@@ -1147,8 +1327,10 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
         b.colliders.push_back(ci);
     }
     I.rebuildBody(b);
+    if (b.notice) b.rb->setMotionState(b.notice.get()); // after the pose is final
     b.enabled = true;
     I.addToWorld(b);
+    I.touch(index);
     return id;
 }
 

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,13 @@ struct TriggerContact {
     uint64_t otherBodyUser = 0;
 };
 
+struct MovedPose {
+    BodyId body;
+    uint64_t user = 0;
+    Vec3 position; // as position(body) and rotation(body) answer
+    Quat rotation;
+};
+
 class PhysicsWorld {
   public:
     PhysicsWorld();
@@ -182,6 +190,12 @@ class PhysicsWorld {
     // contacts that began in it (read them with beganTriggerContacts until the next step).
     void step(float dt);
     const std::vector<TriggerContact>& beganTriggerContacts() const;
+    // The dynamic bodies the last step moved (the awake ones), each once, with the poses of
+    // their frames at its end; a body at rest is not among them. Valid until the next step.
+    std::span<const MovedPose> movedPoses() const;
+    // How long the physics library's own part of the last step took, in seconds (the rest of
+    // step() is this world's bookkeeping).
+    double lastSimulationSeconds() const;
 
     // --- bodies ---
     BodyId createBody(const BodyDesc& desc);

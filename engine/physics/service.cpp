@@ -32,16 +32,15 @@ bool near(host::Quat a, host::Quat b) {
 
 // The service's lists of its live components. Each remembered component's object is watched,
 // so that the world tells the service of its moves and of no other object's.
-void forget(World& w, std::vector<host::Id>& list, host::Id id) {
-    auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end()) return;
-    list.erase(it);
-    if (const host::Component* c = w.component(id)) w.watchTransform(w.ownerOf(c), false);
+template <class T> bool forget(World& w, ComponentList<T>& list, const host::Component* c) {
+    if (!list.remove(c)) return false;
+    w.watchTransform(w.ownerOf(c), false);
+    return true;
 }
-void remember(World& w, std::vector<host::Id>& list, host::Id id) {
-    if (std::find(list.begin(), list.end(), id) != list.end()) return;
-    list.push_back(id);
-    if (const host::Component* c = w.component(id)) w.watchTransform(w.ownerOf(c), true);
+template <class T> void remember(World& w, ComponentList<T>& list, T* c) {
+    if (list.contains(c)) return;
+    list.add(c);
+    w.watchTransform(w.ownerOf(c), true);
 }
 
 // A cross-section radius for a shape standing along `axis`, and its length's scale.
@@ -194,7 +193,7 @@ void PhysicsService::realize(RigidBodyComponent& c) {
     d.detectCollisions = c.detectCollisions;
     d.user = tag(o);
     c.body = world_.createBody(d);
-    remember(engine_.world(), bodies_, c.id());
+    remember(engine_.world(), bodies_, &c);
     world_.setEnabled(c.body, r->activeInHierarchy);
 
     // Colliders and wheels of this subtree that were placed before the body existed (a body
@@ -251,7 +250,7 @@ void PhysicsService::realize(ColliderComponent& c) {
         c.ownBody = true;
         world_.setEnabled(c.body, r->activeInHierarchy);
     }
-    remember(engine_.world(), colliders_, c.id());
+    remember(engine_.world(), colliders_, &c);
     place(c, true);
 }
 
@@ -303,7 +302,7 @@ void PhysicsService::rebuild(ColliderComponent& c) {
 void PhysicsService::realize(PhysicsWheelComponent& c) {
     if (world_.alive(c.wheel)) return;
     c.placed = true;
-    remember(engine_.world(), wheels_, c.id());
+    remember(engine_.world(), wheels_, &c);
     placeWheel(c);
 }
 
@@ -369,6 +368,23 @@ void PhysicsService::transformChanged(host::Id o) {
     }
 }
 
+void PhysicsService::layerChanged(host::Id o) {
+    const ObjectRecord* r = engine_.world().record(o);
+    if (!r) return;
+    for (host::Component* comp : r->components) {
+        if (bodies_.contains(comp)) {
+            auto* b = static_cast<RigidBodyComponent*>(comp);
+            if (world_.alive(b->body)) world_.setLayer(b->body, r->layer);
+        } else if (colliders_.contains(comp)) {
+            auto* c = static_cast<ColliderComponent*>(comp);
+            if (!world_.alive(c->collider) || c->placedLayer == r->layer) continue;
+            c->placedLayer = r->layer;
+            world_.setColliderLayer(c->collider, r->layer);
+            if (c->ownBody) world_.setLayer(c->body, r->layer);
+        }
+    }
+}
+
 void PhysicsService::activeChanged(host::Id o, bool active) {
     const ObjectRecord* r = engine_.world().record(o);
     if (!r) return;
@@ -394,18 +410,22 @@ void PhysicsService::enabledChanged(host::Component* comp, bool enabled) {
 }
 
 void PhysicsService::componentDestroyed(host::Component* comp) {
-    if (auto* b = dynamic_cast<RigidBodyComponent*>(comp)) {
-        world_.destroyBody(b->body);
-        forget(engine_.world(), bodies_, comp->id());
-    } else if (auto* c = dynamic_cast<ColliderComponent*>(comp)) {
+    // The lists say what the component is, so a scene going costs no casts. One never handed to
+    // the physics world (a validator's scratch load) has nothing to give back.
+    World& w = engine_.world();
+    if (bodies_.contains(comp)) {
+        world_.destroyBody(static_cast<RigidBodyComponent*>(comp)->body);
+        forget(w, bodies_, comp);
+    } else if (colliders_.contains(comp)) {
+        auto* c = static_cast<ColliderComponent*>(comp);
         if (c->ownBody)
             world_.destroyBody(c->body);
         else
             world_.removeCollider(c->collider);
-        forget(engine_.world(), colliders_, comp->id());
-    } else if (auto* wh = dynamic_cast<PhysicsWheelComponent*>(comp)) {
-        world_.removeWheel(wh->wheel);
-        forget(engine_.world(), wheels_, comp->id());
+        forget(w, colliders_, comp);
+    } else if (wheels_.contains(comp)) {
+        world_.removeWheel(static_cast<PhysicsWheelComponent*>(comp)->wheel);
+        forget(w, wheels_, comp);
     }
 }
 
@@ -413,30 +433,12 @@ void PhysicsService::componentDestroyed(host::Component* comp) {
 
 void PhysicsService::fixedStep(float dt) {
     World& w = engine_.world();
-    // An object's layer may have been changed by code since the last step.
-    for (host::Id id : bodies_)
-        if (auto* b = dynamic_cast<RigidBodyComponent*>(w.component(id)))
-            if (const ObjectRecord* r = w.record(w.ownerOf(b));
-                r && world_.alive(b->body) && world_.layer(b->body) != r->layer)
-                world_.setLayer(b->body, r->layer);
-    for (host::Id id : colliders_)
-        if (auto* c = dynamic_cast<ColliderComponent*>(w.component(id)))
-            if (const ObjectRecord* r = w.record(w.ownerOf(c));
-                r && world_.alive(c->collider) && c->placedLayer != r->layer) {
-                c->placedLayer = r->layer;
-                world_.setColliderLayer(c->collider, r->layer);
-                if (c->ownBody) world_.setLayer(c->body, r->layer);
-            }
-
     world_.step(dt);
 
-    for (host::Id id : bodies_) {
-        auto* b = dynamic_cast<RigidBodyComponent*>(w.component(id));
-        if (!b || !world_.alive(b->body) || !world_.enabled(b->body) ||
-            world_.motion(b->body) != Motion::Dynamic || world_.sleeping(b->body))
-            continue;
-        w.setWorldPoseQuietly(w.ownerOf(b), world_.position(b->body), world_.rotation(b->body));
-    }
+    // The poses of the bodies the step moved go back to their objects; a body at rest costs
+    // nothing. Only a rigid body component makes a dynamic body, and its tag is its object.
+    for (const MovedPose& m : world_.movedPoses())
+        w.setWorldPoseQuietly(object(m.user), m.position, m.rotation);
 
     // Handlers may freeze, move or destroy what they touch; the list is theirs to outlive.
     std::vector<TriggerContact> contacts = world_.beganTriggerContacts();

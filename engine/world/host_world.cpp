@@ -89,7 +89,7 @@ void Object::setLayer(int layer) const {
                              id_);
         return;
     }
-    r->layer = layer;
+    world()->setLayer(id_, layer);
 }
 bool Object::activeSelf() const {
     const ObjectRecord* r = peek(id_);

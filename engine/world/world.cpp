@@ -597,6 +597,13 @@ void World::resumeSequences() {
     if (hookListsDirty_) compactHookLists();
 }
 
+void World::setLayer(host::Id object, int layer) {
+    ObjectRecord* r = record(object);
+    if (!r || r->layer == layer) return;
+    r->layer = layer;
+    for (System* s : systems_) s->layerChanged(object);
+}
+
 void World::removeSystem(System* s) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
     everyTransform_.erase(std::remove(everyTransform_.begin(), everyTransform_.end(), s), everyTransform_.end());

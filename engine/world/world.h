@@ -37,6 +37,8 @@ public:
     // objects it asked for with World::watchTransform.
     virtual void transformChanged(host::Id object) { (void)object; }
     virtual bool watchesEveryTransform() const { return true; }
+    // An object's layer was set by code to a new value.
+    virtual void layerChanged(host::Id object) { (void)object; }
     // An object became active or inactive in the hierarchy.
     virtual void activeChanged(host::Id object, bool active) { (void)object; (void)active; }
     // A component is about to be destroyed (its object is going, or the scene unloads).
@@ -105,6 +107,8 @@ public:
     host::Id findByName(std::string_view name) const;
 
     void setActive(host::Id object, bool active);
+    // Sets an object's layer (0..31, checked by the caller) and tells the systems.
+    void setLayer(host::Id object, int layer);
     // A system's interest in one object's moves: each watch is undone by one unwatch.
     void watchTransform(host::Id object, bool watch);
     void setParent(host::Id child, host::Id parent, bool keepWorld);
