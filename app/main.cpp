@@ -9,6 +9,7 @@
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "engine/input/scripted_input.h"
+#include "engine/ui/layout_check.h"
 #include "host/text.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     if (line.validate) {
         std::vector<std::string> notes;
         std::vector<std::string> errors = engine.validate(&notes);
+        for (std::string& e : engine::ui::checkLayouts(engine))
+            errors.push_back(std::move(e));
         for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         std::printf("%zu authoring error%s\n", errors.size(), errors.size() == 1 ? "" : "s");

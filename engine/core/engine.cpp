@@ -76,13 +76,18 @@ void Engine::chooseLanguageAtStart() {
     }
 }
 
-bool Engine::setLanguage(std::string_view language) {
+bool Engine::useLanguage(std::string_view language) {
     if (!strings_.speaks(language)) {
         log_.error("the game does not speak '" + std::string(language) + "'; the language stays '" +
                    strings_.language() + "'");
         return false;
     }
     strings_.load(options_.assets / "strings", std::string(language), log_);
+    return true;
+}
+
+bool Engine::setLanguage(std::string_view language) {
+    if (!useLanguage(language)) return false;
     keepSetting("language", language);
     return true;
 }

@@ -89,6 +89,8 @@ public:
     // Speaks another language from now on and keeps the choice in the player's settings. False,
     // with one error line, for a language without a file.
     bool setLanguage(std::string_view language);
+    // Speaks a language for now without keeping it (the layout check tries each in turn).
+    bool useLanguage(std::string_view language);
     // The player's settings (settings.yaml in the data folder; in memory with a memory store):
     // a value by name, empty when unset, and a change, written through at once.
     std::string setting(std::string_view name) const;

@@ -43,6 +43,13 @@ class UiService : public Service, public System {
     // --- layout and events -----------------------------------------------------------------
     int screenWidth() const;
     int screenHeight() const;
+    // Lays out for a screen of this size instead of the real one (the layout check).
+    void setScreenOverride(int width, int height) { override_ = {width, height}; }
+    void clearScreenOverride() { override_ = {0, 0}; }
+    // The layout check's findings for the canvases now in the scene (see layout_check.h).
+    std::vector<std::string> layoutProblems(const std::string& where);
+    // Every label that names a key shows the text of the language spoken now.
+    void relabel();
     // Places the element (and, on a new screen size, every element) from its rect transform.
     void layout(RectTransformComponent* rt);
     void layoutAll();
@@ -132,6 +139,9 @@ class UiService : public Service, public System {
     int nextScriptedPointer_ = 100;
     std::vector<int> swallowed_; // pointers whose press closed the advert
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
+    struct {
+        int width, height;
+    } override_{0, 0};
     ads::AdvertService adverts_;
     ads::WebOpener web_;
     bool overlay_ = false;

@@ -1,12 +1,15 @@
 #include "engine/ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
 
-float canvasScale(int screenWidth, float referenceWidth) {
+float canvasScale(int screenWidth, int screenHeight, float referenceWidth) {
     if (screenWidth <= 0 || referenceWidth <= 0) return 1.0f;
-    return float(screenWidth) / referenceWidth;
+    const float byWidth = float(screenWidth) / referenceWidth;
+    if (screenHeight <= 0) return byWidth;
+    return std::min(byWidth, float(screenHeight) / (referenceWidth * 9.0f / 16.0f));
 }
 
 Placement place(const RectLayout& l, const Rect& parent, float scale) {

@@ -32,8 +32,12 @@ struct Placement {
     glm::vec2 pivot; // the pivot point in screen pixels
 };
 
-// The factor from reference pixels to screen pixels: the screen's width over the reference's.
-float canvasScale(int screenWidth, float referenceWidth = kReferenceWidth);
+// The factor from reference pixels to screen pixels. A canvas is authored on a 16:9 reference
+// (960 x 540 at the default width); the whole reference fits on every screen, so a layout made
+// for 16:9 keeps its elements apart on a wider phone (2340 x 1080 scales by the height, and the
+// extra width goes between the screen's edges) and on a 4:3 tablet (which scales by the width,
+// with room to spare above and below).
+float canvasScale(int screenWidth, int screenHeight, float referenceWidth = kReferenceWidth);
 
 // Places an element inside its parent's rectangle (screen pixels) at the given canvas scale.
 Placement place(const RectLayout& layout, const Rect& parent, float scale);

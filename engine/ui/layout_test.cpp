@@ -17,7 +17,7 @@ class AnchoredLayout : public ::testing::TestWithParam<ScreenCase> {};
 // in the bottom-right corner, a full-width bar across the top, and a centred panel.
 TEST_P(AnchoredLayout, KeepsItsProportionsOnEveryScreen) {
     const ScreenCase sc = GetParam();
-    const float s = canvasScale(sc.width);
+    const float s = canvasScale(sc.width, sc.height);
     const Rect screen{0, 0, float(sc.width), float(sc.height)};
     EXPECT_NEAR(s, float(sc.width) / 960.0f, 1e-3);
 
@@ -69,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, AnchoredLayout,
                          [](const ::testing::TestParamInfo<ScreenCase>& i) {
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
                          });
+
+// The 16:9 reference fits on every screen: a wide phone scales by its height, a 4:3 tablet and a
+// tall window by their width.
+TEST(Layout, TheReferenceFitsInsideEveryScreen) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (Case c : {Case{1280, 720, 1280 / 960.0f}, Case{2340, 1080, 2.0f}, Case{1440, 720, 720 / 540.0f},
+                   Case{1024, 768, 1024 / 960.0f}, Case{1280, 400, 400 / 540.0f}, Case{720, 1280, 0.75f}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const float s = canvasScale(c.width, c.height);
+        EXPECT_NEAR(s, c.scale, 1e-4);
+        EXPECT_LE(960 * s, c.width + 1e-3f);
+        EXPECT_LE(540 * s, c.height + 1e-3f);
+    }
+}
 
 TEST(Layout, PositionForPivotUndoesPlacement) {
     RectLayout l;

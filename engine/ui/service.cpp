@@ -118,10 +118,12 @@ const render::Font& UiService::font() {
 }
 
 int UiService::screenWidth() const {
+    if (override_.width > 0) return override_.width;
     auto* r = render::RenderService::of(&engine_);
     return r ? r->screen().width : engine_.input().screenWidth();
 }
 int UiService::screenHeight() const {
+    if (override_.height > 0) return override_.height;
     auto* r = render::RenderService::of(&engine_);
     return r ? r->screen().height : engine_.input().screenHeight();
 }
@@ -154,12 +156,18 @@ void UiService::add(LabelComponent* l) {
     l->text = engine_.strings().text(l->key);
 }
 
+void UiService::relabel() {
+    stringsGeneration_ = engine_.strings().generation();
+    for (LabelComponent* l : keyed_)
+        l->text = engine_.strings().text(l->key);
+}
+
 void UiService::layout(RectTransformComponent* rt) {
     World& w = engine_.world();
     const host::Id self = rt->object().id();
     const Rect screen{0, 0, float(screenWidth()), float(screenHeight())};
     CanvasComponent* canvas = canvasOf(self);
-    const float s = canvasScale(screenWidth(), canvas ? canvas->referenceWidth : kReferenceWidth);
+    const float s = canvasScale(screenWidth(), screenHeight(), canvas ? canvas->referenceWidth : kReferenceWidth);
     Placement pl;
     if (on<CanvasComponent>(w, self)) {
         // A canvas covers the whole screen.
@@ -399,11 +407,7 @@ void UiService::endFrame(float dt) {
         return true;
     });
     // After the presses: a tap that changed the language shows in this very frame.
-    if (engine_.strings().generation() != stringsGeneration_) {
-        stringsGeneration_ = engine_.strings().generation();
-        for (LabelComponent* l : keyed_)
-            l->text = engine_.strings().text(l->key);
-    }
+    if (engine_.strings().generation() != stringsGeneration_) relabel();
     if (in.keyDown(host::Key::F3)) overlay_ = !overlay_;
     if (dt > 0) fps_ = fps_ == 0 ? 1.0 / dt : fps_ * 0.9 + 0.1 / dt;
     draw();
@@ -473,7 +477,7 @@ void UiService::drawElement(render::Renderer& r, host::Id object) {
         const float deg = t.eulerAngles().z;
         const ElementPose pose{{p.x, p.y}, deg, {sc.x, sc.y}};
         CanvasComponent* canvas = canvasOf(object);
-        const float s = canvasScale(screenWidth(), canvas ? canvas->referenceWidth : kReferenceWidth);
+        const float s = canvasScale(screenWidth(), screenHeight(), canvas ? canvas->referenceWidth : kReferenceWidth);
         auto* button = on<ButtonComponent>(w, object);
         // A control held by a pointer (a button, a pedal, a joint's press-and-hold button)
         // shows it: its picture darkens by the button's pressed tint and shrinks a little.
@@ -576,7 +580,7 @@ void UiService::draw() {
         drawElement(*r, c->object().id());
     }
     const float W = float(r->width()), H = float(r->height());
-    const float s = canvasScale(r->width());
+    const float s = canvasScale(r->width(), r->height());
     if (messageLeft_ > 0) {
         // A dark strip across the lower middle of the screen, wide enough for the text.
         const float px = 24 * s;
@@ -589,7 +593,7 @@ void UiService::draw() {
                  {1, 1, 1, fade}, 0, {0, 0});
     }
     if (portrait()) {
-        const float ps = canvasScale(r->height());
+        const float ps = canvasScale(r->height(), r->width());
         solid(*r, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 1}, {});
         drawText(*r, portraitNotice(), 40 * ps, {0, H * 0.35f, W, H * 0.3f}, render::TextAlign::Centre,
                  render::TextVAlign::Middle, {0.95f, 0.95f, 0.95f, 1}, 0, {0, 0});

@@ -27,6 +27,7 @@ public:
 
     // Off: nothing is printed (benchmarks). Lines are still kept when keeping is on.
     void setEcho(bool echo) { echo_ = echo; }
+    bool echo() const { return echo_; }
     void setKeep(bool keep) { keep_ = keep; }
     const std::vector<LogLine>& lines() const { return lines_; }
     void clear() { lines_.clear(); }
