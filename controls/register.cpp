@@ -1,5 +1,6 @@
 #include "controls/register.h"
 
+#include "controls/help_overlay.h"
 #include "controls/joysticks.h"
 #include "controls/movers.h"
 #include "controls/ui_samples.h"
@@ -30,6 +31,10 @@ template <class Stick> void stickFields(host::TypeBuilder<Stick> b) {
 
 void registerControls(host::Registry& r) {
     using namespace controls;
+    r.component<HelpOverlay>("HelpOverlay")
+        .field("overlay", &HelpOverlay::overlay)
+        .operation("toggle", &HelpOverlay::toggle)
+        .operation("close", &HelpOverlay::close);
     stickFields(r.component<JoystickMove>("JoystickMove"));
     stickFields(r.component<JoystickRotate>("JoystickRotate"));
     r.component<JoystickFire>("JoystickFire").field("_fire", &JoystickFire::_fire, Access::Private);

@@ -155,6 +155,11 @@ host::Vec3 VehicleCamera::behind() const {
     f.y = 0;
     f = f.lengthSquared() > 1e-6f ? f.normalized() : host::Vec3::forward();
     const size_t i = size_t(vehicleIndex_);
+    if (i < yaws.size() && yaws[i] != 0) {
+        // Turning the "behind" direction about the vertical by the view's angle.
+        const float a = -yaws[i] * 3.14159265f / 180;
+        f = {f.x * std::cos(a) + f.z * std::sin(a), 0, -f.x * std::sin(a) + f.z * std::cos(a)};
+    }
     const float d = i < distances.size() ? distances[i] : distance;
     const float h = i < heights.size() ? heights[i] : height;
     return v.position() - f * d + host::Vec3::up() * h;
@@ -341,6 +346,7 @@ void installVehicle(Engine& engine) {
         .field("lookHeight", &VehicleCamera::lookHeight)
         .field("sharpness", &VehicleCamera::sharpness)
         .field("clearance", &VehicleCamera::clearance)
+        .field("yaws", &VehicleCamera::yaws)
         .field("vehicles", &VehicleCamera::vehicles)
         .optional()
         .field("huds", &VehicleCamera::huds)

@@ -80,6 +80,10 @@ class VehicleCamera : public host::Component {
     // need more room than a car); missing entries keep `distance` and `height`.
     std::vector<float> distances;
     std::vector<float> heights;
+    // Entry i: how far round from straight behind vehicles[i] the follow view sits, in degrees
+    // (positive to the vehicle's right): a machine with tools at both ends (the backhoe loader)
+    // is followed from a three-quarter view that shows both. Missing entries follow from behind.
+    std::vector<float> yaws;
     int32_t view = Follow;
     // The follow view keeps this far in front of whatever solid stands between the vehicle and
     // the camera (a wall, a tree), as seen along a ray from the vehicle to the camera.
