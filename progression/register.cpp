@@ -6,6 +6,7 @@
 #include "progression/level_finish.h"
 #include "progression/level_scripts.h"
 #include "progression/level_select.h"
+#include "progression/lesson.h"
 #include "progression/pause.h"
 #include "progression/player_choices.h"
 #include "progression/scene_link.h"
@@ -139,6 +140,15 @@ void registerProgression(host::Registry& r) {
     for (int n = 1; n <= kContentGroups; ++n)
         change.field("level" + std::to_string(n) + "objects",
                      levelchange::groups()[static_cast<size_t>(n - 1)]);
+
+    r.component<ControlLesson>("ControlLesson")
+        .check(checkLesson)
+        .field("prompts", &ControlLesson::prompts)
+        .field("parts", &ControlLesson::parts)
+        .field("degrees", &ControlLesson::degrees)
+        .field("metres", &ControlLesson::metres)
+        .field("done", &ControlLesson::done)
+        .optional(); // a lesson whose last prompt simply goes
 
     r.component<RockDelivery>("RockDelivery")
         .field("countLabel", &RockDelivery::countLabel)
