@@ -1,9 +1,13 @@
 #include "engine/render/image.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#if GW_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 namespace engine::render {
 
@@ -46,9 +50,89 @@ Image placeholderImage(int size) {
     return solidImage(size, size, 0xff00ffffu);
 }
 
+namespace {
+
+#if GW_HAVE_ZLIB
+// A PNG of 8-bit RGBA rows, each row filtered against the one above it ("up": the UI's flat
+// panels and the sky's gradients become runs of zeros) and compressed at zlib's fastest level.
+// A 1280x720 frame takes a few milliseconds, where stb's encoder took tens.
+bool encodePng(const Image& image, std::vector<uint8_t>& out) {
+    const size_t row = size_t(image.width) * 4;
+    std::vector<uint8_t> filtered((row + 1) * size_t(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        uint8_t* to = &filtered[size_t(y) * (row + 1)];
+        const uint8_t* at = &image.rgba[size_t(y) * row];
+        if (y == 0) {
+            to[0] = 0; // none
+            std::memcpy(to + 1, at, row);
+            continue;
+        }
+        to[0] = 2; // up
+        const uint8_t* above = at - row;
+        for (size_t i = 0; i < row; ++i)
+            to[1 + i] = uint8_t(at[i] - above[i]);
+    }
+    uLongf packedSize = compressBound(uLong(filtered.size()));
+    std::vector<uint8_t> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, filtered.data(), uLong(filtered.size()), 1) != Z_OK) return false;
+    packed.resize(packedSize);
+
+    auto be32 = [&out](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            out.push_back(uint8_t(v >> s));
+    };
+    auto chunk = [&](const char* type, const uint8_t* data, size_t size) {
+        be32(uint32_t(size));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        if (size) out.insert(out.end(), data, data + size);
+        be32(uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+    };
+    static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    out.assign(signature, signature + 8);
+    uint8_t header[13];
+    for (int i = 0; i < 4; ++i) {
+        header[i] = uint8_t(uint32_t(image.width) >> (24 - 8 * i));
+        header[4 + i] = uint8_t(uint32_t(image.height) >> (24 - 8 * i));
+    }
+    header[8] = 8;  // bits per channel
+    header[9] = 6;  // RGBA
+    header[10] = 0; // deflate
+    header[11] = 0; // the standard filters
+    header[12] = 0; // not interlaced
+    chunk("IHDR", header, sizeof header);
+    chunk("IDAT", packed.data(), packed.size());
+    chunk("IEND", nullptr, 0);
+    return true;
+}
+#else
+// Without zlib (a platform that lacks it), stb's encoder at its fastest: its lowest hash depth
+// and one filter for every row instead of trying all five.
+bool encodePng(const Image& image, std::vector<uint8_t>& out) {
+    stbi_write_png_compression_level = 5;
+    stbi_write_force_png_filter = 0;
+    return stbi_write_png_to_func(
+               [](void* context, void* data, int size) {
+                   auto* o = static_cast<std::vector<uint8_t>*>(context);
+                   o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+               },
+               &out, image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+#endif
+
+} // namespace
+
 bool writePng(const std::string& path, const Image& image, std::string& error) {
-    if (image.empty() ||
-        !stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    std::vector<uint8_t> png;
+    if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4 ||
+        !encodePng(image, png)) {
+        error = "could not write the picture " + path;
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool written = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    const bool closed = f && std::fclose(f) == 0;
+    if (!written || !closed) {
         error = "could not write the picture " + path;
         return false;
     }
