@@ -49,6 +49,9 @@ struct Terrain {
     // per terrain).
     const std::vector<TreeRecord>& treeRecords() const;
     void setTreeRecords(std::vector<TreeRecord> records) const;
+    // Hands the terrain's records over, leaving it none until they are set back: a change to a
+    // million trees then costs no copy of them.
+    std::vector<TreeRecord> takeTreeRecords() const;
     int treePrototypeCount() const;
 
     // Drawing distances, in metres from the camera.

@@ -12,9 +12,10 @@ void TreeExplosion::Explode() {
     host::Terrain terrain = host::terrain::active();
     const host::Vec3 size = terrain.size();
     const host::Vec3 t = terrain.position();
-    const std::vector<host::TreeRecord>& records = terrain.treeRecords();
-    std::vector<host::TreeRecord> kept;
-    kept.reserve(records.size());
+    // The records are taken, thinned in place and given back: one pass, no copy of the trees
+    // that stay, however many the terrain has.
+    std::vector<host::TreeRecord> records = terrain.takeTreeRecords();
+    size_t keep = 0;
     for (const host::TreeRecord& r : records) {
         const host::Vec3 w{r.position.x * size.x + t.x, r.position.y * size.y + t.y,
                            r.position.z * size.z + t.z};
@@ -24,8 +25,9 @@ void TreeExplosion::Explode() {
             body.setMaxAngularVelocity(1);
             body.addBlastForce(BlastForce, b, BlastRange * 5 + 20, -20, host::ForceMode::Force);
         } else {
-            kept.push_back(r);
+            records[keep++] = r;
         }
     }
-    terrain.setTreeRecords(std::move(kept));
+    records.resize(keep);
+    terrain.setTreeRecords(std::move(records));
 }

@@ -55,6 +55,10 @@ const std::vector<TreeRecord>& Terrain::treeRecords() const {
     auto* t = get(id, "read its trees");
     return t ? t->trees() : none;
 }
+std::vector<TreeRecord> Terrain::takeTreeRecords() const {
+    auto* t = get(id, "hand over its trees");
+    return t ? t->takeTrees() : std::vector<TreeRecord>{};
+}
 void Terrain::setTreeRecords(std::vector<TreeRecord> records) const {
     if (auto* t = get(id, "replace its trees")) t->setTrees(std::move(records));
 }
