@@ -1,6 +1,9 @@
 #include "vehicles/steering_wheel.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "host/vehicle.h"
@@ -116,9 +119,47 @@ SteeringAxisFeed::~SteeringAxisFeed() {
     if (held_ != 0) host::vehicle::holdAxis(axis, 0);
 }
 
+namespace steering {
+bool withButtons() {
+    return host::settings::get("steering") == "buttons";
+}
+float sensitivity() {
+    // Kept in the classic form ("1.5") whatever the player's language, like every file.
+    const std::string text = host::settings::get("steering_sensitivity");
+    float v = 1;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || !std::isfinite(v)) return 1;
+    return std::clamp(v, 0.5f, 2.0f);
+}
+float scaled(float value) {
+    return std::clamp(value * sensitivity(), -1.0f, 1.0f);
+}
+} // namespace steering
+
+void SteeringChoice::onFirstFrame() {
+    const bool buttonsChosen = steering::withButtons();
+    if (wheel) wheel.setActive(!buttonsChosen);
+    if (buttons) buttons.setActive(buttonsChosen);
+}
+
+SteerButton::~SteerButton() {
+    if (held_) host::vehicle::holdAxis(axis, 0);
+}
+
+void SteerButton::press() {
+    held_ = true;
+    host::vehicle::holdAxis(axis, steering::scaled(value));
+}
+
+void SteerButton::release() {
+    if (!held_) return;
+    held_ = false;
+    host::vehicle::holdAxis(axis, 0);
+}
+
 void SteeringAxisFeed::onFrame() {
     steeringwhellon* wheel = direksiyon.get();
-    const float v = wheel ? wheel->GetClampedValue() : 0;
+    const float v = wheel ? steering::scaled(wheel->GetClampedValue()) : 0;
     if (v == held_) return;
     held_ = v;
     host::vehicle::holdAxis(axis, v);
@@ -158,6 +199,14 @@ void registerSteering(host::Registry& r) {
         .field("DireksiyonInput", &T::DireksiyonInput);
     using F = SteeringAxisFeed;
     r.component<F>("SteeringAxisFeed").field("direksiyon", &F::direksiyon).field("axis", &F::axis);
+    r.component<SteeringChoice>("SteeringChoice")
+        .field("wheel", &SteeringChoice::wheel)
+        .field("buttons", &SteeringChoice::buttons);
+    r.component<SteerButton>("SteerButton")
+        .field("value", &SteerButton::value)
+        .field("axis", &SteerButton::axis)
+        .operation("press", &SteerButton::press)
+        .operation("release", &SteerButton::release);
 }
 
 } // namespace vehicles

@@ -77,6 +77,40 @@ class SteeringAxisFeed : public host::Component {
     float held_ = 0;
 };
 
+
+// The player's steering choices from the settings screen: the wheel or two buttons, and the
+// sensitivity (0.5 to 2, 1 by default), which scales the value either of them holds
+// "Horizontal" at, up to a full lock.
+namespace steering {
+bool withButtons();       // the setting "steering" is "buttons"
+float sensitivity();      // the setting "steering_sensitivity", clamped; 1 when unset or unreadable
+float scaled(float value); // value x sensitivity, within -1 .. 1
+} // namespace steering
+
+// Shows the wheel or the steering buttons of a HUD, as the player chose, when the HUD starts.
+class SteeringChoice : public host::Component {
+  public:
+    host::Object wheel;
+    host::Object buttons;
+
+    void onFirstFrame() override;
+};
+
+// One of the two steering buttons: while held it holds "Horizontal" at `value` (-1 left, +1
+// right) times the sensitivity.
+class SteerButton : public host::Component {
+  public:
+    float value = 1;
+    std::string axis = "Horizontal";
+
+    ~SteerButton() override;
+    void press();
+    void release();
+
+  private:
+    bool held_ = false;
+};
+
 // What is wrong with a wheel's authored values; empty when it can turn.
 std::vector<host::FieldProblem> checkWheel(const steeringwhellon& w);
 
