@@ -224,6 +224,8 @@ object:
 TEST_F(ParamsTest, EveryMistakeIsLocatedInTheSceneAndTheTemplate) {
     assets.write("templates/typo.yaml", "params:\n  car: the car\nobject:\n  name: Typo\n  components:\n"
                                         "    - type: Gauge\n      target: $cra\n      anchor: $car/Body\n");
+    assets.write("templates/rootwith.yaml", "object:\n  name: Root\n  with:\n    car: Root\n");
+    assets.write("templates/rootmissing.yaml", "object:\n  template: templates/nowhere.yaml\n  name: Gone\n");
     struct Case {
         const char* name;
         std::string scene;
@@ -276,6 +278,14 @@ TEST_F(ParamsTest, EveryMistakeIsLocatedInTheSceneAndTheTemplate) {
           "assets/templates/typo.yaml:8: object 'Typo', component 'Gauge', field 'anchor': no object "
           "'Car/Body': "
           "'Car' has no child 'Body' (through '$car', given as 'Car' at assets/scenes/test.yaml:5)"}},
+        {"'with' on a template's root that copies nothing",
+         "objects:\n  - template: templates/rootwith.yaml\n",
+         {"assets/templates/rootwith.yaml:3: object 'Root': 'with' belongs to a template copy, and this "
+          "template's root has no 'template'"}},
+        {"a template's root that copies a missing template",
+         "objects:\n  - template: templates/rootmissing.yaml\n",
+         {"assets/templates/rootmissing.yaml:2: object 'Gone': no template file "
+          "assets/templates/nowhere.yaml"}},
         {"a 'with' that is not a map",
          "objects:\n  - template: templates/one.yaml\n    with: [Car]\n",
          {"assets/scenes/test.yaml:3: object 'One': 'with': expected a map of 'parameter: object path', "
