@@ -91,7 +91,11 @@ std::vector<RoadSample> sampleRoad(const std::vector<glm::vec3>& pts, const std:
         b.push_back(i < bank.size() ? bank[i] : 0.0f);
     }
     if (p.size() < 2) return out;
-    step = std::max(step, 0.05f);
+    // However long the road, its stations stay countable: at most a quarter of a million.
+    float total = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i)
+        total += glm::distance(p[i], p[i + 1]);
+    step = std::max({step, 0.05f, total / 250000.0f});
     const size_t n = p.size();
     auto at = [&](long i) -> glm::vec3 {
         if (i < 0) return 2.0f * p[0] - p[1];
@@ -257,7 +261,7 @@ void buildRoad(ShapeBuilder& out, const std::vector<RoadSample>& path, const Roa
     // A bridge stands on pillars down to the ground below it.
     if (s.bridge && s.pillarSpacing > 0) {
         const float length = path.back().along;
-        const int count = std::max(1, int(length / s.pillarSpacing));
+        const int count = std::clamp(int(length / s.pillarSpacing), 1, 1000);
         size_t k = 0;
         for (int i = 0; i < count; ++i) {
             const float at = length * (float(i) + 0.5f) / float(count);

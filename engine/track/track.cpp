@@ -175,6 +175,8 @@ std::vector<host::FieldProblem> checkRoad(const RoadComponent& r) {
                                      " distinct point(s); give it at least two, or nothing is built"});
     if (!(r.width > 0))
         out.push_back({"width", "width is " + number(r.width) + "; a road needs a width above 0, or nothing is built"});
+    else if (r.width > 100)
+        out.push_back({"width", "width is " + number(r.width) + "; a road is at most 100 m wide, or nothing is built"});
     if (!(r.step > 0)) out.push_back({"step", "step is " + number(r.step) + "; expected metres above 0"});
     return out;
 }
@@ -182,8 +184,8 @@ std::vector<host::FieldProblem> checkRoad(const RoadComponent& r) {
 RoadStyle RoadComponent::style() const {
     RoadStyle s;
     s.width = width;
-    s.kerbWidth = kerbs ? std::max(kerbWidth, 0.0f) : 0;
-    s.barrierHeight = barriers ? std::max(barrierHeight, 0.0f) : 0;
+    s.kerbWidth = kerbs ? std::clamp(kerbWidth, 0.0f, 5.0f) : 0;
+    s.barrierHeight = barriers ? std::clamp(barrierHeight, 0.0f, 10.0f) : 0;
     s.bridge = bridge;
     s.pillarSpacing = pillarSpacing;
     s.markings = markings;
@@ -242,7 +244,8 @@ void RoadComponent::onCreated() {
         const host::Vec3 c = t.corner();
         const int n = t.map().resolution;
         const float sx = t.size.x / float(n - 1), sz = t.size.z / float(n - 1);
-        const float reach = outer + std::max(shoulder, 0.5f);
+        const float shoulderUsed = std::clamp(shoulder, 0.5f, 50.0f);
+        const float reach = outer + shoulderUsed;
         std::vector<float> best(size_t(n) * size_t(n), std::numeric_limits<float>::infinity());
         std::vector<float> target(best.size(), 0);
         for (size_t k = 0; k + 1 < path_.size(); ++k) {
@@ -277,7 +280,7 @@ void RoadComponent::onCreated() {
             if (!(best[i] <= reach)) return false;
             height = target[i];
             cover = best[i] <= outer + 0.5f;
-            weight = best[i] <= outer + 0.5f ? 1.0f : 1.0f - ease((best[i] - outer - 0.5f) / std::max(shoulder - 0.5f, 0.1f));
+            weight = best[i] <= outer + 0.5f ? 1.0f : 1.0f - ease((best[i] - outer - 0.5f) / std::max(shoulderUsed - 0.5f, 0.1f));
             return true;
         });
     }
@@ -408,7 +411,7 @@ void HazardComponent::onCreated() {
         const float len = glm::length(along);
         const glm::vec3 dir = along / std::max(len, 1e-4f);
         const glm::vec3 out = glm::normalize(glm::cross(glm::vec3(world * glm::vec4(0, 1, 0, 0)), dir));
-        const int pieces = water ? 1 : std::max(1, int(len / 1.0f));
+        const int pieces = water ? 1 : std::clamp(int(len / 1.0f), 1, 500);
         for (int k = 0; k < pieces; ++k) {
             const glm::vec3 p0 = a + dir * (len * float(k) / float(pieces)) + glm::vec3(0, 0.02f, 0);
             const glm::vec3 p1 = a + dir * (len * float(k + 1) / float(pieces)) + glm::vec3(0, 0.02f, 0);
@@ -446,7 +449,7 @@ void RampComponent::onCreated() {
     const glm::vec4 top = g(color), side = top * glm::vec4(0.6f, 0.6f, 0.6f, 1);
     ShapeBuilder s;
     // Stripes across the slope, so its rise reads from afar.
-    const int bands = std::max(2, int(length / 1.0f));
+    const int bands = std::clamp(int(length / 1.0f), 2, 64);
     for (int i = 0; i < bands; ++i) {
         const float z0 = -hl + length * float(i) / float(bands), z1 = -hl + length * float(i + 1) / float(bands);
         const float y0 = height * float(i) / float(bands), y1 = height * float(i + 1) / float(bands);
@@ -473,7 +476,7 @@ void stripedPost(ShapeBuilder& s, const glm::mat4& world, float x, float z, floa
                  glm::vec4 a, glm::vec4 b) {
     const glm::vec3 ax = glm::normalize(glm::vec3(world[0])), ay = glm::normalize(glm::vec3(world[1])),
                     az = glm::normalize(glm::vec3(world[2]));
-    const int bands = std::max(1, int(height / 0.5f));
+    const int bands = std::clamp(int(height / 0.5f), 1, 64);
     for (int i = 0; i < bands; ++i) {
         const float y0 = height * float(i) / float(bands), y1 = height * float(i + 1) / float(bands);
         s.box(glm::vec3(world * glm::vec4(x, (y0 + y1) * 0.5f, z, 1)), ax, ay, az,
@@ -564,7 +567,7 @@ void FinishGateComponent::onCreated() {
     stripedPost(s, world, -hw - post * 0.5f, 0, height + 1.0f, post, white, black);
     stripedPost(s, world, hw + post * 0.5f, 0, height + 1.0f, post, white, black);
     // The banner: chequered on both faces, two rows of squares.
-    const int cols = std::max(4, int(width / 0.5f)), rows = 2;
+    const int cols = std::clamp(int(width / 0.5f), 4, 128), rows = 2;
     const float sq = width / float(cols), y0 = height;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -575,7 +578,7 @@ void FinishGateComponent::onCreated() {
         }
     const size_t solid = s.indexCount();
     // The line on the ground, chequered too: painted, not solid.
-    const int lineCols = std::max(4, int(width / 0.6f));
+    const int lineCols = std::clamp(int(width / 0.6f), 4, 128);
     const float lsq = width / float(lineCols);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < lineCols; ++c) {
@@ -624,7 +627,11 @@ void PropScatterComponent::onCreated() {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     const float length = path.back().along;
     size_t k = 0;
-    for (float d = spacing * 0.5f; d <= length && int(copies_.size()) < limit; d += spacing) {
+    // However the scene sets them, a scatter makes at most 5,000 copies, at least 10 cm apart.
+    const int most = std::clamp(limit, 0, 5000);
+    const float every = std::max(spacing, 0.1f);
+    int tries = 0;
+    for (float d = every * 0.5f; d <= length && int(copies_.size()) < most && tries < 2 * most; d += every, ++tries) {
         while (k + 2 < path.size() && path[k + 1].along < d)
             ++k;
         const RoadSample& a = path[k];
@@ -634,7 +641,7 @@ void PropScatterComponent::onCreated() {
         glm::vec3 f = glm::mix(a.forward, b.forward, u);
         glm::vec3 right = glm::mix(a.right, b.right, u);
         for (float side : bothSides ? std::vector<float>{-1, 1} : std::vector<float>{1}) {
-            if (int(copies_.size()) >= limit) break;
+            if (int(copies_.size()) >= most) break;
             const float across = side * offset + jitter * unit(rng);
             const float ahead = jitter * unit(rng);
             glm::vec3 p = centre + right * across + glm::normalize(glm::vec3(f.x, 0, f.z) + glm::vec3(0, 0, 1e-6f)) * ahead;

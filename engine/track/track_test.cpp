@@ -163,6 +163,11 @@ constexpr const char* kBadPieces = R"(objects:
     components:
       - type: Road
         points: [[10, 0, 0], [10, 0, 20]]
+  - name: Runway
+    components:
+      - type: Road
+        points: [[40, 0, 0], [40, 0, 20]]
+        width: 500
 )";
 
 TEST_F(GameTest, ABadPieceIsALocatedErrorAndBuildsNothing) {
@@ -184,8 +189,10 @@ TEST_F(GameTest, ABadPieceIsALocatedErrorAndBuildsNothing) {
     EXPECT_TRUE(has("errors.yaml:8: object 'NoWidth', component 'Road', field 'width': width is 0"))
         << ::testing::PrintToString(errors);
     EXPECT_TRUE(has("object 'Puddle', component 'Hazard', field 'kind'")) << ::testing::PrintToString(errors);
-    EXPECT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
-    for (const char* name : {"OnePoint", "NoWidth", "Puddle"}) {
+    EXPECT_TRUE(has("object 'Runway', component 'Road', field 'width': width is 500; a road is at most 100 m wide"))
+        << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors.size(), 4u) << ::testing::PrintToString(errors);
+    for (const char* name : {"OnePoint", "NoWidth", "Puddle", "Runway"}) {
         host::Object o = find(name);
         EXPECT_EQ(o.get<render::MeshRendererComponent>(), nullptr) << name;
         EXPECT_EQ(o.get<physics::ColliderComponent>(), nullptr) << name;
