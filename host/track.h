@@ -15,7 +15,8 @@ struct RoadPoint {
 };
 
 // The point of any road of the scene nearest to `world` when seen from above, with the road's
-// frame there. False, leaving `out` alone, when the scene has no road.
+// frame there; where roads pass over one another, the one nearest in height wins. False, leaving
+// `out` alone, when the scene has no road.
 bool nearestRoadPoint(Vec3 world, RoadPoint& out);
 
 } // namespace host::track

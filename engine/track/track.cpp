@@ -672,6 +672,14 @@ void TrackService::componentDestroyed(host::Component* c) {
     std::erase(roads_, c);
 }
 
+namespace {
+// How near a road point is to the asked point: the level distance, and beyond a couple of metres
+// of height the climb too, so that where a bridge crosses a road the one at the asker's height wins.
+float nearness(float level, float height) {
+    return level + 2.0f * std::max(std::fabs(height) - 2.0f, 0.0f);
+}
+} // namespace
+
 bool nearestOnPath(const std::vector<RoadSample>& path, float halfWidth, glm::vec3 w, host::track::RoadPoint& out) {
     if (path.size() < 2) return false;
     float best = std::numeric_limits<float>::infinity();
@@ -680,8 +688,9 @@ bool nearestOnPath(const std::vector<RoadSample>& path, float halfWidth, glm::ve
         const glm::vec2 p(w.x, w.z), d = b - a;
         const float u = std::clamp(glm::dot(p - a, d) / std::max(glm::dot(d, d), 1e-9f), 0.0f, 1.0f);
         const float dist = glm::length(p - (a + d * u));
-        if (dist >= best) continue;
-        best = dist;
+        const float score = nearness(dist, w.y - glm::mix(path[k].centre.y, path[k + 1].centre.y, u));
+        if (score >= best) continue;
+        best = score;
         out.point = h(glm::mix(path[k].centre, path[k + 1].centre, u));
         out.forward = h(glm::normalize(glm::mix(path[k].forward, path[k + 1].forward, u)));
         out.up = h(glm::normalize(glm::mix(path[k].up, path[k + 1].up, u)));
@@ -694,11 +703,14 @@ bool nearestOnPath(const std::vector<RoadSample>& path, float halfWidth, glm::ve
 bool TrackService::nearest(host::Vec3 world, host::track::RoadPoint& out) const {
     bool found = false;
     host::track::RoadPoint best, each;
-    best.distance = std::numeric_limits<float>::infinity();
+    float bestScore = std::numeric_limits<float>::infinity();
     for (const RoadComponent* r : roads_) {
         if (!r->object().activeInHierarchy()) continue;
-        if (nearestOnPath(r->path(), r->halfWidth(), g(world), each) && each.distance < best.distance) {
+        if (!nearestOnPath(r->path(), r->halfWidth(), g(world), each)) continue;
+        const float score = nearness(each.distance, world.y - each.point.y);
+        if (score < bestScore) {
             best = each;
+            bestScore = score;
             found = true;
         }
     }
@@ -712,8 +724,11 @@ bool TrackService::nearest(host::Vec3 world, host::track::RoadPoint& out) const 
             const float u = std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f);
             const glm::vec2 q = a + d * u;
             const float dist = glm::length(p - q);
-            if (dist >= best.distance) continue;
+            if (dist >= bestScore) continue;
             const float y = landHeight(*t, {q.x, 0, q.y});
+            const float score = nearness(dist, world.y - y);
+            if (score >= bestScore) continue;
+            bestScore = score;
             const glm::vec2 dir = glm::normalize(d);
             const float ahead = 2.0f;
             const float y2 = landHeight(*t, {q.x + dir.x * ahead, 0, q.y + dir.y * ahead});

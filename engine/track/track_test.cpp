@@ -170,6 +170,16 @@ constexpr const char* kBadPieces = R"(objects:
         width: 500
 )";
 
+TEST_F(RoadScene, WhereABridgeCrossesARoadEachIsTheNearestAtItsOwnHeight) {
+    host::track::RoadPoint r;
+    ASSERT_TRUE(host::track::nearestRoadPoint({300.5f, 7, 0.5f}, r));
+    EXPECT_NEAR(r.point.y, 6, 0.01f) << "on the bridge";
+    EXPECT_NEAR(std::fabs(r.forward.z), 1, 1e-3f);
+    ASSERT_TRUE(host::track::nearestRoadPoint({300.5f, 1, 0.5f}, r));
+    EXPECT_NEAR(r.point.y, 0, 0.01f) << "under it";
+    EXPECT_NEAR(std::fabs(r.forward.x), 1, 1e-3f);
+}
+
 TEST_F(GameTest, ABadPieceIsALocatedErrorAndBuildsNothing) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("gw-track-" + std::to_string(::getpid()));
