@@ -211,17 +211,19 @@ TEST_F(RecoveryTest, ACarRolledOverOnAHillsideComesBackToTheRoad) {
     EXPECT_LT((car.transform().position() - stood).length(), 4.0f) << "back at its last stand";
 }
 
-TEST_F(RecoveryTest, OnTheFreeDriveHillsTheCarComesBackToTheTrack) {
+TEST_F(RecoveryTest, OnTheFreeDriveHillsTheCarAndTheExcavatorComeBackToTheTrack) {
     load("freedrive");
-    host::Object car = find("Car");
-    auto* rec = car.get<Recovery>();
     frames(60);
-    ASSERT_TRUE(rec->hasStood()) << "the car starts on the track";
-    rollOver(car, steepestSlope(car.transform().position(), 40, 120));
-    frames(240);
-    EXPECT_FALSE(rec->standing());
-    rec->rescue();
-    expectRescued(car, "free drive");
+    for (const char* name : {"Car", "Excavator"}) {
+        host::Object v = find(name);
+        auto* rec = v.get<Recovery>();
+        ASSERT_TRUE(rec->hasStood()) << name << " starts on the track";
+        rollOver(v, steepestSlope(v.transform().position(), 40, 120));
+        frames(240);
+        EXPECT_FALSE(rec->standing()) << name;
+        rec->rescue();
+        expectRescued(v, std::string("free drive, ") + name);
+    }
 }
 
 TEST_F(RecoveryTest, BeforeItHasStoodAnywhereARescuePutsItBackWhereTheSceneStartedIt) {
