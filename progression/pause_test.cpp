@@ -133,23 +133,30 @@ TEST(Pause, APointsLevelKeepsEscapeForTheMenu) {
 TEST(Back, EachKindOfSceneHasItsWayBack) {
     struct Case {
         const char* what;
-        std::string scene;     // where Escape is pressed
-        std::string goesTo;    // the scene after it ("" when the scene stays)
-        std::string asks;      // the panel that shows instead
+        std::string scene;  // where Escape is pressed
+        std::string goesTo; // the scene after it ("" when the scene stays)
+        std::string asks;   // the panel that shows instead
+        bool pauses;
     };
     const std::vector<Case> cases = {
-        {"the settings go back to the menu", "settings", "menu", ""},
-        {"a sample goes back to the settings", "samples/joysticks", "settings", ""},
-        {"another sample too", "samples/robot_arm", "settings", ""},
-        {"the menu asks whether to quit", "menu", "", "QuitPanel"},
+        {"the settings go back to the menu", "settings", "menu", "", false},
+        {"a sample goes back to the settings", "samples/joysticks", "settings", "", false},
+        {"another sample too", "samples/robot_arm", "settings", "", false},
+        {"the menu asks whether to quit", "menu", "", "QuitPanel", false},
+        {"a level pauses", "level1", "", "PausePanel", true},
+        {"the excavator's level pauses", "level3", "", "PausePanel", true},
+        {"the garage pauses", "garage", "", "PausePanel", true},
+        {"free drive pauses", "freedrive", "", "PausePanel", true},
+        {"a points level goes to the menu, as it always has", "level2", "menu", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        resetScore();
         Game g;
-        for (const char* s : {"settings", "samples/joysticks", "samples/robot_arm"}) {
-            std::filesystem::create_directories(g.assets() / "scenes" / "samples");
+        std::filesystem::create_directories(g.assets() / "scenes" / "samples");
+        for (const char* s : {"settings", "samples/joysticks", "samples/robot_arm", "level1", "level2", "level3",
+                              "garage", "freedrive"})
             g.scene(s, std::string(s) + ".yaml");
-        }
         g.start(c.scene);
         g.frames(2);
         escape(g);
@@ -158,8 +165,14 @@ TEST(Back, EachKindOfSceneHasItsWayBack) {
         if (!c.asks.empty()) {
             EXPECT_TRUE(g.canvasOn(c.asks));
         }
+        EXPECT_EQ(g.e().paused(), c.pauses);
         EXPECT_FALSE(g.e().quitRequested());
+        if (c.pauses) {
+            escape(g);
+            EXPECT_FALSE(g.e().paused()) << "Back again resumes";
+        }
     }
+    resetScore();
 }
 
 TEST(Back, TheMenusQuestionQuitsOrStays) {

@@ -44,12 +44,9 @@ void registerProgression(host::Registry& r) {
         .optional()
         .field("sensitivity", &PlayerChoices::sensitivity)
         .optional()
-        .field("excavatorLabel", &PlayerChoices::excavatorLabel)
-        .optional()
         .operation("nextLanguage", &PlayerChoices::nextLanguage)
         .operation("nextSteering", &PlayerChoices::nextSteering)
-        .operation("setSensitivity", &PlayerChoices::setSensitivity)
-        .operation("nextExcavatorControls", &PlayerChoices::nextExcavatorControls);
+        .operation("setSensitivity", &PlayerChoices::setSensitivity);
 
     r.component<BackKey>("BackKey")
         .field("scene", &BackKey::scene)
