@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/world/component_list.h"
 #include "engine/world/world.h"
 #include "host/component.h"
 #include "host/types.h"
@@ -70,7 +71,7 @@ class NavService : public Service, public System {
     Engine& engine_;
     std::unique_ptr<NavMesh> mesh_;
     bool built_ = false;
-    std::vector<host::Id> agents_;
+    ComponentList<NavAgentComponent> agents_;
 };
 
 } // namespace nav

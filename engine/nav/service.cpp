@@ -97,7 +97,7 @@ NavService* NavService::current() {
 }
 
 void NavService::track(NavAgentComponent& agent) {
-    if (std::find(agents_.begin(), agents_.end(), agent.id()) == agents_.end()) agents_.push_back(agent.id());
+    agents_.add(&agent);
 }
 
 NavMesh* NavService::mesh() {
@@ -116,11 +116,10 @@ void NavService::build() {
 
     // The agents say how much room the mesh keeps: the widest and tallest of them.
     float radius = 0, height = 0;
-    for (host::Id id : agents_)
-        if (auto* a = dynamic_cast<NavAgentComponent*>(w.component(id))) {
-            radius = std::max(radius, a->radius);
-            height = std::max(height, a->height);
-        }
+    for (NavAgentComponent* a : agents_) {
+        radius = std::max(radius, a->radius);
+        height = std::max(height, a->height);
+    }
     if (height <= 0) height = 2;
 
     Geometry g;
@@ -372,9 +371,8 @@ float NavService::remainingDistance(const NavAgentComponent& agent) const {
 void NavService::fixedStep(float dt) {
     World& w = engine_.world();
     if (!built_ && !agents_.empty()) build();
-    for (host::Id id : agents_) {
-        auto* a = dynamic_cast<NavAgentComponent*>(w.component(id));
-        if (!a || !a->hasDestination || !w.activeAndEnabled(a)) continue;
+    for (NavAgentComponent* a : agents_) {
+        if (!a->hasDestination || !w.activeAndEnabled(a)) continue;
         const host::Id object = w.ownerOf(a);
         host::Vec3 at = w.worldPosition(object);
         float budget = std::max(a->speed, 0.0f) * dt;
@@ -416,8 +414,7 @@ void NavService::endFrame(float) {
 }
 
 void NavService::componentDestroyed(host::Component* c) {
-    if (!dynamic_cast<NavAgentComponent*>(c)) return;
-    agents_.erase(std::remove(agents_.begin(), agents_.end(), c->id()), agents_.end());
+    if (!agents_.remove(c) && !dynamic_cast<NavAgentComponent*>(c)) return;
     if (agents_.empty()) {
         // The scene that needed the mesh is going; the next one builds its own.
         mesh_.reset();

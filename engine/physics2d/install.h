@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/world/component_list.h"
 #include "engine/world/world.h"
 #include "host/component.h"
 #include "host/types.h"
@@ -90,7 +91,7 @@ class Physics2dService : public Service, public System {
 
     Engine& engine_;
     std::unique_ptr<b2World> world_;
-    std::vector<host::Id> bodies_; // component ids, in creation order
+    ComponentList<Body2DComponent> bodies_; // in creation order
     int ownBodies_ = 0;            // still bodies of shapes without a Body2D
 };
 

@@ -80,7 +80,7 @@ void Physics2dService::realize(Body2DComponent& c) {
     def.fixedRotation = c.fixedRotation;
     def.enabled = w.record(object) ? w.record(object)->activeInHierarchy : true;
     c.body = world_->CreateBody(&def);
-    bodies_.push_back(c.id());
+    bodies_.add(&c);
     w.watchTransform(object, true);
     // Shapes created before their body move over to it.
     for (host::Component* other : w.componentsOf(object))
@@ -154,15 +154,13 @@ void Physics2dService::attachShape(Shape2DComponent& c, b2Body* body, host::Id o
 
 void Physics2dService::fixedStep(float dt) {
     World& w = engine_.world();
-    for (host::Id id : bodies_)
-        if (auto* b = dynamic_cast<Body2DComponent*>(w.component(id))) {
-            b->lastStepTorque = b->pendingTorque;
-            b->pendingTorque = 0;
-        }
+    for (Body2DComponent* b : bodies_) {
+        b->lastStepTorque = b->pendingTorque;
+        b->pendingTorque = 0;
+    }
     world_->Step(dt, kVelocityIterations, kPositionIterations);
-    for (host::Id id : bodies_) {
-        auto* b = dynamic_cast<Body2DComponent*>(w.component(id));
-        if (!b || !b->body || b->body->GetType() == b2_staticBody || !b->body->IsEnabled()) continue;
+    for (Body2DComponent* b : bodies_) {
+        if (!b->body || b->body->GetType() == b2_staticBody || !b->body->IsEnabled()) continue;
         const host::Id object = w.ownerOf(b);
         const b2Vec2 p = b->body->GetPosition();
         const float z = w.worldPosition(object).z;
@@ -203,7 +201,7 @@ void Physics2dService::componentDestroyed(host::Component* c) {
             engine_.world().watchTransform(engine_.world().ownerOf(c), false);
         }
         b->body = nullptr;
-        bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b->id()), bodies_.end());
+        bodies_.remove(b);
     } else if (auto* s = dynamic_cast<Shape2DComponent*>(c)) {
         if (s->ownBody) {
             world_->DestroyBody(s->ownBody);
