@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 #include <glm/geometric.hpp>
@@ -103,12 +104,13 @@ struct Renderer::Gpu {
     std::vector<Instance> instances;
     std::vector<UiVertex> uiVerts;
     TextureId uiTexture = 0;
+    bool meshProgramFailed = false;
 };
 
 Renderer::Renderer() : gpu_(std::make_unique<Gpu>()) {}
 
 Renderer::~Renderer() {
-    if (!gpu_ || !gpu_->mesh.id) return;
+    if (!gpu_ || !gpu_->ui.id) return;
     Gpu& g = *gpu_;
     for (GpuMesh& m : g.meshes) {
         glDeleteVertexArrays(1, &m.vao);
@@ -133,8 +135,9 @@ Renderer::~Renderer() {
 
 bool Renderer::init(std::string& error) {
     Gpu& g = *gpu_;
-    if (!link(g.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
-        !link(g.shadow, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+    // The mesh program, much the largest, is linked when a camera first sees a mesh: a menu or a
+    // 2D scene starts without paying for it.
+    if (!link(g.shadow, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
         !link(g.sky, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !link(g.ui, shaders::kUiVertex, shaders::kUiFragment, error))
         return false;
@@ -488,6 +491,12 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
         glEnable(GL_CULL_FACE);
     }
 
+    if ((opaque.empty() && transparent.empty()) || !meshProgram()) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width_, height_);
+        stats_.cameraMilliseconds += msSince(started);
+        return;
+    }
     glUseProgram(g.mesh.id);
     glUniformMatrix4fv(g.mesh.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(g.mesh.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -523,6 +532,18 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
     stats_.cameraMilliseconds += msSince(started);
+}
+
+bool Renderer::meshProgram() {
+    Gpu& g = *gpu_;
+    if (g.mesh.id) return true;
+    if (g.meshProgramFailed) return false;
+    std::string error;
+    if (link(g.mesh, shaders::kMeshVertex, shaders::kMeshFragment, error)) return true;
+    // Shaders are checked by the tests; a driver that still refuses this one draws no meshes.
+    g.meshProgramFailed = true;
+    std::fprintf(stderr, "%s; meshes are not drawn\n", error.c_str());
+    return false;
 }
 
 void Renderer::uiQuad(TextureId texture, const UiVertex corners[4]) {

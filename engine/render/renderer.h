@@ -133,6 +133,8 @@ class Renderer {
     int height() const { return height_; }
 
   private:
+    // Links the mesh program on first use; false (said once) when the driver refuses it.
+    bool meshProgram();
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     std::vector<DrawItem> items_;
