@@ -274,8 +274,8 @@ TEST_F(Language, ASwitchInTheSettingsChangesTheMenuAndTheHeadsUpDisplay) {
     engine->frame(1.0f / 60);
     EXPECT_EQ(label("Hud/Start/Text"), "Çalıştır");
     EXPECT_EQ(label("Hud/Pause/Text"), "Duraklat");
-    EXPECT_EQ(label("Hud/Hint"), "1. bölüm: römorku kapıdan geçir, kanallara dikkat et!");
-    EXPECT_EQ(label("CrashPanel/Panel/Title"), "Kanala düştün");
+    EXPECT_EQ(label("Hud/Hint"), "1. bölüm: römorku set yolundan kapıya götür. Bataklığa dikkat!");
+    EXPECT_EQ(label("CrashPanel/Panel/Title"), "Bataklığa düştün");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "progression/level_select.h"
 #include "progression/score.h"
 #include "progression/test_game.h"
+#include "progression/tests/routes.h"
 #include "vehicles/araba_script.h"
 
 namespace {
@@ -36,27 +37,28 @@ int play(Game& g, std::vector<std::string> args) {
 std::vector<bool> locked(Game& g) {
     auto* menu = g.get<LevelKilitSistemi>("Menu");
     std::vector<bool> out;
+    if (!menu) return out;
     for (const host::Image& i : menu->Leveller)
         out.push_back(i.sprite() == menu->kilittexture);
     return out;
 }
 
+// The menu part through the program's own loop and a scripted input; then the drive, which follows
+// the causeway's bends as a player steers them, by the test driver in the same engine.
 TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
     Game g;
     g.scene("level1", "level1.yaml");
-    const std::string road =
-        script(g, "road.input",
-               "# level 2 is refused, level 1 is opened\n"
-               "10 tap MenuCanvas/Levels/level2\n"
-               "20 tap MenuCanvas/Levels/level1\n"
-               "# the engine starts, and the rig runs straight down the road to the gate\n"
-               "60 tap Hud/Start\n"
-               "190 key down Up\n"
-               "1500 key up Up\n"
-               "1560 tap FinishPanel/okey\n");
+    const std::string menu = script(g, "menu.input",
+                                    "# level 2 is refused, level 1 is opened\n"
+                                    "10 tap MenuCanvas/Levels/level2\n"
+                                    "20 tap MenuCanvas/Levels/level1\n");
 
     g.start("menu");
-    ASSERT_EQ(play(g, {"--input", road}), 0);
+    ASSERT_EQ(play(g, {"--input", menu, "--frames", "40"}), 0);
+    ASSERT_EQ(g.e().sceneName(), "level1");
+    ASSERT_GT(progression::testing::winLevel1(g), 0);
+    g.tap("FinishPanel/okey");
+    g.frames(2);
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_EQ(g.info(), std::vector<std::string>{"level açık değil"});
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
@@ -103,14 +105,12 @@ TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
     Game g;
     g.scene("level2", "level2.yaml");
     g.start("level2");
-    // Straight down the quay: the car shoves the line of crates into the bay; the win asks for one
-    // advert, which closes by itself before the finish panel's button is pressed.
-    const std::string shove = script(g, "shove.input",
-                                     "5 tap Hud/Start\n"
-                                     "130 key down Up\n"
-                                     "1000 key up Up\n"
-                                     "1100 tap FinishPanel/okey\n");
-    ASSERT_EQ(play(g, {"--scene", "level2", "--input", shove}), 0);
+    // Lane by lane the car shoves the crates into the bay; the win asks for one advert, which
+    // closes by itself before the finish panel's button is pressed.
+    ASSERT_GT(progression::testing::winLevel2(g), 0);
+    g.frames(100);
+    g.tap("FinishPanel/okey");
+    g.frames(2);
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_EQ(g.info(), std::vector<std::string>(5, "1 points added"));
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
@@ -138,15 +138,9 @@ TEST(LevelRoad, LevelThreeIsWonByPushingItsBouldersIntoTheCrushersBay) {
     Game g;
     g.scene("level3", "level3.yaml");
     // The loader comes down to the ground and its bucket levels while the engine starts; then the
-    // machine runs straight down the haul road with the boulders before it.
-    const std::string push = script(g, "push.input",
-                                    "5 hold Hud/LoaderSol 300\n"
-                                    "5 hold Hud/ScoopSag 60\n"
-                                    "5 tap Hud/Start\n"
-                                    "320 key down Up\n"
-                                    "1100 key up Up\n");
+    // machine pushes each pair of boulders in from behind.
     g.start("level3");
-    ASSERT_EQ(play(g, {"--scene", "level3", "--input", push}), 0);
+    ASSERT_GT(progression::testing::winLevel3(g), 0);
     EXPECT_TRUE(g.canvasOn("FinishPanel"));
     EXPECT_FALSE(g.canvasOn("Hud"));
     EXPECT_TRUE(g.frozen("Excavator"));
@@ -182,26 +176,21 @@ TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
     g.scene("level1", "level1.yaml");
     g.scene("level2", "level2.yaml");
     g.scene("level3", "level3.yaml");
-    const std::string session = script(g, "session.input",
-                                       "20 tap MenuCanvas/Levels/level1\n"
-                                       "60 tap Hud/Start\n"
-                                       "190 key down Up\n"
-                                       "1500 key up Up\n"
-                                       "1560 tap FinishPanel/okey\n"
-                                       "1600 tap MenuCanvas/Levels/level2\n"
-                                       "1640 tap Hud/Start\n"
-                                       "1770 key down Up\n"
-                                       "2640 key up Up\n"
-                                       "2740 tap FinishPanel/okey\n"
-                                       "2780 tap MenuCanvas/Levels/level3\n"
-                                       "2790 hold Hud/LoaderSol 300\n"
-                                       "2790 hold Hud/ScoopSag 60\n"
-                                       "2790 tap Hud/Start\n"
-                                       "3110 key down Up\n"
-                                       "3890 key up Up\n"
-                                       "3950 tap FinishPanel/okey\n");
     g.start("menu");
-    ASSERT_EQ(play(g, {"--input", session}), 0);
+    g.frames(20);
+    // Each level opened from the menu and won as a player wins it, then back to the menu.
+    using progression::testing::winLevel1;
+    using progression::testing::winLevel2;
+    using progression::testing::winLevel3;
+    for (auto [level, win] : {std::pair{"level1", &winLevel1}, {"level2", &winLevel2}, {"level3", &winLevel3}}) {
+        SCOPED_TRACE(level);
+        g.tap(std::string("MenuCanvas/Levels/") + level);
+        g.frames(2);
+        ASSERT_EQ(g.e().sceneName(), level);
+        ASSERT_GT(win(g), 0);
+        g.tap("FinishPanel/okey");
+        g.frames(2);
+    }
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_EQ(g.unlockKeys(), (std::vector<std::string>{"level2=1", "level3=1", "level4=1"}));
     EXPECT_EQ(g.stored("toplammsayi"), 0);

@@ -136,4 +136,9 @@ void RockDelivery::onTriggerEntered(host::Object other) {
     if (countLabel) countLabel.setText(std::to_string(count));
 }
 
+void RockDelivery::retry() {
+    host::store::write(keys::kDeliveryCount, 0);
+    host::scene::load(host::scene::currentIndex());
+}
+
 } // namespace progression

@@ -92,6 +92,10 @@ class RockDelivery : public host::Component {
 
     void onFirstFrame() override;
     void onTriggerEntered(host::Object other) override;
+    // A retry of a delivery level: the stored count goes back to 0 (the rocks are back where the
+    // level put them, so what was delivered before does not count again), and the level loads
+    // afresh by its place in the scene list.
+    void retry();
 
   private:
     std::vector<host::Id> delivered_;

@@ -14,7 +14,9 @@
 namespace progression::testing {
 
 // One stretch of a drive: head for `to` (only x and z count) at `speed` metres a second,
-// forwards, or backwards when the speed is negative; the leg is done within `reach` metres.
+// forwards, or backwards when the speed is negative; the leg is done within `reach` metres of
+// `to`, or once the vehicle has gone past it along the leg (so a point it cannot turn onto
+// tightly enough is not circled for ever).
 struct Leg {
     host::Vec3 to;
     float speed = 8;
@@ -35,6 +37,7 @@ class Pilot {
     // frames it took, or -1 when `limit` frames ran out first.
     int drive(const std::vector<Leg>& legs, int limit, const std::function<bool()>& done = {}) {
         size_t leg = 0;
+        host::Vec3 from = g_.at(vehicle_).transform().position();
         for (int frame = 0; frame < limit; ++frame) {
             if (done && done()) return frame;
             if (leg == legs.size()) {
@@ -45,7 +48,10 @@ class Pilot {
             const host::Vec3 p = t.position();
             const host::Vec3 to = legs[leg].to;
             const float dx = to.x - p.x, dz = to.z - p.z;
-            if (std::sqrt(dx * dx + dz * dz) < legs[leg].reach) {
+            const float lx = to.x - from.x, lz = to.z - from.z;
+            const bool past = lx * dx + lz * dz < 0; // beyond `to`, seen along the leg
+            if (std::sqrt(dx * dx + dz * dz) < legs[leg].reach || past) {
+                from = to;
                 ++leg;
                 continue;
             }

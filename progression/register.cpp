@@ -149,5 +149,6 @@ void registerProgression(host::Registry& r) {
 
     r.component<RockDelivery>("RockDelivery")
         .field("countLabel", &RockDelivery::countLabel)
-        .optional(); // a level without a read-out of its count
+        .optional() // a level without a read-out of its count
+        .operation("retry", &RockDelivery::retry);
 }
