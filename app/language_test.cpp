@@ -274,7 +274,7 @@ TEST_F(Language, ASwitchInTheSettingsChangesTheMenuAndTheHeadsUpDisplay) {
     engine->frame(1.0f / 60);
     EXPECT_EQ(label("Hud/Start/Text"), "Çalıştır");
     EXPECT_EQ(label("Hud/Pause/Text"), "Duraklat");
-    EXPECT_EQ(label("Hud/Hint"), "1. bölüm: römorku set yolundan kapıya götür. Bataklığa dikkat!");
+    EXPECT_EQ(label("Hud/Hint"), "1. bölüm: römorku set yolundan götür. Bataklığa dikkat!");
     EXPECT_EQ(label("CrashPanel/Panel/Title"), "Bataklığa düştün");
 }
 
