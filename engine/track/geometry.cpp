@@ -38,6 +38,12 @@ void ShapeBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm:
     mesh_.indices.insert(mesh_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+void ShapeBuilder::reserve(size_t quads) {
+    mesh_.vertices.reserve(mesh_.vertices.size() + quads * 4);
+    mesh_.colours.reserve(mesh_.colours.size() + quads * 4);
+    mesh_.indices.reserve(mesh_.indices.size() + quads * 6);
+}
+
 void ShapeBuilder::box(glm::vec3 centre, glm::vec3 ax, glm::vec3 ay, glm::vec3 az, glm::vec3 half, glm::vec4 colour) {
     const glm::vec3 axes[3] = {ax * half.x, ay * half.y, az * half.z};
     // Each face: its outward axis and two axes in it ordered so that u × v points outward.
@@ -209,6 +215,8 @@ void buildRoad(ShapeBuilder& out, const std::vector<RoadSample>& path, const Roa
     if (s.bridge) edge({deckEdge, bottom}, {-deckEdge, bottom}, Under);
 
     auto place = [](const RoadSample& r, glm::vec2 q) { return r.centre + r.right * q.x + r.up * q.y; };
+    // Room for every face: the section's, the patterns cut into it (a few per segment) and the barriers'.
+    out.reserve((path.size() - 1) * (section.size() + (solidOnly ? 0 : 8) + (s.barrierHeight > 0 ? 6 : 0)));
     for (size_t k = 0; k + 1 < path.size(); ++k) {
         const RoadSample& r0 = path[k];
         const RoadSample& r1 = path[k + 1];

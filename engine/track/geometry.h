@@ -26,6 +26,7 @@ class ShapeBuilder {
     // A level box (axes are the world's, turned by `yawDegrees` about y).
     void box(glm::vec3 centre, glm::vec3 half, glm::vec4 colour, float yawDegrees = 0);
     size_t indexCount() const { return mesh_.indices.size(); }
+    void reserve(size_t quads);
     // The mesh, its vertices moved by `toLocal` (world to the piece's own axes), bounds filled in.
     render::MeshData finish(const glm::mat4& toLocal = glm::mat4(1));
 

@@ -273,7 +273,12 @@ void RoadComponent::onCreated() {
                     target[i] = centreY + right.y * lateral - 0.25f;
                 }
         }
-        const glm::vec2 lo(c.x, c.z), hi(c.x + t.size.x, c.z + t.size.z);
+        // Only the land within reach of the road is visited.
+        glm::vec2 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+        for (const RoadSample& r : path_) {
+            lo = glm::min(lo, glm::vec2(r.centre.x, r.centre.z) - glm::vec2(reach));
+            hi = glm::max(hi, glm::vec2(r.centre.x, r.centre.z) + glm::vec2(reach));
+        }
         pressLand(t, lo, hi, [&](glm::vec3 p, float& height, float& weight, bool& cover) {
             const int x = int(std::lround((p.x - c.x) / sx)), z = int(std::lround((p.z - c.z) / sz));
             const size_t i = size_t(z) * size_t(n) + size_t(x);
@@ -289,17 +294,15 @@ void RoadComponent::onCreated() {
         if (terrain::TerrainComponent* t = terrainUnder(p)) return landHeight(*t, p);
         return p.y - 10.0f;
     };
+    // Drawn with its paint; touched as the same surfaces without the cuts the paint needs.
     ShapeBuilder shape, solid;
     buildRoad(shape, path_, s, ground);
+    buildRoad(solid, path_, s, ground, true);
     const glm::mat4 toLocal = glm::inverse(world);
-    render::MeshData touched;
-    if (s.markings) {
-        buildRoad(solid, path_, s, ground, true);
-        touched = solid.finish(toLocal);
-    }
+    const render::MeshData touched = solid.finish(toLocal);
     const size_t indices = shape.indexCount();
     // Asphalt: grained by the renderer; the road's own paint is in its mesh.
-    attachShape(*this, shape.finish(toLocal), indices, true, s.markings ? &touched : nullptr, "asphalt");
+    attachShape(*this, shape.finish(toLocal), indices, true, &touched, "asphalt");
     if (TrackService* ts = TrackService::current()) ts->add(this);
 }
 
