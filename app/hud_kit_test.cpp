@@ -58,7 +58,10 @@ TEST_F(HudKit, EachHudDrivesTheVehicleItsCopyNames) {
         host::Object vehicle = at(c.vehicle);
         const host::Id drive = vehicle.get<vehicles::ArabaScript>()->id();
         EXPECT_EQ(firstTarget(hud + "/Start"), drive);
-        EXPECT_EQ(firstTarget(hud + "/Stop"), drive);
+        // Stop goes through the button's own component, which tells the player when it is refused.
+        auto* stop = on<vehicles::EngineStopButton>(hud + "/Stop");
+        EXPECT_EQ(firstTarget(hud + "/Stop"), stop->id());
+        EXPECT_EQ(stop->car->id(), drive);
         auto* lights = on<engine::ui::ToggleComponent>(hud + "/Lights");
         ASSERT_FALSE(lights->onValueChanged.empty());
         EXPECT_EQ(lights->onValueChanged.front().target, drive);

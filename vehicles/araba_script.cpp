@@ -114,12 +114,7 @@ host::TimedSequence ArabaScript::ArabayiCalistir() {
 }
 
 void ArabaScript::ArabayiDurdur() {
-    if (!arabaCalisiyorMu) return;
-    if (!(r.velocity().length() < 0.25f)) {
-        // The engine only stops at a standstill; the player sees why the press did nothing.
-        host::app::showMessage(host::strings::text("hud.slow_down"));
-        return;
-    }
+    if (!arabaCalisiyorMu || !(r.velocity().length() < 0.25f)) return;
     arabaCalisiyorMu = false;
     kontakCevrildi = false;
     arkaIsiklar.setActive(false);
@@ -150,6 +145,13 @@ EngineStateButton::State EngineStateButton::state() const {
     if (!car) return State::Off;
     if (car->ArabaCalisiyorMu()) return State::Running;
     return car->kontakCevrildi ? State::Starting : State::Off;
+}
+
+void EngineStopButton::press() {
+    if (!car) return;
+    car->ArabayiDurdur();
+    // The engine only stops at a standstill; the player sees why the press did nothing.
+    if (car->ArabaCalisiyorMu()) host::app::showMessage(host::strings::text("hud.slow_down"));
 }
 
 void EngineStateButton::onFrame() {
@@ -197,6 +199,9 @@ void registerCar(host::Registry& reg) {
         .operation("ArabayiDurdur", &A::ArabayiDurdur)
         .operation("FarlariAc", &A::FarlariAc)
         .operation("ResetPosition", &A::ResetPosition);
+    reg.component<EngineStopButton>("EngineStopButton")
+        .field("car", &EngineStopButton::car)
+        .operation("press", &EngineStopButton::press);
     reg.component<EngineStateButton>("EngineStateButton")
         .field("car", &EngineStateButton::car)
         .field("label", &EngineStateButton::label)

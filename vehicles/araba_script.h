@@ -59,6 +59,15 @@ class ArabaScript : public host::Component {
     bool drivable_ = true;
 };
 
+// The heads-up Stop button: asks the car to stop its engine, and when the car refuses because it
+// is still moving, tells the player to slow down first.
+class EngineStopButton : public host::Component {
+  public:
+    host::Ref<ArabaScript> car;
+
+    void press();
+};
+
 // The engine's state on the heads-up Start button: off ("Start"), starting (the two seconds of
 // the ignition) or running, as the button's text and colour.
 class EngineStateButton : public host::Component {

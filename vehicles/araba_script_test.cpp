@@ -162,8 +162,6 @@ TEST_F(CarTest, TheStopIsRefusedFromAQuarterMetrePerSecondUp) {
     car->r.setVelocity({0, 0, 0.25f});
     car->ArabayiDurdur();
     EXPECT_TRUE(car->ArabaCalisiyorMu());
-    EXPECT_EQ(e.lastMessage(), "Slow down first to stop the engine") << "the player is told why";
-    e.showMessage("");
     car->r.setVelocity({0, 0, 0.24f});
     car->ArabayiDurdur();
     EXPECT_FALSE(car->ArabaCalisiyorMu());
@@ -177,6 +175,23 @@ TEST_F(CarTest, TheStopIsRefusedFromAQuarterMetrePerSecondUp) {
     // Stopping an engine that is off does nothing.
     car->ArabayiDurdur();
     EXPECT_FALSE(car->ArabaCalisiyorMu());
+}
+
+TEST_F(CarTest, TheStopButtonTellsThePlayerToSlowDownWhenTheStopIsRefused) {
+    auto* stop = make("StopButton").add<EngineStopButton>();
+    stop->car = car;
+    startEngine();
+    car->r.setVelocity({0, 0, 0.25f});
+    stop->press();
+    EXPECT_TRUE(car->ArabaCalisiyorMu());
+    EXPECT_EQ(e.lastMessage(), "Slow down first to stop the engine") << "the player is told why";
+    e.showMessage("");
+    car->r.setVelocity({0, 0, 0.24f});
+    stop->press();
+    EXPECT_FALSE(car->ArabaCalisiyorMu());
+    EXPECT_EQ(e.lastMessage(), "");
+    // Pressing Stop with the engine off says nothing.
+    stop->press();
     EXPECT_EQ(e.lastMessage(), "");
 }
 
