@@ -19,6 +19,9 @@ float steeringSensitivity() {
     if (text.empty() || r.ec != std::errc() || !std::isfinite(v)) return 1;
     return std::clamp(v, 0.5f, 2.0f);
 }
+bool excavatorSticks() {
+    return host::settings::get(kExcavator) == "sticks";
+}
 } // namespace choices
 
 void PlayerChoices::onFirstFrame() {
@@ -31,6 +34,9 @@ void PlayerChoices::show() {
     if (steeringLabel)
         steeringLabel.setText(host::strings::text(choices::steerWithButtons() ? "settings.steering_buttons"
                                                                               : "settings.steering_wheel"));
+    if (excavatorLabel)
+        excavatorLabel.setText(host::strings::text(choices::excavatorSticks() ? "settings.excavator_sticks"
+                                                                              : "settings.excavator_buttons"));
 }
 
 void PlayerChoices::nextLanguage() {
@@ -52,6 +58,11 @@ void PlayerChoices::setSensitivity(float value) {
     char text[32];
     auto r = std::to_chars(text, text + sizeof text, std::clamp(value, 0.5f, 2.0f), std::chars_format::general, 3);
     host::settings::keep(choices::kSensitivity, std::string(text, r.ptr));
+}
+
+void PlayerChoices::nextExcavatorControls() {
+    host::settings::keep(choices::kExcavator, choices::excavatorSticks() ? "buttons" : "sticks");
+    show();
 }
 
 } // namespace progression

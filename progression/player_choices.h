@@ -1,5 +1,6 @@
 // The player's choices on the settings screen beside the quality level: the language the game
-// speaks, and how a car is steered (the wheel or two buttons) and how sensitive the steering is.
+// speaks, how a car is steered (the wheel or two buttons), how sensitive the steering is, and
+// whether the excavator's arm is worked with buttons or two sticks.
 // Each choice is kept at once in the player's settings and holds from the next map on (the HUDs
 // read them, vehicles/steering_wheel.h); the language changes at once.
 #pragma once
@@ -13,12 +14,14 @@ class PlayerChoices : public host::Component {
     host::Label languageLabel;   // shows the language spoken now, in that language
     host::Label steeringLabel;   // "Wheel" or "Buttons"
     host::Slider sensitivity;    // the steering sensitivity, 0.5 to 2
+    host::Label excavatorLabel;  // "Buttons" or "Sticks"
 
     void onFirstFrame() override;
 
     void nextLanguage();
     void nextSteering();
     void setSensitivity(float value);
+    void nextExcavatorControls();
 
     void show();
 };
@@ -27,8 +30,10 @@ class PlayerChoices : public host::Component {
 namespace choices {
 inline constexpr const char* kSteering = "steering";                 // "wheel" or "buttons"
 inline constexpr const char* kSensitivity = "steering_sensitivity";  // 0.5 .. 2, 1 by default
+inline constexpr const char* kExcavator = "excavator_controls";      // "buttons" or "sticks"
 bool steerWithButtons();
 float steeringSensitivity();
+bool excavatorSticks();
 } // namespace choices
 
 } // namespace progression

@@ -44,9 +44,12 @@ void registerProgression(host::Registry& r) {
         .optional()
         .field("sensitivity", &PlayerChoices::sensitivity)
         .optional()
+        .field("excavatorLabel", &PlayerChoices::excavatorLabel)
+        .optional()
         .operation("nextLanguage", &PlayerChoices::nextLanguage)
         .operation("nextSteering", &PlayerChoices::nextSteering)
-        .operation("setSensitivity", &PlayerChoices::setSensitivity);
+        .operation("setSensitivity", &PlayerChoices::setSensitivity)
+        .operation("nextExcavatorControls", &PlayerChoices::nextExcavatorControls);
 
     r.component<BackKey>("BackKey")
         .field("scene", &BackKey::scene)

@@ -2,6 +2,7 @@
 
 #include "vehicles/actuators.h"
 #include "vehicles/araba_script.h"
+#include "vehicles/joint_stick.h"
 #include "vehicles/hydraulic_ram.h"
 #include "vehicles/legs.h"
 #include "vehicles/recovery.h"
@@ -14,6 +15,16 @@ void registerVehicles(host::Registry& r) {
     vehicles::registerSteering(r);
     vehicles::registerActuators(r);
     vehicles::registerLegs(r);
+    r.component<vehicles::JointStick>("JointStick")
+        .field("base", &vehicles::JointStick::base)
+        .field("knob", &vehicles::JointStick::knob)
+        .field("sideways", &vehicles::JointStick::sideways)
+        .field("upDown", &vehicles::JointStick::upDown)
+        .field("radius", &vehicles::JointStick::radius)
+        .field("deadZone", &vehicles::JointStick::deadZone);
+    r.component<vehicles::ExcavatorControlsChoice>("ExcavatorControlsChoice")
+        .field("buttons", &vehicles::ExcavatorControlsChoice::buttons)
+        .field("sticks", &vehicles::ExcavatorControlsChoice::sticks);
     vehicles::registerHydraulics(r);
     vehicles::registerVehicleEffects(r);
     vehicles::registerRecovery(r);
