@@ -1049,11 +1049,11 @@ struct PhysicsWorld::Impl {
             error(s.str());
             return;
         }
-        // The bodies that may be awake or were moved by code: the last step's moved ones and
-        // the ones reached since. A body asleep and untouched costs nothing here.
-        // A body Bullet moved in the last step starts this one with the velocity it ended that
-        // one with (kept by guardAndFinish); one that code reached since is read afresh; one
-        // that was asleep had none. Only the bodies that code reached have triggers to place.
+        // Only the bodies that can have changed are looked at; one asleep and untouched costs
+        // nothing. A body Bullet moved in the last step starts this one with the velocity it
+        // ended that one with (kept by guardAndFinish); one that code reached since is read
+        // afresh; one that was asleep had none. Only the bodies code reached have triggers to
+        // place before the step.
         const uint64_t now = ++stepNumber;
         reached.clear();
         reached.swap(touched);
