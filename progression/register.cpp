@@ -3,6 +3,7 @@
 #include <string>
 
 #include "progression/crash.h"
+#include "progression/game_end.h"
 #include "progression/level_finish.h"
 #include "progression/level_scripts.h"
 #include "progression/level_select.h"
@@ -149,6 +150,13 @@ void registerProgression(host::Registry& r) {
         .field("metres", &ControlLesson::metres)
         .field("done", &ControlLesson::done)
         .optional(); // a lesson whose last prompt simply goes
+
+    r.component<GameEnd>("GameEnd")
+        .field("endcanvas", &GameEnd::endcanvas)
+        .field("hud", &GameEnd::hud)
+        .field("summary", &GameEnd::summary)
+        .field("rb", &GameEnd::rb)
+        .optional(); // a last level that leaves its vehicle free behind the panel
 
     r.component<RockDelivery>("RockDelivery")
         .field("countLabel", &RockDelivery::countLabel)
