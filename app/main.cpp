@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         options.quality = *line.quality;
         options.qualityGiven = true;
     }
+    options.deviceQuality = app::deviceQuality();
     // Validation touches no progress.
     options.memoryStore = line.validate;
     engine::Engine engine(options);

@@ -25,7 +25,7 @@
 #include "engine/physics2d/install.h"
 #define GW_HAS_PHYSICS2D 1
 #endif
-#if __has_include("engine/nav/install.h")
+#if __has_include("engine/nav/install.h") && !defined(GW_WITHOUT_NAV)
 #include "engine/nav/install.h"
 #define GW_HAS_NAV 1
 #endif

@@ -1,6 +1,8 @@
 // How the program runs once the engine stands: headless with a fixed delta, or in a window.
 #pragma once
 
+#include <optional>
+
 #include "app/command_line.h"
 
 namespace engine {
@@ -18,6 +20,10 @@ bool loadScript(const CommandLine& line, engine::InputScript& script);
 int runHeadless(engine::Engine& engine, const CommandLine& line, const engine::InputScript& script);
 // Opens a window (or an offscreen surface for --screenshot) and plays until the player quits.
 int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::InputScript& script);
+
+// The quality level this platform judges right for the device on a first start, when it knows
+// better than the machine's threads and memory (a browser on a phone); none on the desktop.
+std::optional<int> deviceQuality();
 
 // Installs every engine service of the build (physics, rendering, UI, audio …): their component
 // types, handle and resource kinds, and their systems.

@@ -23,6 +23,8 @@
 
 namespace app {
 
+std::optional<int> deviceQuality() { return std::nullopt; }
+
 int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::InputScript& script) {
     engine::render::WindowOptions options;
     options.width = line.width;

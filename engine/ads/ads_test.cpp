@@ -115,5 +115,26 @@ TEST_F(Handler, AMissingHandlerIsAWarningNotACrash) {
     ASSERT_EQ(warnings.size(), 1u);
 }
 
+TEST(WebLauncher, APlatformLauncherGetsOnlyCheckedAddressesAndItsFailureIsAWarning) {
+    std::vector<std::string> warnings, launched;
+    bool works = true;
+    WebOpener web([&](const std::string& w) { warnings.push_back(w); }, "no-such-handler");
+    web.setAllowed({"https://store.example/x", "http://store.example/y"});
+    web.setLauncher([&](const std::string& a) {
+        launched.push_back(a);
+        return works;
+    });
+    EXPECT_TRUE(web.open("https://store.example/x?id=a"));
+    EXPECT_FALSE(web.open("http://store.example/y")); // configured, but not https
+    EXPECT_FALSE(web.open("https://elsewhere.example/"));
+    EXPECT_EQ(launched, std::vector<std::string>{"https://store.example/x?id=a"});
+    EXPECT_EQ(warnings.size(), 2u);
+    works = false;
+    EXPECT_FALSE(web.open("https://store.example/x"));
+    EXPECT_EQ(launched.size(), 2u);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_EQ(warnings.back(), "could not open https://store.example/x");
+}
+
 } // namespace
 } // namespace engine::ads

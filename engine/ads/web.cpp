@@ -28,6 +28,11 @@ bool WebOpener::open(const std::string& address) {
         if (warn_) warn_("refused to open " + address + ": the address is not in the game's configuration");
         return false;
     }
+    if (launcher_) {
+        if (launcher_(address)) return true;
+        if (warn_) warn_("could not open " + address);
+        return false;
+    }
     std::vector<char> handler(handler_.begin(), handler_.end()), arg(address.begin(), address.end());
     handler.push_back('\0');
     arg.push_back('\0');

@@ -20,6 +20,9 @@ class WebOpener {
         : warn_(std::move(warn)), handler_(std::move(handler)) {}
 
     void setAllowed(std::vector<std::string> addresses) { allowed_ = std::move(addresses); }
+    // Hands an address that passed the checks to the platform instead of starting the handler
+    // (the browser opens it in a new tab); the launcher answers whether it could.
+    void setLauncher(std::function<bool(const std::string&)> launcher) { launcher_ = std::move(launcher); }
     const std::vector<std::string>& allowed() const { return allowed_; }
     bool isAllowed(const std::string& address) const;
 
@@ -35,6 +38,7 @@ class WebOpener {
     std::function<void(const std::string&)> warn_;
     std::string handler_;
     std::vector<std::string> allowed_;
+    std::function<bool(const std::string&)> launcher_;
     std::vector<pid_t> children_;
 };
 

@@ -61,6 +61,9 @@ struct EngineOptions {
     // The quality came from the command line: it wins over the player's kept choice, even when
     // it equals the default.
     bool qualityGiven = false;
+    // The level the platform judges right for this device on a first start, when it knows
+    // better than the machine's threads and memory (a browser on a phone); none: from those.
+    std::optional<int> deviceQuality;
     bool editMode = false;
     // The device's language as its platform reports it ("tr_TR.UTF-8", "tr-TR", "en"); the game
     // speaks it unless the player chose another in the settings. Empty: English.

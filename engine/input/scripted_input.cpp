@@ -185,7 +185,7 @@ struct InputScriptParser {
             fail("an axis name and a value after 'axis'", "the end of the line");
             return;
         }
-        std::span<const Word> rest(words.begin() + 2, words.end());
+        std::span<const Word> rest(words.data() + 2, words.size() - 2);
         if (Input::isAxisName(join(rest))) {
             fail("a value after " + inQuotes("axis " + join(rest)), "the end of the line");
             return;

@@ -1,8 +1,13 @@
 // The OpenGL entry points the renderer uses. Linked through the vendor-neutral dispatch library,
-// so the same calls reach a windowed (GLX) or offscreen (EGL) context.
+// so the same calls reach a windowed (GLX) or offscreen (EGL) context; in the browser, WebGL2.
 #pragma once
 
+#ifdef GW_GLES
+// The browser build: OpenGL ES 3.0, which the renderer's calls keep to.
+#include <GLES3/gl3.h>
+#else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <GL/glcorearb.h>
+#endif

@@ -60,8 +60,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, WindowError& 
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -82,19 +83,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, WindowError& 
         message = std::string("could not open the window: ") + SDL_GetError();
         return nullptr;
     }
+    const char* needed = options.es ? "WebGL 2 (OpenGL ES 3.0)" : "OpenGL 3.3 core";
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = WindowError::OldOpenGl;
-        message = std::string("OpenGL 3.3 core is needed and this system does not offer it (") +
-                  SDL_GetError() + ")";
+        message = std::string(needed) + " is needed and this system does not offer it (" + SDL_GetError() + ")";
         return nullptr;
     }
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major < 3 || (major == 3 && minor < 3)) {
+    if (major < 3 || (major == 3 && minor < (options.es ? 0 : 3))) {
         error = WindowError::OldOpenGl;
-        message = "OpenGL 3.3 core is needed; this system offers " + std::to_string(major) + "." +
+        message = std::string(needed) + " is needed; this system offers " + std::to_string(major) + "." +
                   std::to_string(minor);
         return nullptr;
     }

@@ -18,6 +18,8 @@ struct WindowOptions {
     int frameCap = 60; // frames per second when vsync is off or refused; 0 = uncapped
     // Without a display, draw into an offscreen surface instead of failing.
     bool allowOffscreen = false;
+    // Ask for OpenGL ES 3.0 (a browser's WebGL2) instead of OpenGL 3.3 core.
+    bool es = false;
 };
 
 enum class WindowError { None, NoDisplay, OldOpenGl, Failed };

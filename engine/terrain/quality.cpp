@@ -127,7 +127,8 @@ void applyAtStart(Engine& engine) {
         return;
     }
     if (!error.empty()) engine.log().warning(error + "; using the level suited to this device");
-    engine.setQualityLevel(levelForThisDevice(count));
+    const auto& suggested = engine.options().deviceQuality;
+    engine.setQualityLevel(suggested ? std::clamp(*suggested, 0, std::max(count - 1, 0)) : levelForThisDevice(count));
 }
 
 } // namespace engine::quality

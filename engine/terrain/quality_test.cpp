@@ -29,10 +29,11 @@ struct Quality : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
     // A new engine on the same data folder, as a new run of the program.
-    Engine& run(std::optional<int> commandLine = std::nullopt) {
+    Engine& run(std::optional<int> commandLine = std::nullopt, std::optional<int> platform = std::nullopt) {
         engine.reset();
         EngineOptions o;
         o.dataDir = dir;
+        o.deviceQuality = platform;
         o.echoLog = false;
         o.keepLog = true;
         if (commandLine) {
@@ -112,6 +113,14 @@ TEST_F(Quality, WithoutAChoiceTheDeviceDecidesAndABrokenFileIsReported) {
     writeSettings("quality: [1\n");
     EXPECT_EQ(run().qualityLevel(), device);
     EXPECT_EQ(engine->log().texts(LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(Quality, APlatformsJudgementOfTheDeviceStartsAFirstRunAndThePlayersChoiceWins) {
+    EXPECT_EQ(run(std::nullopt, 1).qualityLevel(), 1) << "a phone's browser starts low";
+    EXPECT_EQ(run(std::nullopt, 40).qualityLevel(), 5) << "capped by the list";
+    host::quality::choose(4);
+    EXPECT_EQ(run(std::nullopt, 1).qualityLevel(), 4);
+    EXPECT_EQ(run(2, 1).qualityLevel(), 2);
 }
 
 TEST_F(Quality, DevicesGetALevelByTheirThreadsAndMemory) {

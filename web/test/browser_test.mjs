@@ -1,0 +1,331 @@
+// The browser build in a real browser: the machine's chromium, headless, drawing WebGL2 on its
+// software renderer, driven through its DevTools protocol.
+//
+// A phone-sized page with touch plays the first session: the menu comes, a touch opens level 1,
+// Start, one finger holds the gas pedal while another turns the wheel, the level is won and
+// level 2 unlocks; the page is reloaded and the unlock is still there. Then a broken stored
+// file is set aside, and level 1 is timed at 1280x720. Every page must keep its console free
+// of errors. Elements are found through the page's debugging hook (app/browser.cpp), which
+// answers where the game has put the UI element at an object path.
+//
+//   node web/test/browser_test.mjs [build/web]
+// Figures go to stdout and, as JSON, to <folder>/../web-figures.json.
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
+
+import puppeteer from "puppeteer-core";
+
+import { serve } from "../serve.mjs";
+
+const folder = resolve(process.argv[2] || "build/web");
+const chromium = process.env.GW_CHROMIUM || "/usr/bin/chromium";
+// Every wait is bounded: the whole test stays within a few minutes even on a slow machine.
+const SECOND = 1000;
+
+let passed = 0, failed = 0;
+const figures = {};
+function check(ok, what, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the page's debugging hook ---------------------------------------------------------------
+const hook = {
+  scene: (page) => page.evaluate(() => (window.Module && Module.calledRun ? Module.ccall("gw_scene", "string", [], []) : "")),
+  rect: async (page, path) => {
+    const text = await page.evaluate((p) => Module.ccall("gw_ui_rect", "string", ["string"], [p]), path);
+    if (!text) return null;
+    const [x, y, w, h, degrees] = text.split(" ").map(Number);
+    return { x, y, w, h, degrees, cx: x + w / 2, cy: y + h / 2 };
+  },
+  store: (page, key) => page.evaluate((k) => Module.ccall("gw_store_read", "number", ["string"], [k]), key),
+  frames: (page) => page.evaluate(() => Module.ccall("gw_frames", "number", [], [])),
+  quality: (page) => page.evaluate(() => Module.ccall("gw_quality", "number", [], [])),
+};
+
+async function waitFor(what, fn, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await fn().catch(() => null);
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`waited ${timeoutMs / SECOND} s for ${what}`);
+    await sleep(100);
+  }
+}
+const waitScene = (page, name, ms = 30 * SECOND) =>
+  waitFor(`scene ${name}`, async () => (await hook.scene(page)) === name, ms);
+const waitRect = (page, path, ms = 20 * SECOND) => waitFor(`UI element ${path}`, () => hook.rect(page, path), ms);
+
+// The level's HUD is "Hud" once levels share one; until then each machine names its own.
+async function hudPath(page, child) {
+  return waitFor(`HUD element ${child}`, async () => {
+    for (const root of ["Hud", "TruckHud"]) if (await hook.rect(page, `${root}/${child}`)) return `${root}/${child}`;
+    return null;
+  }, 20 * SECOND);
+}
+
+// Fingers through the protocol, so several can be down at once.
+function touches(cdp) {
+  const down = new Map();
+  const send = (type) =>
+    cdp.send("Input.dispatchTouchEvent", {
+      type,
+      touchPoints: [...down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 })),
+    });
+  return {
+    start: (id, x, y) => (down.set(id, { x, y }), send("touchStart")),
+    move: (id, x, y) => (down.set(id, { x, y }), send("touchMove")),
+    end: async (id) => {
+      const p = down.get(id);
+      down.delete(id);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [...down.entries()].map(([i, q]) => ({ x: q.x, y: q.y, id: i })) });
+      return p;
+    },
+    tap: async (id, x, y) => {
+      down.set(id, { x, y });
+      await send("touchStart");
+      await sleep(120);
+      down.delete(id);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    },
+  };
+}
+
+// How much a screenshot varies: the share of its pixels that differ from the most common
+// colour, and the number of distinct colours (a blank or one-colour canvas has ~0 and 1).
+async function variety(browser, png) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (data) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + data;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = 320;
+      c.height = Math.round((img.height / img.width) * 320);
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0, c.width, c.height);
+      const px = g.getImageData(0, 0, c.width, c.height).data;
+      const counts = new Map();
+      for (let i = 0; i < px.length; i += 4) {
+        const k = ((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3);
+        counts.set(k, (counts.get(k) || 0) + 1);
+      }
+      const most = Math.max(...counts.values());
+      return { colours: counts.size, otherShare: 1 - most / (px.length / 4) };
+    }, Buffer.from(png).toString("base64"));
+  } finally {
+    await page.close();
+  }
+}
+
+// A page with its console watched: any error, and any uncaught exception, is kept.
+async function openPage(browser, viewport) {
+  const page = await browser.newPage();
+  const problems = [], lines = [];
+  page.on("console", (m) => {
+    lines.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === "error") problems.push(m.text());
+  });
+  page.on("pageerror", (e) => problems.push("uncaught: " + e.message));
+  page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
+  await page.setViewport(viewport);
+  return { page, problems, lines };
+}
+
+async function load(page, url) {
+  await page.goto(url, { waitUntil: "domcontentloaded", timeout: 30 * SECOND });
+  await waitFor("the first frame", () => page.evaluate(() => window.gwFirstFrameMs || window.gwFailed), 60 * SECOND);
+  const failed = await page.evaluate(() => window.gwFailed);
+  if (failed) throw new Error("the page could not start: " + failed);
+  return page.evaluate(() => window.gwFirstFrameMs);
+}
+
+function sizes() {
+  const out = {};
+  let raw = 0, packed = 0;
+  for (const f of readdirSync(folder)) {
+    const bytes = readFileSync(join(folder, f));
+    const z = gzipSync(bytes, { level: 9 }).length;
+    out[f] = { bytes: bytes.length, gzip: z };
+    raw += bytes.length;
+    packed += z;
+  }
+  return { files: out, bytes: raw, gzip: packed };
+}
+
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+async function main() {
+  statSync(join(folder, "groundwork.wasm"));
+  const server = await serve(folder, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = mkdtempSync(join(tmpdir(), `gw-browser-${process.pid}-`));
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    protocolTimeout: 60 * SECOND,
+    args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+      "--autoplay-policy=no-user-gesture-required", "--mute-audio", "--no-first-run"],
+  });
+  try {
+    const s = sizes();
+    figures.download = s;
+    console.log(`download: ${(s.bytes / 1048576).toFixed(2)} MB, ${(s.gzip / 1048576).toFixed(2)} MB compressed (gzip -9)`);
+    check(s.gzip < 15 * 1048576, "the download is under 15 MB compressed", `${(s.gzip / 1048576).toFixed(2)} MB`);
+
+    // --- a first session on a phone --------------------------------------------------------
+    const { page, problems, lines } = await openPage(browser, phone);
+    const cdp = await page.createCDPSession();
+    const finger = touches(cdp);
+    const firstMs = await load(page, url);
+    figures.firstMenuFrameMs = Math.round(firstMs);
+    console.log(`first menu frame ${Math.round(firstMs)} ms after navigation`);
+    check((await hook.scene(page)) === "menu", "the game starts in the menu");
+    check((await hook.quality(page)) === 1, "a phone starts at quality level 1 (Low)", String(await hook.quality(page)));
+    const canvas = await page.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio]);
+    check(canvas[0] === canvas[2] * canvas[4] && canvas[1] === canvas[3] * canvas[4],
+      "the canvas fills the page at the device's pixel ratio", canvas.join(" "));
+
+    const level1 = await waitRect(page, "MenuCanvas/Levels/level1");
+    await finger.tap(1, level1.cx, level1.cy);
+    await waitScene(page, "level1");
+    check(true, "a touch on level 1 opens it");
+
+    const start = await hudPath(page, "Start");
+    const hud = start.slice(0, start.indexOf("/"));
+    const startRect = await hook.rect(page, start);
+    await finger.tap(1, startRect.cx, startRect.cy);
+    await sleep(1500); // the engine starts
+
+    // The wheel turned a quarter round under a finger with the rig standing, and back.
+    const gas = await waitRect(page, `${hud}/Gas`);
+    const wheel = await waitRect(page, `${hud}/Wheel`);
+    const along = (a) => [wheel.cx + Math.sin(a) * wheel.h * 0.35, wheel.cy - Math.cos(a) * wheel.h * 0.35];
+    const turnOf = (r) => Math.abs(((r.degrees - wheel.degrees + 540) % 360) - 180);
+    const steer = async (id, to, steps) => {
+      for (let i = 1; i <= steps; i++) {
+        await finger.move(id, ...along((i / steps) * to));
+        await sleep(60);
+      }
+    };
+    await finger.start(3, ...along(0));
+    await steer(3, Math.PI / 2, 8);
+    await sleep(1500);
+    const turned = await page.screenshot();
+    const held = await hook.rect(page, `${hud}/Wheel`);
+    await steer(3, 0, 1);
+    await sleep(1000);
+    await finger.end(3);
+    writeFileSync(join(dirname(folder), "web-level1-phone.png"), turned);
+    const v = await variety(browser, turned);
+    check(v.colours > 40 && v.otherShare > 0.2, "the screenshot shows the level, not a blank picture",
+      `${v.colours} colours, ${(v.otherShare * 100).toFixed(0)}% off the commonest`);
+    check(turnOf(held) > 60, "the wheel turns under a finger", `${turnOf(held).toFixed(0)} degrees`);
+    await sleep(500);
+    const straight = await hook.rect(page, `${hud}/Wheel`);
+    check(turnOf(straight) < 5, "the wheel is straight again once let go", `${turnOf(straight).toFixed(0)} degrees`);
+
+    // Two fingers at once: the gas held down while the other finger nudges the wheel and back.
+    await finger.start(2, gas.cx, gas.cy);
+    await sleep(1500);
+    await finger.start(3, ...along(0));
+    await steer(3, 0.3, 3);
+    const nudged = await hook.rect(page, `${hud}/Wheel`);
+    await steer(3, 0, 1);
+    await finger.end(3);
+    check(turnOf(nudged) > 8, "the wheel turns while another finger holds the gas", `${turnOf(nudged).toFixed(0)} degrees`);
+
+    // The gas held takes the rig down the road to the gate; the finish panel ends the run.
+    const phoneFrames = await hook.frames(page), phoneStart = Date.now();
+    const ok = await waitFor("the finish panel", () => hook.rect(page, "FinishPanel/okey"), 120 * SECOND)
+      .catch(async (e) => {
+        console.log("  " + e.message);
+        writeFileSync(join(dirname(folder), "web-level1-unfinished.png"), await page.screenshot());
+        return null;
+      });
+    await finger.end(2);
+    figures.level1FpsPhone = Number((((await hook.frames(page)) - phoneFrames) / ((Date.now() - phoneStart) / SECOND)).toFixed(1));
+    console.log(`level 1 on the phone page (${phone.width}x${phone.height} at ${phone.deviceScaleFactor}x): ${figures.level1FpsPhone} frames per second`);
+    if (check(!!ok, "level 1 is won on the touch pedal")) {
+      await waitFor("the menu", async () => {
+        await finger.tap(1, ok.cx, ok.cy);
+        await sleep(1500);
+        return (await hook.scene(page)) === "menu";
+      }, 30 * SECOND);
+      check((await hook.store(page, "level2")) === 1, "level 2 is unlocked in the store");
+      const storage = await waitFor("the storage copy", () =>
+        page.evaluate(() => !Module.gwStorage.pending && Module.gwStorage.syncs > 0 && Module.gwStorage), 5 * SECOND);
+      figures.storage = storage;
+      console.log(`storage: ${storage.syncs} copies, last ${storage.lastLatencyMs.toFixed(1)} ms, longest ${storage.maxLatencyMs.toFixed(1)} ms from the write`);
+      check(storage.maxLatencyMs < 1000 && storage.failures === 0, "every write reached lasting storage within a second",
+        `${storage.maxLatencyMs.toFixed(1)} ms`);
+    }
+
+    // --- the progress outlives the page -----------------------------------------------------
+    await load(page, url);
+    check((await hook.store(page, "level2")) === 1, "after a reload level 2 is still unlocked");
+    const level2 = await waitRect(page, "MenuCanvas/Levels/level2");
+    await finger.tap(1, level2.cx, level2.cy);
+    const opened = await waitScene(page, "level2", 30 * SECOND).then(() => true, () => false);
+    check(opened, "after a reload a touch on level 2 opens it");
+    check(problems.length === 0, "no error in the phone page's console", problems.join(" | "));
+    const warnings = lines.filter((l) => l.startsWith("warn"));
+    if (warnings.length) console.log("  the game said:\n    " + warnings.join("\n    "));
+
+    // --- a broken stored file is set aside ----------------------------------------------------
+    await page.evaluate(() => {
+      FS.writeFile("/data/groundwork/progress.db", "this is not a progress database");
+      for (const f of FS.readdir("/data/groundwork")) if (f.endsWith("-wal")) FS.unlink("/data/groundwork/" + f);
+    });
+    await waitFor("the storage copy", () => page.evaluate(() => !Module.gwStorage.pending), 5 * SECOND);
+    const before = lines.length;
+    await load(page, url);
+    const aside = await page.evaluate(() => FS.readdir("/data/groundwork").filter((f) => f.startsWith("progress.db.")));
+    const said = lines.slice(before).join("\n");
+    check(aside.length >= 1 && (await hook.store(page, "level2")) === 0 && /moved|aside/.test(said),
+      "a broken stored file is set aside and the game starts afresh", aside.join(", "));
+    await page.close();
+
+    // --- level 1 at 1280x720 ----------------------------------------------------------------
+    const desk = await openPage(browser, { width: 1280, height: 720, deviceScaleFactor: 1 });
+    await load(desk.page, url);
+    const box = await waitRect(desk.page, "MenuCanvas/Levels/level1");
+    await desk.page.mouse.click(box.cx, box.cy);
+    await waitScene(desk.page, "level1");
+    await sleep(2 * SECOND);
+    const f0 = await hook.frames(desk.page), t0 = Date.now();
+    await sleep(6 * SECOND);
+    const fps = ((await hook.frames(desk.page)) - f0) / ((Date.now() - t0) / SECOND);
+    figures.level1Fps1280x720 = Number(fps.toFixed(1));
+    figures.level1Quality1280x720 = await hook.quality(desk.page);
+    console.log(`level 1 at 1280x720: ${fps.toFixed(1)} frames per second (quality ${figures.level1Quality1280x720})`);
+    check(fps > 0, "level 1 runs at 1280x720");
+    check(desk.problems.length === 0, "no error in the 1280x720 page's console", desk.problems.join(" | "));
+  } finally {
+    await browser.close().catch(() => {});
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+    writeFileSync(join(dirname(folder), "web-figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  }
+}
+
+const watchdog = setTimeout(() => {
+  console.log("FAIL the browser test ran past its 10 minutes");
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+}, 600 * SECOND);
+try {
+  await main();
+} catch (e) {
+  check(false, "the browser test ran to its end", e.message);
+}
+clearTimeout(watchdog);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
