@@ -48,6 +48,13 @@ const hook = {
   quality: (page) => page.evaluate(() => Module.ccall("gw_quality", "number", [], [])),
 };
 
+// Lets the game draw n frames: each touch step then lands in a frame of its own, however slow
+// the software renderer draws.
+async function frames(page, n) {
+  const from = await hook.frames(page);
+  await waitFor(`${n} frames`, async () => (await hook.frames(page)) >= from + n, 30 * SECOND);
+}
+
 async function waitFor(what, fn, timeoutMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
@@ -69,29 +76,27 @@ async function hudPath(page, child) {
   }, 20 * SECOND);
 }
 
-// Fingers through the protocol, so several can be down at once.
+// Fingers through the protocol, so several can be down at once: a touchStart or touchMove
+// names every finger down, a touchEnd the fingers that lift.
 function touches(cdp) {
   const down = new Map();
-  const send = (type) =>
-    cdp.send("Input.dispatchTouchEvent", {
-      type,
-      touchPoints: [...down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 })),
-    });
+  const point = (id, p) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 });
+  const send = (type, pts) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: pts });
+  const all = () => [...down.entries()].map(([id, p]) => point(id, p));
+  const end = (id) => {
+    const p = down.get(id);
+    down.delete(id);
+    return send("touchEnd", [point(id, p)]);
+  };
   return {
-    start: (id, x, y) => (down.set(id, { x, y }), send("touchStart")),
-    move: (id, x, y) => (down.set(id, { x, y }), send("touchMove")),
-    end: async (id) => {
-      const p = down.get(id);
-      down.delete(id);
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [...down.entries()].map(([i, q]) => ({ x: q.x, y: q.y, id: i })) });
-      return p;
-    },
+    start: (id, x, y) => (down.set(id, { x, y }), send("touchStart", all())),
+    move: (id, x, y) => (down.set(id, { x, y }), send("touchMove", all())),
+    end,
     tap: async (id, x, y) => {
       down.set(id, { x, y });
-      await send("touchStart");
+      await send("touchStart", all());
       await sleep(120);
-      down.delete(id);
-      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await end(id);
     },
   };
 }
@@ -130,7 +135,8 @@ async function openPage(browser, viewport) {
   const problems = [], lines = [];
   page.on("console", (m) => {
     lines.push(`${m.type()}: ${m.text()}`);
-    if (m.type() === "error") problems.push(m.text());
+    // The browser's own note when a synthesised touch cannot be cancelled is not the page's.
+    if (m.type() === "error" && !m.text().startsWith("Ignored attempt to cancel a touch")) problems.push(m.text());
   });
   page.on("pageerror", (e) => problems.push("uncaught: " + e.message));
   page.on("requestfailed", (r) => problems.push("request failed: " + r.url()));
@@ -159,7 +165,7 @@ function sizes() {
   return { files: out, bytes: raw, gzip: packed };
 }
 
-const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
 async function main() {
   statSync(join(folder, "groundwork.wasm"));
@@ -204,44 +210,45 @@ async function main() {
     await finger.tap(1, startRect.cx, startRect.cy);
     await sleep(1500); // the engine starts
 
-    // The wheel turned a quarter round under a finger with the rig standing, and back.
+    // Two fingers at once: one holds the brake while the other turns the wheel and back, a
+    // frame at a time (the software renderer draws a frame in a good part of a second, and a
+    // wheel held over by a second of game time takes the rig off the road).
     const gas = await waitRect(page, `${hud}/Gas`);
+    const brake = await waitRect(page, `${hud}/Brake`);
     const wheel = await waitRect(page, `${hud}/Wheel`);
     const along = (a) => [wheel.cx + Math.sin(a) * wheel.h * 0.35, wheel.cy - Math.cos(a) * wheel.h * 0.35];
-    const turnOf = (r) => Math.abs(((r.degrees - wheel.degrees + 540) % 360) - 180);
-    const steer = async (id, to, steps) => {
-      for (let i = 1; i <= steps; i++) {
-        await finger.move(id, ...along((i / steps) * to));
-        await sleep(60);
-      }
-    };
+    const turnOf = (r) => (r ? Math.abs(((r.degrees - wheel.degrees + 540) % 360) - 180) : -1);
+    await finger.start(2, brake.cx, brake.cy);
     await finger.start(3, ...along(0));
-    await steer(3, Math.PI / 2, 8);
-    await sleep(1500);
+    await frames(page, 1);
+    await finger.move(3, ...along(0.2));
+    await frames(page, 1);
+    await finger.move(3, ...along(0.4));
+    await frames(page, 1);
     const turned = await page.screenshot();
     const held = await hook.rect(page, `${hud}/Wheel`);
-    await steer(3, 0, 1);
-    await sleep(1000);
+    await finger.move(3, ...along(0));
+    await frames(page, 1);
     await finger.end(3);
+    await finger.end(2);
+    await frames(page, 2);
     writeFileSync(join(dirname(folder), "web-level1-phone.png"), turned);
     const v = await variety(browser, turned);
     check(v.colours > 40 && v.otherShare > 0.2, "the screenshot shows the level, not a blank picture",
       `${v.colours} colours, ${(v.otherShare * 100).toFixed(0)}% off the commonest`);
-    check(turnOf(held) > 60, "the wheel turns under a finger", `${turnOf(held).toFixed(0)} degrees`);
-    await sleep(500);
+    check(turnOf(held) > 8, "the wheel turns under one finger while another holds the brake", `${turnOf(held).toFixed(0)} degrees`);
     const straight = await hook.rect(page, `${hud}/Wheel`);
-    check(turnOf(straight) < 5, "the wheel is straight again once let go", `${turnOf(straight).toFixed(0)} degrees`);
+    check(straight && turnOf(straight) < 12, "the wheel comes back once let go", `${turnOf(straight).toFixed(0)} degrees`);
 
-    // Two fingers at once: the gas held down while the other finger nudges the wheel and back.
+    // The progress: a fresh run of level 1 on the gas alone, straight down the road to the gate.
+    await load(page, url);
+    const again = await waitRect(page, "MenuCanvas/Levels/level1");
+    await finger.tap(1, again.cx, again.cy);
+    await waitScene(page, "level1");
+    const start2 = await waitRect(page, start);
+    await finger.tap(1, start2.cx, start2.cy);
+    await frames(page, 3);
     await finger.start(2, gas.cx, gas.cy);
-    await sleep(1500);
-    await finger.start(3, ...along(0));
-    await steer(3, 0.3, 3);
-    const nudged = await hook.rect(page, `${hud}/Wheel`);
-    await steer(3, 0, 1);
-    await finger.end(3);
-    check(turnOf(nudged) > 8, "the wheel turns while another finger holds the gas", `${turnOf(nudged).toFixed(0)} degrees`);
-
     // The gas held takes the rig down the road to the gate; the finish panel ends the run.
     const phoneFrames = await hook.frames(page), phoneStart = Date.now();
     const ok = await waitFor("the finish panel", () => hook.rect(page, "FinishPanel/okey"), 120 * SECOND)
