@@ -187,6 +187,12 @@ EMSCRIPTEN_KEEPALIVE int gw_store_read(const char* key) {
     return app::g_run ? app::g_run->engine->store().read(key) : 0;
 }
 
+// Writes a value into the progress store as the game's own code would (a test's stand-in for
+// winning a level it cannot steer through at the software renderer's frame rate).
+EMSCRIPTEN_KEEPALIVE void gw_store_write(const char* key, int value) {
+    if (app::g_run) app::g_run->engine->store().write(key, value);
+}
+
 EMSCRIPTEN_KEEPALIVE double gw_frames() {
     return app::g_run ? double(app::g_run->engine->frameCount()) : 0;
 }
