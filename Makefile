@@ -37,7 +37,7 @@ WEB_PORT ?= 8016
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 web:
-	@prefix=$$(./scripts/install-web-deps | tail -1) && \
+	@out=$$(./scripts/install-web-deps) && prefix=$$(echo "$$out" | tail -1) && \
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_TREE) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DGW_WEB_PREFIX=$$prefix -DGW_WERROR=ON $(WEB_CMAKE_FLAGS) >/dev/null && \
 	$(WEB_ENV) cmake --build $(WEB_TREE) --target groundwork -j $(JOBS)
