@@ -2,6 +2,7 @@
 // phone's Back key) in the menu, the settings and a sample, as shipped.
 #include "progression/pause.h"
 
+#include "engine/ui/install.h"
 #include "progression/score.h"
 #include "progression/test_game.h"
 
@@ -240,6 +241,33 @@ TEST(Feedback, TheMenuSaysWhyAPressDidNothing) {
     g.e().showMessage("");
     g.tap("MenuCanvas/Bottom/mizelan");
     EXPECT_EQ(g.e().lastMessage(), "The store page could not be opened") << "a game without its store address";
+}
+
+TEST(Feedback, HeldUprightTheScreenAsksToBeTurnedAndTakesNoPresses) {
+    Game g;
+    g.scene("level1", "level1.yaml");
+    g.start("menu");
+    g.e().input().push(engine::InputEvent::screenSize(720, 1280));
+    g.frames(1);
+    auto* ui = engine::ui::UiService::of(&g.e());
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->portrait());
+    EXPECT_EQ(ui->portraitNotice(), "Turn your device sideways to play");
+    const host::Vec3 level1 = g.at("MenuCanvas/Levels/level1").transform().position();
+    g.e().input().push(engine::InputEvent::pointerDown(1, {level1.x, level1.y}));
+    g.e().input().push(engine::InputEvent::pointerUp(1, {level1.x, level1.y}));
+    g.frames(2);
+    EXPECT_EQ(g.e().sceneName(), "menu");
+    EXPECT_FALSE(g.canvasOn("LoadCanvas"));
+    // Turned sideways, the same press opens the level.
+    g.e().input().push(engine::InputEvent::screenSize(1280, 720));
+    g.frames(1);
+    EXPECT_FALSE(ui->portrait());
+    const host::Vec3 again = g.at("MenuCanvas/Levels/level1").transform().position();
+    g.e().input().push(engine::InputEvent::pointerDown(1, {again.x, again.y}));
+    g.e().input().push(engine::InputEvent::pointerUp(1, {again.x, again.y}));
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "level1");
 }
 
 } // namespace

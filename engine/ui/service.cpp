@@ -593,10 +593,13 @@ void UiService::draw() {
                  {1, 1, 1, fade}, 0, {0, 0});
     }
     if (portrait()) {
-        const float ps = canvasScale(r->height(), r->width());
+        // As large as a landscape screen's notice would be, and no wider than the screen.
+        const std::string notice = portraitNotice();
+        const float widthAt40 = std::max(1.0f, font().width(notice, 40));
+        const float px = std::min(40 * canvasScale(r->height(), r->width()), 40 * W * 0.9f / widthAt40);
         solid(*r, {{0, 0}, {W, H}, {0, 0}, {1, 1}}, {0.07f, 0.09f, 0.13f, 1}, {});
-        drawText(*r, portraitNotice(), 40 * ps, {0, H * 0.35f, W, H * 0.3f}, render::TextAlign::Centre,
-                 render::TextVAlign::Middle, {0.95f, 0.95f, 0.95f, 1}, 0, {0, 0});
+        drawText(*r, notice, px, {0, H * 0.35f, W, H * 0.3f}, render::TextAlign::Centre, render::TextVAlign::Middle,
+                 {0.95f, 0.95f, 0.95f, 1}, 0, {0, 0});
     }
     if (adverts_.showing()) {
         ElementPose none{};
