@@ -183,6 +183,21 @@ void BM_Scene_level1(benchmark::State& state) {
 }
 BENCHMARK(BM_Scene_level1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_Scene_level2(benchmark::State& state) {
+    runScene(state, "level2");
+}
+BENCHMARK(BM_Scene_level2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Scene_level3(benchmark::State& state) {
+    runScene(state, "level3");
+}
+BENCHMARK(BM_Scene_level3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Scene_garage(benchmark::State& state) {
+    runScene(state, "garage");
+}
+BENCHMARK(BM_Scene_garage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Scene_freedrive(benchmark::State& state) {
     runScene(state, "freedrive");
 }

@@ -27,10 +27,11 @@ struct GpuMesh {
     float radius = 0;
 };
 
+// The model matrix's bottom row is always (0, 0, 0, 1) for the transforms drawn here, so the
+// first column's last element carries the item's Surface instead; the shaders put the 0 back.
 struct Instance {
     float model[16];
     float colour[4];
-    float surface[4]; // x: the Surface; the rest spare
 };
 
 struct Program {
@@ -220,7 +221,7 @@ MeshId Renderer::addMesh(const MeshData& data) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a : {2u, 3u, 4u, 5u, 6u, 8u}) {
+    for (GLuint a = 2; a <= 6; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -318,8 +319,6 @@ void bindInstances(GLuint vbo, size_t first) {
                               (void*)(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           (void*)(base + offsetof(Instance, colour)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          (void*)(base + offsetof(Instance, surface)));
 }
 
 Instance toInstance(const DrawItem& item) {
@@ -327,8 +326,7 @@ Instance toInstance(const DrawItem& item) {
     std::copy_n(glm::value_ptr(item.model), 16, in.model);
     std::copy_n(glm::value_ptr(item.colour), 4, in.colour);
     if (item.dissolve) in.colour[3] = std::clamp(item.colour.a, 0.0f, 1.0f) + 2.0f;
-    in.surface[0] = float(int(item.surface));
-    in.surface[1] = in.surface[2] = in.surface[3] = 0;
+    in.model[3] = float(int(item.surface));
     return in;
 }
 

@@ -29,7 +29,6 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColour;
 layout(location = 7) in vec4 aVertexColour;
-layout(location = 8) in vec4 aSurface;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -41,7 +40,8 @@ out vec4 vColour;
 out vec4 vLight;
 flat out float vDissolve;
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    // The first column's w carries the surface (see the renderer's Instance).
+    mat4 model = mat4(vec4(aModel0.xyz, 0.0), aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     // The inverse transpose of rotation x scale is rotation x (1 / scale): dividing the normal
@@ -53,7 +53,7 @@ void main() {
     // the object's axes (a road's lines run along its length).
     vLocal = aPosition;
     vSize = sqrt(s2);
-    vSurface = int(aSurface.x + 0.5);
+    vSurface = int(aModel0.w + 0.5);
     // A dissolving instance carries its alpha raised by 2 (see DrawItem::dissolve).
     vDissolve = aColour.a > 1.5 ? 1.0 : 0.0;
     // A vertex colour's alpha is how much the instance's colour tints it: a model's paint takes
@@ -121,7 +121,7 @@ float fbm(vec2 p) {
 // 4 m: a dashed line down the middle (3.5 m dashes every 10 m, one centred on the object's
 // middle) and solid lines 30 cm in from each edge, along the object's z.
 vec3 asphalt(vec3 base, vec3 n) {
-    vec3 c = base * (0.86 + 0.22 * noise(vWorld.xz * 9.0) + 0.08 * noise(vWorld.xz * 41.0));
+    vec3 c = base * (0.9 + 0.14 * noise(vWorld.xz * 9.0) + 0.06 * noise(vWorld.xz * 41.0));
     if (n.y < 0.7) return c;
     vec2 m = vLocal.xz * vSize.xz; // metres across and along
     float half_ = vSize.x * 0.5;
@@ -211,7 +211,7 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * mat4(vec4(aModel0.xyz, 0.0), aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
 }
 )";
 
