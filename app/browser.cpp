@@ -25,6 +25,7 @@
 #include "engine/render/window.h"
 #include "engine/terrain/quality.h"
 #include "engine/ui/install.h"
+#include "host/services.h"
 
 namespace app {
 
@@ -191,6 +192,12 @@ EMSCRIPTEN_KEEPALIVE int gw_store_read(const char* key) {
 // winning a level it cannot steer through at the software renderer's frame rate).
 EMSCRIPTEN_KEEPALIVE void gw_store_write(const char* key, int value) {
     if (app::g_run) app::g_run->engine->store().write(key, value);
+}
+
+// Asks for a scene by name ("level1", "samples/tanks"), as a scene link would; false when the
+// name is none of the game's.
+EMSCRIPTEN_KEEPALIVE int gw_load_scene(const char* name) {
+    return app::g_run && host::scene::load(name) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double gw_frames() {

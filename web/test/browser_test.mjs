@@ -293,6 +293,26 @@ async function main() {
       "a broken stored file is set aside and the game starts afresh", aside.join(", "));
     await page.close();
 
+    // --- every scene of the game loads and runs in the browser ----------------------------------
+    const scenesDir = join(dirname(new URL(import.meta.url).pathname), "..", "..", "assets", "scenes");
+    const names = [];
+    for (const f of readdirSync(scenesDir)) if (f.endsWith(".yaml")) names.push(f.slice(0, -5));
+    for (const f of readdirSync(join(scenesDir, "samples"))) if (f.endsWith(".yaml")) names.push("samples/" + f.slice(0, -5));
+    const sweep = await openPage(browser, { width: 1280, height: 720, deviceScaleFactor: 1 });
+    await load(sweep.page, url);
+    const bad = [];
+    for (const name of names) {
+      const asked = await sweep.page.evaluate((n) => Module.ccall("gw_load_scene", "number", ["string"], [n]), name);
+      const ran = asked && (await waitFor(`scene ${name}`, async () => (await hook.scene(sweep.page)) === name.split("/").pop() ||
+        (await hook.scene(sweep.page)) === name, 60 * SECOND).then(() => frames(sweep.page, 3)).then(() => true, () => false));
+      if (!ran) bad.push(name);
+    }
+    check(bad.length === 0, `every scene loads and runs (${names.length})`, bad.join(", "));
+    check(sweep.problems.length === 0, "no error in the console over every scene", sweep.problems.join(" | "));
+    const sweepSaid = sweep.lines.filter((l) => l.startsWith("warn"));
+    if (sweepSaid.length) console.log("  the game said over every scene:\n    " + sweepSaid.slice(0, 30).join("\n    "));
+    await sweep.page.close();
+
     // --- level 1 at 1280x720 ----------------------------------------------------------------
     const desk = await openPage(browser, { width: 1280, height: 720, deviceScaleFactor: 1 });
     await load(desk.page, url);
