@@ -1,0 +1,48 @@
+// How a player wins levels 16 to 21, as the test driver plays them (the level tests and the
+// first-session test share these drives). Each starts in the level with its engine off and
+// returns the frames the win took, or -1 when it was not won in time.
+#pragma once
+
+#include <algorithm>
+
+#include "progression/pilot.h"
+
+namespace progression::testing {
+
+// The front loader lowered to the ground with its bucket level, as the hint of a loader level
+// asks, while the engine starts; returns the frames it took.
+inline int lowerLoaderAndStart(Game& g, Pilot& pilot) {
+    g.e().pressUiElement("Hud/LoaderSol", 300);
+    g.e().pressUiElement("Hud/ScoopSag", 60);
+    pilot.start();
+    g.frames(200);
+    return 325;
+}
+
+// Level 16: each stack of crates pushed over the pit's edge in turn, backing away between them
+// and stopping short of the edge.
+inline int winLevel16(Game& g) {
+    Pilot pilot(g, "Excavator");
+    int frames = lowerLoaderAndStart(g, pilot);
+    auto won = [&] { return g.canvasOn("FinishPanel"); };
+    const std::vector<std::vector<Leg>> pushes = {
+        {{{0, 0, 18}, 3, 2}, {{0, 0, 36.3f}, 2, 0.5f}},
+        {{{-5.5f, 0, 14}, 3, 2}, {{-5.5f, 0, 22}, 2, 1}, {{-5.5f, 0, 36.3f}, 2, 0.5f}},
+        {{{5.5f, 0, 14}, 3, 2}, {{5.5f, 0, 22}, 2, 1}, {{5.5f, 0, 36.3f}, 2, 0.5f}},
+    };
+    for (const auto& push : pushes) {
+        // Up to the edge, then a moment for the crates to topple in before backing away.
+        const int in = pilot.drive(push, 2500);
+        if (in < 0) return -1;
+        frames += in;
+        pilot.coast(50);
+        frames += 50;
+        if (won()) return frames;
+        const int back = pilot.drive({{{0, 0, 4}, -3, 2}}, 1500);
+        if (back < 0) return -1;
+        frames += back;
+    }
+    return won() ? frames : -1;
+}
+
+} // namespace progression::testing
