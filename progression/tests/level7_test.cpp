@@ -1,0 +1,91 @@
+// Level 7, the drum yard, driven through the wheel and pedal axes alone: the truck pushes the
+// left line's two drums (one and two points) into the left bay, backs out, and pushes the right
+// line's red drum into the right bay; exactly five wins and opens level 8. The middle line as
+// well leaves the sum past the target for good, and Retry starts the yard afresh from nought;
+// the quay's edge is a crash.
+#include <cstdio>
+
+#include "progression/pilot.h"
+#include "progression/score.h"
+
+namespace {
+
+using progression::testing::Game;
+using progression::testing::Leg;
+using progression::testing::Pilot;
+
+struct Level7 : ::testing::Test {
+    Game g;
+    void SetUp() override {
+        progression::testing::resetScore();
+        g.scene("level7", "level7.yaml");
+        g.start("level7");
+    }
+    void TearDown() override { progression::testing::resetScore(); }
+    host::Vec3 truck() { return g.at("Truck").transform().position(); }
+    int32_t points() { return progression::SumScore::Score(); }
+    std::string tally() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
+
+    // Each line of drums pushed straight into its bay from the start, and backed out the same way.
+    const std::vector<Leg> leftLine = {{{-7.4f, 0, 30}, 4, 1.5f}, {{0, 0, -1}, -4, 1.5f}};
+    const std::vector<Leg> middleLine = {{{0, 0, 30}, 4, 1.5f}, {{0, 0, -1}, -4, 1.5f}};
+    const std::vector<Leg> rightLine = {{{7.4f, 0, 30}, 4, 1.5f}, {{0, 0, -1}, -4, 1.5f}};
+};
+
+TEST_F(Level7, IsWonByPushingExactlyFivePointsOfDrumsIntoTheBays) {
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    std::vector<Leg> course = leftLine;
+    course.insert(course.end(), rightLine.begin(), rightLine.end());
+    const int frames = pilot.drive(course, 6000, [&] { return g.canvasOn("FinishPanel"); });
+    ASSERT_GT(frames, 0) << "stopped at " << truck().x << ", " << truck().z << " with " << points();
+    EXPECT_EQ(points(), 5);
+    EXPECT_EQ(tally(), "5");
+    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level8=1"});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    std::printf("level 7 won in %d frames after the engine's start (%.1f s)\n", frames, frames / 50.0);
+}
+
+TEST_F(Level7, OnePointTooManyCannotWinAndRetryStartsFromNought) {
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    ASSERT_GT(pilot.drive(leftLine, 3000), 0);
+    EXPECT_EQ(points(), 3);
+    ASSERT_GT(pilot.drive(middleLine, 3000), 0);
+    EXPECT_EQ(points(), 4);
+    ASSERT_GT(pilot.drive(rightLine, 3000), 0);
+    pilot.coast(100);
+    EXPECT_EQ(points(), 6) << "every line: one past the target";
+    EXPECT_EQ(tally(), "6");
+    EXPECT_FALSE(g.canvasOn("FinishPanel")) << "past the target, not on it";
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+
+    g.tap("Hud/Retry");
+    g.frames(5);
+    EXPECT_EQ(g.e().sceneName(), "level7");
+    EXPECT_EQ(points(), 0);
+    EXPECT_EQ(tally(), "0");
+    EXPECT_LT(host::distance(truck(), {0, 0.95f, -3}), 0.6f);
+}
+
+TEST_F(Level7, DrivingOffTheQuayCrashesAndRetryStartsFromNought) {
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    ASSERT_GT(pilot.drive(leftLine, 3000), 0);
+    ASSERT_EQ(points(), 3);
+    const int frames = pilot.drive({{{30, 0, 12}, 6}}, 3000, [&] { return g.canvasOn("CrashPanel"); });
+    ASSERT_GT(frames, 0) << "no crash at " << truck().x << ", " << truck().y << ", " << truck().z;
+    EXPECT_FALSE(g.canvasOn("Hud"));
+
+    g.tap("CrashPanel/yes");
+    g.frames(5);
+    EXPECT_EQ(g.e().sceneName(), "level7");
+    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_EQ(points(), 0) << "a points level starts again from nought";
+    EXPECT_EQ(tally(), "0");
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
+} // namespace
