@@ -46,3 +46,20 @@ inline int winLevel16(Game& g) {
 }
 
 } // namespace progression::testing
+
+namespace progression::testing {
+
+// Level 17: the port road at a brisk pace, braking for the S-bend past the basin, and out
+// through the gate before the bar comes down.
+inline int winLevel17(Game& g) {
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    const std::vector<Leg> road = {
+        {{0, 0, 28}, 12},   {{18, 0, 58}, 9},    {{18, 0, 90}, 12}, {{-10, 0, 124}, 9},
+        {{-10, 0, 148}, 11}, {{0, 0, 170}, 10}, {{0, 0, 200}, 12},
+    };
+    const int frames = pilot.drive(road, 3000, [&] { return g.canvasOn("FinishPanel"); });
+    return frames < 0 ? -1 : 125 + frames;
+}
+
+} // namespace progression::testing
