@@ -94,6 +94,7 @@ host::TimedSequence aktiflestirecek::entered(host::Object other) {
 
 void RedCounter::onFirstFrame() {
     counter = host::store::read(key);
+    if (countLabel) countLabel.setText(std::to_string(counter));
 }
 
 void RedCounter::onTriggerEntered(host::Object) {
@@ -101,6 +102,7 @@ void RedCounter::onTriggerEntered(host::Object) {
     counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 6u);
     host::store::write(key, counter);
     host::log::info(std::to_string(counter));
+    if (countLabel) countLabel.setText(std::to_string(counter));
 }
 
 // --- levelchange ---------------------------------------------------------------------------------

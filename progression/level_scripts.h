@@ -58,9 +58,12 @@ class aktiflestirecek : public host::Component {
     bool reported_ = false;
 };
 
-// A running total in the store that grows by 6 with every trigger entry, whatever enters.
+// A running total in the store that grows by 6 with every trigger entry, whatever enters. A
+// label, when the scene gives one, shows the total from the level's start.
 class RedCounter : public host::Component {
   public:
+    host::Label countLabel;
+
     void onFirstFrame() override;
     void onTriggerEntered(host::Object other) override;
 

@@ -135,7 +135,9 @@ void registerProgression(host::Registry& r) {
 
     r.component<RedCounter>("RedCounter")
         .field("counter", &RedCounter::counter, Access::Private)
-        .field("key", &RedCounter::key, Access::Private);
+        .field("key", &RedCounter::key, Access::Private)
+        .field("countLabel", &RedCounter::countLabel)
+        .optional(); // a level without a read-out of its total
 
     auto change = r.component<levelchange>("levelchange");
     for (int n = 1; n <= kContentGroups; ++n)

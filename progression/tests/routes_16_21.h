@@ -63,3 +63,20 @@ inline int winLevel17(Game& g) {
 }
 
 } // namespace progression::testing
+
+namespace progression::testing {
+
+// Level 19: down the causeway's middle through each narrow gate, slowing for the bends.
+inline int winLevel19(Game& g) {
+    Pilot pilot(g, "Car");
+    pilot.start();
+    const std::vector<Leg> stage = {
+        {{0, 0, 12}, 10},    {{0, 0, 34}, 10},    {{16, 0, 58}, 7},    {{16, 0, 84}, 10},
+        {{-6, 0, 104}, 7},   {{-18, 0, 126}, 7},  {{-18, 0, 150}, 10}, {{2, 0, 172}, 7},
+        {{2, 0, 196}, 10},   {{0, 0, 240}, 10},
+    };
+    const int frames = pilot.drive(stage, 4000, [&] { return g.canvasOn("FinishPanel"); });
+    return frames < 0 ? -1 : 125 + frames;
+}
+
+} // namespace progression::testing
