@@ -1,0 +1,98 @@
+// Level 13, loading the lorry, played through the backhoe's heads-up buttons alone: the bucket
+// scoops rocks from the bunker, carries them up over the lorry's high sides and tips them into
+// its body; five in win the level and open level 14.
+#include <cstdio>
+
+#include "progression/pilot.h"
+#include "progression/test_game.h"
+
+namespace {
+
+using progression::testing::Game;
+
+constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
+
+struct Level13 : ::testing::Test {
+    Game g;
+    int frames = 0; // frames played since the level was loaded
+    void SetUp() override {
+        g.scene("level13", "level13.yaml");
+        g.start("level13");
+    }
+    void hold(const std::string& button, int n) {
+        g.e().pressUiElement("Hud/" + button, n);
+        play(n + 2);
+    }
+    void play(int n) {
+        g.frames(n);
+        frames += n;
+    }
+    int delivered() { return g.stored("toplammsayi"); }
+    std::vector<host::Vec3> rocks() {
+        std::vector<host::Vec3> out;
+        for (int i = 1; i <= 12; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());
+        return out;
+    }
+    // From any pose: boom up, stick out, bucket curled in and then opened to face the machine.
+    void ready(int stickBack = 0) {
+        hold("BoomSag", 300);
+        hold("StickSag", 300);
+        if (stickBack) hold("StickSol", stickBack);
+        hold("BucketSol", 400);
+        hold("BucketSag", 175);
+    }
+    // Down behind the heap, pulled in through it, curled and lifted high.
+    void scoop(int boomDown) {
+        hold("BoomSol", boomDown);
+        hold("StickSol", 120);
+        hold("BucketSol", 160);
+        hold("BoomSag", 220);
+    }
+    // Swung left over the lorry's body, tipped out, and back.
+    void dump() {
+        hold("SwingSol", 260);
+        hold("BucketSag", 200);
+        play(50);
+        hold("SwingSag", 260);
+    }
+};
+
+TEST_F(Level13, TheBucketLiftsRocksOverTheLorrysSideAndTheyCountOnlyInItsBody) {
+    ready();
+    scoop(320);
+    hold("SwingSol", 230);
+    const auto swung = rocks();
+    const host::Vec3 bucket = g.at(kBucket).transform().position();
+    int carried = 0;
+    for (const host::Vec3& r : swung)
+        if (r.y > 1.5f && host::distance(r, bucket) < 1.5f) ++carried;
+    EXPECT_GE(carried, 1) << "rocks ride in the bucket above the lorry's 1.45 m sides";
+    EXPECT_EQ(delivered(), 0) << "nothing counts before it drops into the body";
+    hold("BucketSag", 200);
+    play(50);
+    EXPECT_GE(delivered(), 1);
+    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+}
+
+TEST_F(Level13, IsWonByTippingFiveRocksIntoTheLorry) {
+    // Each round reaches a little nearer the machine, where the last one dragged the rest.
+    const std::vector<int> stickBack = {0, 60, 120, 30, 90, 150, 0, 60};
+    for (int round = 0; round < static_cast<int>(stickBack.size()) && delivered() < 5; ++round) {
+        ready(stickBack[static_cast<size_t>(round)]);
+        scoop(round < 3 ? 320 : 380);
+        dump();
+    }
+    play(10);
+    std::printf("level13 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    EXPECT_EQ(delivered(), 5);
+    EXPECT_TRUE(g.canvasOn("FinishPanel"));
+    EXPECT_TRUE(g.frozen("Excavator"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level14=1"});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    g.tap("FinishPanel/okey");
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "menu");
+    EXPECT_EQ(g.stored("toplammsayi"), 0);
+}
+
+} // namespace
