@@ -74,6 +74,20 @@ TEST_F(Level13, TheBucketLiftsRocksOverTheLorrysSideAndTheyCountOnlyInItsBody) {
     EXPECT_FALSE(g.canvasOn("FinishPanel"));
 }
 
+TEST_F(Level13, ThePausePanelsRetryStartsAgainFromAnEmptyLorry) {
+    ready();
+    scoop(320);
+    dump();
+    ASSERT_GE(delivered(), 1);
+    g.tap("Hud/Pause");
+    g.tap("PausePanel/Retry");
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "level13");
+    EXPECT_EQ(delivered(), 0) << "the count the lorry held is cleared";
+    EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "0");
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
 TEST_F(Level13, IsWonByTippingFiveRocksIntoTheLorry) {
     // Each round reaches a little nearer the machine, where the last one dragged the rest.
     const std::vector<int> stickBack = {0, 60, 120, 30, 90, 150, 0, 60};
