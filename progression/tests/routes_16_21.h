@@ -80,3 +80,21 @@ inline int winLevel19(Game& g) {
 }
 
 } // namespace progression::testing
+
+namespace progression::testing {
+
+// Level 21: the whole haul, slowing for the crests and bends so the trailer stays on the road.
+inline int winLevel21(Game& g) {
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    const std::vector<Leg> haul = {
+        {{0, 0, 30}, 9, 3},    {{14, 0, 70}, 7, 3},   {{14, 0, 100}, 8, 3},  {{0, 0, 130}, 6, 3},
+        {{-22, 0, 152}, 5, 3}, {{-22, 0, 198}, 8, 3}, {{-8, 0, 226}, 6, 3},  {{16, 0, 250}, 7, 3},
+        {{30, 0, 282}, 6, 3},  {{26, 0, 306}, 5, 3},  {{8, 0, 318}, 5, 3},   {{0, 0, 340}, 6, 3},
+        {{0, 0, 400}, 8, 3},
+    };
+    const int frames = pilot.drive(haul, 9000, [&] { return g.canvasOn("FinishPanel"); });
+    return frames < 0 ? -1 : 125 + frames;
+}
+
+} // namespace progression::testing
