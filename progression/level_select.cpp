@@ -37,16 +37,26 @@ void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
     // be loaded logs its error and leaves the menu usable.
     if (n == kFirstLevel) {
         loadcanvas.setEnabled(true);
-        if (!host::scene::load(kacincilevel)) loadcanvas.setEnabled(false);
+        if (!host::scene::load(kacincilevel)) notBuilt();
         return;
     }
     if (isUnlocked(host::store::read(levelName(n)))) {
-        if (host::scene::load(kacincilevel)) loadcanvas.setEnabled(true);
+        if (host::scene::load(kacincilevel))
+            loadcanvas.setEnabled(true);
+        else
+            notBuilt();
     } else {
         host::log::info("level açık değil");
         // The log line is for the developer; the player is told which level opens this one.
         host::app::showMessage(host::strings::format("menu.locked", {std::to_string(n), std::to_string(n - 1)}));
     }
+}
+
+// An open level whose scene is not in this build: the loading screen stays down and the player
+// is told, instead of a tap that seems to do nothing.
+void LevelKilitSistemi::notBuilt() {
+    loadcanvas.setEnabled(false);
+    host::app::showMessage(host::strings::text("menu.not_built"));
 }
 
 void LevelKilitSistemi::freedriv() {

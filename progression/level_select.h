@@ -29,6 +29,7 @@ class LevelKilitSistemi : public host::Component {
     void vodrane();
 
   private:
+    void notBuilt();
     void openStorePage(const char* game, bool withLanguage);
     bool reported_ = false;
 };

@@ -115,7 +115,8 @@ TEST(LevelSelect, ARefusedLevelCanBePressedAgainAndLogsAgain) {
 }
 
 // The levels stand in the menu before all of their scenes are built: opening one without its
-// file is the engine's error line, and the menu stays usable rather than stuck under "Loading".
+// file is the engine's error line and a message to the player, and the menu stays usable rather
+// than stuck under "Loading".
 TEST(LevelSelect, AnOpenLevelWithoutItsSceneLeavesTheMenuUsable) {
     for (const char* level : {"level1", "level2"}) {
         SCOPED_TRACE(level);
@@ -132,6 +133,7 @@ TEST(LevelSelect, AnOpenLevelWithoutItsSceneLeavesTheMenuUsable) {
                   std::vector<std::string>{"scene '" + std::string(level) +
                                            "' is in the scene list but has no file assets/scenes/" + level +
                                            ".yaml yet"});
+        EXPECT_EQ(g.e().lastMessage(), "This level is still being built") << "the player is told";
         g.tap("MenuCanvas/Levels/level3");
         EXPECT_EQ(g.e().sceneName(), "level3") << "the next button still opens its level";
     }
