@@ -1,7 +1,9 @@
 #include "engine/render/image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -53,6 +55,62 @@ Image placeholderImage(int size) {
 namespace {
 
 #if GW_HAVE_ZLIB
+// The filtered rows as one zlib stream, deflated at the fastest level in pieces of whole rows
+// side by side on the machine's cores: each piece is a raw deflate stream ending on a byte
+// boundary (a sync flush; only the last one finishes), so the pieces joined are one stream, with
+// the checksums of the pieces combined. A frame is deflated in a few milliseconds.
+bool deflateInPieces(const std::vector<uint8_t>& data, size_t rowBytes, std::vector<uint8_t>& out) {
+    const size_t rows = data.size() / rowBytes;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t pieces = std::clamp<size_t>(data.size() / (256 * 1024), 1, std::min<size_t>(cores, 8));
+    struct Piece {
+        const uint8_t* at = nullptr;
+        size_t size = 0;
+        std::vector<uint8_t> packed;
+        uLong adler = 1;
+        bool ok = false;
+    };
+    std::vector<Piece> parts(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+        const size_t from = rows * i / pieces, to = rows * (i + 1) / pieces;
+        parts[i].at = data.data() + from * rowBytes;
+        parts[i].size = (to - from) * rowBytes;
+    }
+    auto pack = [&parts, pieces](size_t i) {
+        Piece& p = parts[i];
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+        p.packed.resize(deflateBound(&z, uLong(p.size)) + 16);
+        z.next_in = const_cast<Bytef*>(p.at);
+        z.avail_in = uInt(p.size);
+        z.next_out = p.packed.data();
+        z.avail_out = uInt(p.packed.size());
+        const bool last = i + 1 == pieces;
+        const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        p.ok = last ? r == Z_STREAM_END : (r == Z_OK && z.avail_in == 0);
+        p.packed.resize(z.total_out);
+        deflateEnd(&z);
+        p.adler = adler32(1, p.at, uInt(p.size));
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < pieces; ++i)
+        workers.emplace_back(pack, i);
+    pack(0);
+    for (std::thread& w : workers)
+        w.join();
+
+    out = {0x78, 0x01}; // zlib: deflate with a 32 KB window, fastest level
+    uLong adler = 1;
+    for (const Piece& p : parts) {
+        if (!p.ok) return false;
+        out.insert(out.end(), p.packed.begin(), p.packed.end());
+        adler = adler32_combine(adler, p.adler, z_off_t(p.size));
+    }
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(uint8_t(adler >> s));
+    return true;
+}
+
 // A PNG of 8-bit RGBA rows, each row filtered against the one above it ("up": the UI's flat
 // panels and the sky's gradients become runs of zeros) and compressed at zlib's fastest level.
 // A 1280x720 frame takes a few milliseconds, where stb's encoder took tens.
@@ -72,10 +130,8 @@ bool encodePng(const Image& image, std::vector<uint8_t>& out) {
         for (size_t i = 0; i < row; ++i)
             to[1 + i] = uint8_t(at[i] - above[i]);
     }
-    uLongf packedSize = compressBound(uLong(filtered.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, filtered.data(), uLong(filtered.size()), 1) != Z_OK) return false;
-    packed.resize(packedSize);
+    std::vector<uint8_t> packed;
+    if (!deflateInPieces(filtered, row + 1, packed)) return false;
 
     auto be32 = [&out](uint32_t v) {
         for (int s = 24; s >= 0; s -= 8)

@@ -17,7 +17,9 @@ TEST(PngWriting, WhatIsWrittenReadsBackPixelForPixel) {
         const char* what;
         int width, height;
     };
-    for (Case c : {Case{"one pixel", 1, 1}, Case{"a wide strip", 301, 2}, Case{"a frame", 64, 48}}) {
+    // A phone's frame is large enough to be packed in pieces side by side, joined into one stream.
+    for (Case c : {Case{"one pixel", 1, 1}, Case{"a wide strip", 301, 2}, Case{"a frame", 64, 48},
+                   Case{"a phone's frame, packed in pieces", 2340, 1080}, Case{"an odd tall strip", 3, 100003}}) {
         SCOPED_TRACE(c.what);
         engine::render::Image in;
         in.width = c.width;
