@@ -1,5 +1,6 @@
 // The UI on small scenes, headless: layout at several screen sizes, pointer routing from the
 // input (mouse and fingers), controls calling bound operations, and authoring errors.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,9 +36,14 @@ struct Recorder : host::Component {
 };
 
 struct UiScene : ::testing::Test {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("gw-ui-" + std::to_string(::getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder per test; a parameterised test's name ("Name/3") must not become a subfolder, or
+    // only the subfolder would be removed afterwards.
+    std::filesystem::path root = std::filesystem::temp_directory_path() / folderName();
+    static std::string folderName() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        return "gw-ui-" + std::to_string(::getpid()) + "-" + name;
+    }
     std::unique_ptr<engine::Engine> engine;
     UiService* ui = nullptr;
 
