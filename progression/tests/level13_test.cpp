@@ -12,22 +12,11 @@ using progression::testing::Game;
 
 constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
 
-struct Level13 : ::testing::Test {
-    Game g;
-    int frames = 0; // frames played since the level was loaded
+struct Level13 : progression::testing::MachineLevel {
     void SetUp() override {
         g.scene("level13", "level13.yaml");
         g.start("level13");
     }
-    void hold(const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        play(n + 2);
-    }
-    void play(int n) {
-        g.frames(n);
-        frames += n;
-    }
-    int delivered() { return g.stored("toplammsayi"); }
     std::vector<host::Vec3> rocks() {
         std::vector<host::Vec3> out;
         for (int i = 1; i <= 12; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());

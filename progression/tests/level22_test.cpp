@@ -12,23 +12,11 @@ namespace {
 using progression::testing::Game;
 using progression::testing::Pilot;
 
-struct Level22 : ::testing::Test {
-    Game g;
-    int frames = 0;
-
+struct Level22 : progression::testing::MachineLevel {
     void SetUp() override {
         g.scene("level22", "level22.yaml");
         g.start("level22");
     }
-    void hold(const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        play(n + 2);
-    }
-    void play(int n) {
-        g.frames(n);
-        frames += n;
-    }
-    int delivered() { return g.stored("toplammsayi"); }
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     // Backs up the ramp, arm first, and eases into the bay at the top.
     int reverseIntoBay(Pilot& pilot) {

@@ -12,25 +12,12 @@ using progression::testing::Game;
 
 constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
 
-struct Level5 : ::testing::Test {
-    Game g;
-    int frames = 0; // frames played since the level was loaded
-
+struct Level5 : progression::testing::MachineLevel {
     void SetUp() override {
         g.scene("level5", "level5.yaml");
         g.start("level5");
     }
-    // Holds one of the arm's buttons the way a finger does, then lets go.
-    void hold(const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        play(n + 2);
-    }
-    void play(int n) {
-        g.frames(n);
-        frames += n;
-    }
     bool shown(const std::string& prompt) { return g.at("Hud/Lesson/" + prompt).activeInHierarchy(); }
-    int delivered() { return g.stored("toplammsayi"); }
     std::vector<host::Vec3> rocks() {
         std::vector<host::Vec3> out;
         for (int i = 1; i <= 8; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());
