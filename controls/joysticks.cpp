@@ -6,9 +6,27 @@
 
 namespace controls {
 
-host::Ref<JoystickMove> JoystickMove::instance;
-host::Ref<JoystickRotate> JoystickRotate::instance;
-host::Ref<JoystickFire> JoystickFire::instance;
+namespace {
+// The sticks' slots, kept for the whole run.
+struct RunSticks {
+    host::Ref<JoystickMove> move;
+    host::Ref<JoystickRotate> rotate;
+    host::Ref<JoystickFire> fire;
+};
+RunSticks& sticks() {
+    return host::run::state<RunSticks>();
+}
+} // namespace
+
+host::Ref<JoystickMove>& JoystickMove::instance() {
+    return sticks().move;
+}
+host::Ref<JoystickRotate>& JoystickRotate::instance() {
+    return sticks().rotate;
+}
+host::Ref<JoystickFire>& JoystickFire::instance() {
+    return sticks().fire;
+}
 
 void JoystickMove::checkRadius() const {
     if (R > 0) return;
@@ -19,16 +37,16 @@ void JoystickMove::checkRadius() const {
 
 void JoystickMove::onCreated() {
     checkRadius();
-    if (instance.empty()) instance = this;
+    if (instance().empty()) instance() = this;
 }
 
 void JoystickRotate::onCreated() {
-    if (!instance.empty()) {
+    if (!instance().empty()) {
         host::scene::destroy(object());
         return;
     }
     checkRadius();
-    instance = this;
+    instance() = this;
 }
 
 void JoystickMove::onFirstFrame() {
@@ -64,19 +82,19 @@ void JoystickMove::SetHAndF(host::Vec2 p) {
 }
 
 void JoystickFire::onCreated() {
-    if (!instance.empty()) {
+    if (!instance().empty()) {
         host::scene::destroy(object());
         return;
     }
-    instance = this;
+    instance() = this;
     host::EventTrigger events = host::ui::eventTriggerOf(object(), true);
     events.add(host::PointerEventKind::Down, [this](const host::PointerEvent&) { _fire = true; });
     events.add(host::PointerEventKind::Up, [this](const host::PointerEvent&) { _fire = false; });
 }
 
 void CubeControl::onFrame() {
-    JoystickRotate* stick = JoystickRotate::instance.get();
-    JoystickFire* fire = JoystickFire::instance.get();
+    JoystickRotate* stick = JoystickRotate::instance().get();
+    JoystickFire* fire = JoystickFire::instance().get();
     if (!stick || !fire) {
         // An authoring error of the scene: said once, not every frame.
         if (!reportedMissing_)

@@ -3,7 +3,8 @@
 //
 // A stick's outputs H and V are the knob's offset from its resting place in screen pixels (right
 // and up positive), never longer than the radius _r; a consumer divides by _r for a fraction.
-// Each class keeps a class-wide slot through which consumers reach it without a scene reference.
+// Each class has a slot in the run's state (host::run) through which consumers reach it without a
+// scene reference; a destroyed stick's slot tests empty, so the next scene's stick claims it.
 #pragma once
 
 #include "host/host.h"
@@ -13,7 +14,7 @@ namespace controls {
 class JoystickMove : public host::Component {
   public:
     // The first move stick created; a second one works but is not reachable here.
-    static host::Ref<JoystickMove> instance;
+    static host::Ref<JoystickMove>& instance();
 
     float R = 90; // radius in pixels of a screen 960 pixels wide
 
@@ -44,7 +45,7 @@ class JoystickMove : public host::Component {
 // two apart. Only its creation differs: a second rotate stick removes itself.
 class JoystickRotate : public JoystickMove {
   public:
-    static host::Ref<JoystickRotate> instance;
+    static host::Ref<JoystickRotate>& instance();
 
     void onCreated() override;
 };
@@ -52,7 +53,7 @@ class JoystickRotate : public JoystickMove {
 // A press-and-hold button: Fire is true while the pointer that pressed it is down.
 class JoystickFire : public host::Component {
   public:
-    static host::Ref<JoystickFire> instance;
+    static host::Ref<JoystickFire>& instance();
 
     bool Fire() const { return _fire; }
 

@@ -96,7 +96,7 @@ TEST_F(Joysticks, EndOfDragLogsTheCentreAndRecentres) {
 TEST_F(Joysticks, TwoMoveSticksBothWorkAndTheFirstIsTheInstance) {
     open();
     auto* second = component<JoystickMove>("MoveKnob2");
-    EXPECT_EQ(JoystickMove::instance.get(), move);
+    EXPECT_EQ(JoystickMove::instance().get(), move);
     // Two fingers at once, one on each stick.
     pointerDown({200, 200}, 1);
     pointerDown({200, 420}, 2);
@@ -109,15 +109,15 @@ TEST_F(Joysticks, TwoMoveSticksBothWorkAndTheFirstIsTheInstance) {
     EXPECT_FLOAT_EQ(second->H(), 0);
     EXPECT_FLOAT_EQ(second->V(), -60);
     // A rotate stick never takes the move stick's slot.
-    EXPECT_EQ(JoystickMove::instance.get(), move);
+    EXPECT_EQ(JoystickMove::instance().get(), move);
 }
 
 TEST_F(Joysticks, ASecondRotateStickOrFireButtonRemovesItself) {
     open();
     EXPECT_TRUE(host::scene::find("RotateKnob2").empty());
     EXPECT_TRUE(host::scene::find("FireButton2").empty());
-    EXPECT_EQ(JoystickRotate::instance.get(), component<JoystickRotate>("RotateKnob"));
-    EXPECT_EQ(JoystickFire::instance.get(), component<JoystickFire>("FireButton"));
+    EXPECT_EQ(JoystickRotate::instance().get(), component<JoystickRotate>("RotateKnob"));
+    EXPECT_EQ(JoystickFire::instance().get(), component<JoystickFire>("FireButton"));
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
 }
 
@@ -125,9 +125,9 @@ TEST_F(Joysticks, ANewSceneRegistersItsOwnSticks) {
     open();
     load("tests/controls/joysticks");
     frame();
-    EXPECT_EQ(JoystickRotate::instance.get(), component<JoystickRotate>("RotateKnob"));
-    EXPECT_EQ(JoystickFire::instance.get(), component<JoystickFire>("FireButton"));
-    EXPECT_EQ(JoystickMove::instance.get(), component<JoystickMove>("MoveKnob"));
+    EXPECT_EQ(JoystickRotate::instance().get(), component<JoystickRotate>("RotateKnob"));
+    EXPECT_EQ(JoystickFire::instance().get(), component<JoystickFire>("FireButton"));
+    EXPECT_EQ(JoystickMove::instance().get(), component<JoystickMove>("MoveKnob"));
 }
 
 TEST_F(Joysticks, FireIsSaidOncePerFrameWhileHeld) {

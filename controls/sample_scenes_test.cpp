@@ -37,9 +37,9 @@ TEST_F(Headless, EverySampleLeadsBackToTheSettingsWhereTheSamplesAreListed) {
 TEST_F(Headless, TheJoystickSampleHasOneOfEachControl) {
     load("samples/joysticks");
     frame();
-    EXPECT_EQ(JoystickMove::instance.get(), component<JoystickMove>("MoveKnob"));
-    EXPECT_EQ(JoystickRotate::instance.get(), component<JoystickRotate>("RotateKnob"));
-    EXPECT_EQ(JoystickFire::instance.get(), component<JoystickFire>("FireButton"));
+    EXPECT_EQ(JoystickMove::instance().get(), component<JoystickMove>("MoveKnob"));
+    EXPECT_EQ(JoystickRotate::instance().get(), component<JoystickRotate>("RotateKnob"));
+    EXPECT_EQ(JoystickFire::instance().get(), component<JoystickFire>("FireButton"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// What the controls tests share: the game's headless test engine (app/game_test.h) with the
-// sticks' class-wide slots emptied, and a decimal-comma language for the number-text tests.
+// What the controls tests share: the game's headless test engine (app/game_test.h), whose
+// sticks' slots start empty with each engine, and a decimal-comma language for the number-text
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,16 +20,7 @@ namespace controls::test {
 
 using app::testing::kFrame;
 
-// The class-wide slots of the sticks are emptied between tests: each test makes its own engine,
-// whose ids start again from the beginning.
-struct Headless : app::testing::GameTest {
-    void SetUp() override {
-        JoystickMove::instance = {};
-        JoystickRotate::instance = {};
-        JoystickFire::instance = {};
-        GameTest::SetUp();
-    }
-};
+struct Headless : app::testing::GameTest {};
 
 // A language that writes a decimal comma and groups digits in threes with a full stop.
 struct CommaDecimals : std::numpunct<char> {

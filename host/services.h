@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,5 +125,38 @@ std::vector<std::string> languages();
 // the choice in the player's settings. False, with one error line, for a language without a table.
 bool setLanguage(std::string_view language);
 } // namespace strings
+
+// What the game keeps for the whole run rather than for one scene (the points level's score, the
+// slot through which the controls reach the move stick): one value of each type per engine, made
+// value-initialised on first use, kept across every scene load and gone with the engine, so a
+// new run (and each test's engine) starts from the type's defaults. Without an engine the value
+// holds nothing: each call answers a fresh default, and what is written to it is lost.
+namespace run {
+
+// The engine's side: one value per key, made by `make` on first use.
+struct Value {
+    virtual ~Value() = default;
+};
+Value* slot(const void* key, std::unique_ptr<Value> (*make)());
+
+namespace detail {
+template <class T> struct Held final : Value {
+    T value{};
+};
+// One address per type, the same in every file of the program.
+template <class T> inline constexpr char kKey = 0;
+} // namespace detail
+
+template <class T> T& state() {
+    Value* v = slot(&detail::kKey<T>, []() -> std::unique_ptr<Value> { return std::make_unique<detail::Held<T>>(); });
+    if (v == nullptr) {
+        static T nothing{};
+        nothing = T{};
+        return nothing;
+    }
+    return static_cast<detail::Held<T>*>(v)->value;
+}
+
+} // namespace run
 
 } // namespace host

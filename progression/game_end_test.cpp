@@ -16,12 +16,10 @@ using progression::testing::Game;
 struct LastLevel : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level41", "tests/progression/game_end.yaml");
         g.start("level41");
         g.frames(1);
     }
-    void TearDown() override { progression::testing::resetScore(); }
     void score(const std::string& pickup) {
         g.moveTo(pickup, {0, 0, 20});
         g.frames(2);

@@ -65,7 +65,6 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
     Game g;
     g.scene("level1", "tests/progression/finish.yaml");
     g.start("level1");
-    progression::testing::resetScore();
     progression::SumScore::Add(7);
     g.frames(60);
     g.tap("FinishPanel/okey");
@@ -76,7 +75,6 @@ TEST(FinishZone, OkeyGoesBackToTheMenuWhichShowsTheNextLevelOpen) {
     auto* menu = g.get<progression::LevelKilitSistemi>("Menu");
     EXPECT_NE(menu->Leveller[1].sprite(), menu->kilittexture);
     EXPECT_EQ(menu->Leveller[2].sprite(), menu->kilittexture);
-    progression::testing::resetScore();
 }
 
 // A car-only level has no trailer to freeze and may have no minimap to hide: leaving either out

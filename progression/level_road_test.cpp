@@ -101,7 +101,6 @@ TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
 }
 
 TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
-    progression::testing::resetScore();
     Game g;
     g.scene("level2", "level2.yaml");
     g.start("level2");
@@ -171,7 +170,6 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
 
 // A player's first session on an empty store: the three levels in a row, each from the menu.
 TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
-    progression::testing::resetScore();
     Game g;
     g.scene("level1", "level1.yaml");
     g.scene("level2", "level2.yaml");
@@ -221,7 +219,6 @@ TEST(LevelRoad, NoLevelIsWonByOnlyStartingTheEngineOrByDoingNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + (*c.start ? " with only Start tapped" : " with no input"));
-        progression::testing::resetScore();
         Game g;
         g.scene(c.level, std::string(c.level) + ".yaml");
         g.start(c.level);

@@ -15,7 +15,6 @@ class EveryLevel : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         level = progression::levelName(GetParam());
-        progression::testing::resetScore();
     }
     // Nothing was won: no unlock, no finish panel, no count or score.
     void expectNotWon(Game& g) {

@@ -11,7 +11,6 @@ namespace {
 using progression::PausePanel;
 using progression::SumScore;
 using progression::testing::Game;
-using progression::testing::resetScore;
 
 // Escape goes down in the next frame and comes up in the one after.
 void escape(Game& g) {
@@ -32,7 +31,6 @@ std::string pauseScene() {
 }
 
 TEST(Pause, TimePhysicsAndSequencesStandStillAndResumeGoesOnExactly) {
-    resetScore();
     Game paused;
     paused.sceneText("level1", pauseScene());
     paused.start("level1");
@@ -57,7 +55,6 @@ TEST(Pause, TimePhysicsAndSequencesStandStillAndResumeGoesOnExactly) {
     EXPECT_FALSE(paused.canvasOn("PausePanel"));
     EXPECT_TRUE(paused.canvasOn("Hud"));
 
-    resetScore();
     Game straight;
     straight.sceneText("level1", pauseScene());
     straight.start("level1");
@@ -73,11 +70,9 @@ TEST(Pause, TimePhysicsAndSequencesStandStillAndResumeGoesOnExactly) {
         EXPECT_EQ(paused.frozen("Crate"), more == 40);
     }
     EXPECT_EQ(paused.e().time(), straight.e().time()) << "game time went on as if never stopped";
-    resetScore();
 }
 
 TEST(Pause, ThePanelsButtonsResumeRetryAndGoToTheMenu) {
-    resetScore();
     Game g;
     g.sceneText("level1", pauseScene());
     g.start("level1");
@@ -101,12 +96,10 @@ TEST(Pause, ThePanelsButtonsResumeRetryAndGoToTheMenu) {
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_FALSE(g.e().paused());
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    resetScore();
 }
 
 TEST(Pause, NothingPausesOnceTheHeadsUpDisplayHasGone) {
     // A finish or crash panel hides the heads-up canvases: the game is over, not paused.
-    resetScore();
     Game g;
     g.sceneText("level1", pauseScene());
     g.start("level1");
@@ -114,11 +107,9 @@ TEST(Pause, NothingPausesOnceTheHeadsUpDisplayHasGone) {
     escape(g);
     EXPECT_FALSE(g.e().paused());
     EXPECT_FALSE(g.canvasOn("PausePanel"));
-    resetScore();
 }
 
 TEST(Pause, APointsLevelKeepsEscapeForTheMenu) {
-    resetScore();
     Game g;
     std::string s = pauseScene();
     s.replace(s.find("        hud: [Hud]\n"), 19, "        hud: [Hud]\n        escapeKey: false\n");
@@ -128,7 +119,6 @@ TEST(Pause, APointsLevelKeepsEscapeForTheMenu) {
     g.frames(1);
     EXPECT_FALSE(g.e().paused());
     EXPECT_FALSE(g.canvasOn("PausePanel"));
-    resetScore();
 }
 
 TEST(Back, EachKindOfSceneHasItsWayBack) {
@@ -152,7 +142,6 @@ TEST(Back, EachKindOfSceneHasItsWayBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetScore();
         Game g;
         std::filesystem::create_directories(g.assets() / "scenes" / "samples");
         for (const char* s : {"settings", "samples/joysticks", "samples/robot_arm", "level1", "level2", "level3",
@@ -173,7 +162,6 @@ TEST(Back, EachKindOfSceneHasItsWayBack) {
             EXPECT_FALSE(g.e().paused()) << "Back again resumes";
         }
     }
-    resetScore();
 }
 
 TEST(Back, TheMenusQuestionQuitsOrStays) {
@@ -194,7 +182,6 @@ TEST(Back, TheMenusQuestionQuitsOrStays) {
 }
 
 TEST(SceneChange, PressesMadeDuringALoadDoNotReachTheNextScene) {
-    resetScore();
     Game g;
     g.sceneText("level1", pauseScene());
     g.start("level1");
@@ -227,7 +214,6 @@ TEST(SceneChange, PressesMadeDuringALoadDoNotReachTheNextScene) {
     g.e().input().push(engine::InputEvent::pointerUp(1, {level1.x, level1.y}));
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "level1");
-    resetScore();
 }
 
 TEST(Feedback, TheMenuSaysWhyAPressDidNothing) {

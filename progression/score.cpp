@@ -9,9 +9,26 @@ namespace progression {
 namespace {
 // The points levels run to level 40, which unlocks the last one.
 constexpr int kLastScoreLevel = kLastLevel - 1;
+
+// What the points levels keep for the whole run.
+struct RunScore {
+    int32_t score = 0;
+    host::Ref<SumScoreManager> manager;
+};
+RunScore& run() {
+    return host::run::state<RunScore>();
+}
 } // namespace
 
 // --- SumScore ------------------------------------------------------------------------------------
+
+int32_t SumScore::Score() {
+    return run().score;
+}
+
+void SumScore::setScore(int32_t value) {
+    run().score = value;
+}
 
 void SumScore::onCreated() {
     if (!referencesSet(*this, "SumScore", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
@@ -24,7 +41,7 @@ void SumScore::onFrame() {
         host::scene::load(scenes::kMenu);
         setScore(0);
     }
-    if (levelsayisi != score_) return;
+    if (levelsayisi != Score()) return;
     if (reklamgosterildi) {
         host::ads::showInterstitial();
         reklamgosterildi = false;
@@ -47,7 +64,7 @@ void SumScore::onFrame() {
 void SumScore::Add(int32_t pointsToAdd) {
     host::log::info(std::to_string(pointsToAdd) + " points " + (pointsToAdd > 0 ? "added" : "removed"));
     // The score wraps like the 32-bit integer it is rather than overflowing into undefined behaviour.
-    score_ = static_cast<int32_t>(static_cast<uint32_t>(score_) + static_cast<uint32_t>(pointsToAdd));
+    setScore(static_cast<int32_t>(static_cast<uint32_t>(Score()) + static_cast<uint32_t>(pointsToAdd)));
 }
 
 void SumScore::Subtract(int32_t pointsToSubtract) {
@@ -84,9 +101,13 @@ void SumScore::DisableRagdoll() {
 
 // --- SumScoreManager -----------------------------------------------------------------------------
 
+host::Ref<SumScoreManager>& SumScoreManager::instance() {
+    return run().manager;
+}
+
 void SumScoreManager::onCreated() {
-    if (instance.empty())
-        instance = this;
+    if (instance().empty())
+        instance() = this;
     else
         host::scene::destroy(object());
     if (field.empty())

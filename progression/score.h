@@ -1,5 +1,5 @@
-// Points levels: scoring objects add their points to one class-wide score when they reach a
-// zone tagged "finishlevel"; the level is won when the score equals the level's target.
+// Points levels: scoring objects add their points to the run's one score when they reach a zone
+// tagged "finishlevel"; the level is won when the score equals the level's target.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,15 @@
 namespace progression {
 
 // The score-target completion, and owner of the score. The score belongs to the run of the
-// game, not to a level: it survives scene loads and a crash's retry, and only leaving a points
-// level through its own panel or the Escape key sets it back to 0.
+// game, not to a level (it is kept in the run's state, host::run): it starts at 0 with the
+// program, survives scene loads and a crash's retry, and only leaving a points level through its
+// own panel or the Escape key sets it back to 0.
 class SumScore : public host::Component {
   public:
     // The score: everyone reads it, only this class and those derived from it change it.
-    static int32_t Score() { return score_; }
-    // Shown by savemoney; nothing in the game writes it.
-    static inline int32_t my_param = 0;
+    static int32_t Score();
+    // Shown by savemoney; nothing in the game writes it, so it is a constant.
+    static constexpr int32_t my_param = 0;
 
     host::Canvas rcccanvas;
     host::Canvas finishcanvas;
@@ -40,12 +41,11 @@ class SumScore : public host::Component {
     void deleteAll(); // registered as "delete"
 
   protected:
-    static void setScore(int32_t value) { score_ = value; }
+    static void setScore(int32_t value);
 
   private:
     friend void ::registerProgression(host::Registry&);
     void DisableRagdoll();
-    static inline int32_t score_ = 0;
     // Whether this load of the level may still ask for its advert: once per load.
     bool reklamgosterildi = true;
     bool reported_ = false;
@@ -54,9 +54,9 @@ class SumScore : public host::Component {
 // Shows the score on a label. One per scene: a second one removes its own object.
 class SumScoreManager : public host::Component {
   public:
-    // The manager that claimed the slot; a destroyed one's slot tests empty, so the next
+    // The manager that claimed the run's slot; a destroyed one's slot tests empty, so the next
     // scene's manager claims it.
-    static inline host::Ref<SumScoreManager> instance;
+    static host::Ref<SumScoreManager>& instance();
 
     host::Label field;
 

@@ -14,11 +14,9 @@ struct Points {
     Game g;
     SumScore* sum = nullptr;
     explicit Points(const std::string& scene = "level1", int32_t target = 10, int32_t points = 5) {
-        progression::testing::resetScore();
         g.scene(scene, "tests/progression/points.yaml");
         load(scene, target, points);
     }
-    ~Points() { progression::testing::resetScore(); }
     void load(const std::string& scene, int32_t target, int32_t points) {
         g.start(scene);
         configure(target, points);
@@ -243,11 +241,11 @@ TEST(Score, TheManagerOfTheNextSceneClaimsTheSlot) {
     Points p;
     p.g.frames(1);
     auto* first = p.g.get<progression::SumScoreManager>("ScoreBoard");
-    EXPECT_EQ(progression::SumScoreManager::instance.get(), first);
+    EXPECT_EQ(progression::SumScoreManager::instance().get(), first);
     p.sum->yes();
     p.g.frames(2);
     auto* again = p.g.get<progression::SumScoreManager>("ScoreBoard");
-    EXPECT_EQ(progression::SumScoreManager::instance.get(), again);
+    EXPECT_EQ(progression::SumScoreManager::instance().get(), again);
     EXPECT_FALSE(p.g.at("ScoreBoard").empty());
 }
 

@@ -2,7 +2,8 @@
 // folder of its own. The scratch folder holds the real assets, except that its scenes are only
 // the real menu plus the fixture copies a test asks for, under the names the test gives them
 // (the level completions read the scene's name), and its configuration files may be replaced.
-// The data folder outlives restarts of the engine within one test, as the player's does.
+// The data folder outlives restarts of the engine within one test, as the player's does; what
+// the game keeps for a run (the points score) starts afresh with each engine, as in a new run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,18 +34,6 @@ inline std::string readText(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// The score and the score manager's slot are class-wide and outlive every scene, as they do in a
-// run of the game; a test that plays a points level starts them afresh, as a new run would.
-struct FreshScore : SumScore {
-    static void reset() {
-        setScore(0);
-        SumScoreManager::instance = {};
-    }
-};
-inline void resetScore() {
-    FreshScore::reset();
 }
 
 class Game {

@@ -105,6 +105,13 @@ void Engine::keepSetting(std::string_view name, std::string_view value) {
     }
 }
 
+host::run::Value& Engine::runState(const void* key, std::unique_ptr<host::run::Value> (*make)()) {
+    for (auto& [k, v] : runState_)
+        if (k == key) return *v;
+    runState_.emplace_back(key, make());
+    return *runState_.back().second;
+}
+
 Engine::~Engine() {
     // Objects go first: their components may still reach the engine while being destroyed.
     world_.clear();

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <random>
 #include <string>
 #include <string_view>
@@ -175,6 +176,11 @@ public:
     int qualityLevel() const { return options_.quality; }
     void setQualityLevel(int q) { options_.quality = q; }
 
+    // --- what the game keeps for this run (host::run::state) --------------------------------
+    // The value under `key`, made by `make` the first time it is asked for; it survives every
+    // scene load and goes with the engine.
+    host::run::Value& runState(const void* key, std::unique_ptr<host::run::Value> (*make)());
+
 private:
     void applyPendingScene();
     void chooseLanguageAtStart();
@@ -208,6 +214,8 @@ private:
     int advertRequests_ = 0;
     std::vector<std::string> urlsOpened_;
     std::string lastMessage_;
+    // Few entries (one per type the game keeps), so a short list searched in order.
+    std::vector<std::pair<const void*, std::unique_ptr<host::run::Value>>> runState_;
 
     Engine* previous_ = nullptr;
 };

@@ -172,4 +172,8 @@ void keep(std::string_view name, std::string_view value) {
 }
 } // namespace settings
 
+namespace run {
+Value* slot(const void* key, std::unique_ptr<Value> (*make)()) { return E() ? &E()->runState(key, make) : nullptr; }
+} // namespace run
+
 } // namespace host

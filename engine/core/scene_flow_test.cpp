@@ -16,7 +16,13 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> g_seen;
 
-// Asks for the next scene from its frame hook and keeps going; counts in a class-wide value.
+// What a run keeps: how many loads were asked for in it.
+struct RunCount {
+    int loadsAsked = 0;
+};
+
+// Asks for the next scene from its frame hook and keeps going; counts in a class-wide value and
+// in the run's state.
 class SceneChanger : public host::Component {
   public:
     static inline int loadsAsked = 0; // class-wide: lives as long as the program
@@ -24,6 +30,7 @@ class SceneChanger : public host::Component {
     void onFrame() override {
         if (next.empty()) return;
         ++loadsAsked;
+        ++host::run::state<RunCount>().loadsAsked;
         host::scene::load(next);
         g_seen.push_back(object().name() + " asked for " + next);
     }
@@ -104,6 +111,29 @@ TEST_F(SceneFlow, ALoadAskedMidFrameLetsTheFrameFinishThenReplacesEveryObject) {
     EXPECT_EQ(engine->sceneName(), "level1");
     EXPECT_EQ(engine->sceneIndex(), 1);
     EXPECT_EQ(SceneChanger::loadsAsked, asked + 1) << "class-wide values survive the load";
+    EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 1) << "so does the run's state";
+}
+
+TEST_F(SceneFlow, TheRunsStateBelongsToItsEngine) {
+    ASSERT_TRUE(engine->loadSceneNow("menu"));
+    engine->frame(1.0f / 60);
+    engine->frame(1.0f / 60); // level1 has no changer: still one
+    EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 1);
+    {
+        // A second engine alive beside the first is a run of its own, starting from the defaults.
+        engine::EngineOptions o;
+        o.assets = assets;
+        o.memoryStore = true;
+        o.echoLog = false;
+        engine::Engine second(o);
+        EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 0);
+        host::run::state<RunCount>().loadsAsked = 5;
+    }
+    EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 1) << "the first engine's value is its own";
+    engine.reset();
+    // Without an engine nothing is kept: a write is lost and a read answers the default.
+    host::run::state<RunCount>().loadsAsked = 9;
+    EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 0);
 }
 
 TEST_F(SceneFlow, UnknownScenesAreOneErrorAndTheCurrentSceneStays) {

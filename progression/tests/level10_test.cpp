@@ -59,7 +59,6 @@ void pushOver(Game& g, Pilot& p, const std::string& boulder, float dx, float dz)
 }
 
 TEST(Level10, IsWonByPushingTheFiveBouldersIntoTheRavine) {
-    progression::testing::resetScore();
     Game g;
     g.scene("level10", "level10.yaml");
     g.start("level10");

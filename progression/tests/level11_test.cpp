@@ -15,7 +15,6 @@ using progression::testing::Pilot;
 struct Level11 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level11", "level11.yaml");
         g.start("level11");
     }

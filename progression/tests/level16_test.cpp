@@ -14,7 +14,6 @@ using progression::testing::Pilot;
 struct Level16 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level16", "level16.yaml");
         g.start("level16");
     }

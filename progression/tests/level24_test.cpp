@@ -15,11 +15,9 @@ using progression::testing::Pilot;
 struct Level24 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level24", "level24.yaml");
         g.start("level24");
     }
-    void TearDown() override { progression::testing::resetScore(); }
 };
 
 TEST_F(Level24, IsWonByPushingEachCrateIntoItsSquareChangingLanesBetween) {

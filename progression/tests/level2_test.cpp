@@ -13,7 +13,6 @@ using progression::testing::Pilot;
 struct Level2 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level2", "level2.yaml");
         g.start("level2");
     }

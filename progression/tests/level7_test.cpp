@@ -17,11 +17,9 @@ using progression::testing::Pilot;
 struct Level7 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level7", "level7.yaml");
         g.start("level7");
     }
-    void TearDown() override { progression::testing::resetScore(); }
     host::Vec3 truck() { return g.at("Truck").transform().position(); }
     int32_t points() { return progression::SumScore::Score(); }
     std::string tally() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
