@@ -15,11 +15,9 @@ using progression::testing::Pilot;
 struct Level28 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level28", "level28.yaml");
         g.start("level28");
     }
-    void TearDown() override { progression::testing::resetScore(); }
 };
 
 TEST_F(Level28, IsWonByTakingEveryMarkerOnBothSidesOfTheRoad) {

@@ -22,11 +22,9 @@ const char* const kDrums[] = {"Barrel1", "Barrel2", "Barrel3", "Barrel4"};
 struct Level40 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level40", "level40.yaml");
         g.start("level40");
     }
-    void TearDown() override { progression::testing::resetScore(); }
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     // Drums still riding the flatbed: within its length behind the trailer's axle, above its deck.
     int drumsAboard() {
