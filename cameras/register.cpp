@@ -36,12 +36,7 @@ void registerCameras(host::Registry& r) {
         .field("currentCamera", &lightopen::currentCamera, Access::Private)
         .operation("degistir", &lightopen::degistir);
 
-    // The vehicle camera finds these by exactly these names.
     r.component<cameras::ShowWithHud>("ShowWithHud")
         .field("hud", &cameras::ShowWithHud::hud)
         .field("shown", &cameras::ShowWithHud::shown);
-    r.component<cameras::WheelViewMarker>("WheelViewMarker");
-    r.component<cameras::SideRearViewMarker>("SideRearViewMarker");
-    r.component<cameras::TopViewMarker>("TopViewMarker");
-    r.component<cameras::TopFrontViewMarker>("TopFrontViewMarker");
 }

@@ -1,6 +1,7 @@
 // The smaller pieces of a level's views: the minimap camera that hangs over the vehicle and
-// turns with it, the button that cycles the alternative camera rigs, and the markers that tell
-// the vehicle camera where its wheel, side-rear, top and top-front views are mounted.
+// turns with it, the button that cycles the alternative camera rigs, and the part of the view
+// that shows only with the heads-up display. (The markers of the vehicle camera's wheel,
+// side-rear, top and top-front views belong to the vehicle layer.)
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,6 @@ class lightopen : public host::Component {
     void degistir();
 };
 
-// Empty marks on the vehicle (its own object or a child) whose pose is the pose of one of the
-// vehicle camera's extra views. The vehicle camera looks them up by their registered names.
 // Keeps a part of the view (the minimap's camera and frame) up exactly while a heads-up canvas
 // is: a pause, a finish or a crash panel that hides the HUD hides the map with it, so no panel's
 // dimmed layer has a bright map over it.
@@ -42,10 +41,5 @@ class ShowWithHud : public host::Component {
 
     void onLateFrame() override;
 };
-
-class WheelViewMarker : public host::Component {};
-class SideRearViewMarker : public host::Component {};
-class TopViewMarker : public host::Component {};
-class TopFrontViewMarker : public host::Component {};
 
 } // namespace cameras

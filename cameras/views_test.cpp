@@ -115,8 +115,8 @@ TEST_F(Views, ViewCyclingIsAnOperationAButtonCanCall) {
     EXPECT_FALSE(find("Rigs").findChild("Chase").activeSelf());
 }
 
-// The vehicle camera looks each marker up by its registered name and takes the first object of
-// the vehicle that carries it.
+// Each of the vehicle layer's markers is registered under its name, costs nothing per frame,
+// and is found on the vehicle's one object that carries it.
 TEST_F(Views, EachViewMarkerIsFoundOnTheVehicleByItsRegisteredName) {
     const std::pair<const char*, const char*> markers[] = {
         {"WheelViewMarker", "WheelMount"},

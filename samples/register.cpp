@@ -1,6 +1,7 @@
 #include "samples/register.h"
 
 #include "samples/calc_ik.h"
+#include "samples/showcase_demo.h"
 #include "samples/target_marker.h"
 
 using host::Access;
@@ -29,4 +30,5 @@ void registerSamples(host::Registry& r) {
         .field("ry", &CalcIKsldr::ry)
         .field("rz", &CalcIKsldr::rz);
     r.component<samples::IkTargetMarker>("IkTargetMarker").field("arm", &samples::IkTargetMarker::arm);
+    samples::registerShowcaseDemo(r);
 }

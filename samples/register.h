@@ -1,4 +1,5 @@
-// The robot arm sample: a six-joint arm posed by inverse kinematics from six sliders.
+// The samples: the robot arm (a six-joint arm posed by inverse kinematics from six sliders) and
+// the showcase scene's demo.
 #pragma once
 
 #include "host/registry.h"

@@ -135,18 +135,4 @@ void EventTriggerComponent::fire(host::PointerEventKind kind, const host::Pointe
     ui::fire(*b, {});
 }
 
-void ShowcaseDemo::onFrame() {
-    if (cube && spin != 0) cube.transform().rotate({0, spin * host::time::delta(), 0}, host::Space::World);
-}
-
-void ShowcaseDemo::showCube(bool on) {
-    if (cube) cube.setActive(on);
-}
-
-void ShowcaseDemo::greet(std::string who) {
-    ++greetings;
-    if (label) label.setText("Merhaba, " + who + "!");
-    host::log::info("greeted " + who);
-}
-
 } // namespace engine::ui

@@ -142,20 +142,4 @@ class EventTriggerComponent : public host::Component {
     void fire(host::PointerEventKind kind, const host::PointerEvent& e);
 };
 
-// The showcase's own demo: the slider spins the cube, the toggle shows it, one button greets and
-// another asks for the house advert.
-class ShowcaseDemo : public host::Component {
-  public:
-    host::Label label;
-    host::Object cube;
-    float spin = 0; // degrees per second
-
-    void onFrame() override;
-    void setSpin(float degreesPerSecond) { spin = degreesPerSecond; }
-    void showCube(bool on);
-    void greet(std::string who);
-    void advert() { host::ads::showInterstitial(); }
-    int greetings = 0;
-};
-
 } // namespace engine::ui

@@ -107,14 +107,6 @@ void installUi(Engine& engine) {
         .field("onDrag", &EventTriggerComponent::onDrag)
         .field("onPointerUp", &EventTriggerComponent::onPointerUp)
         .field("onEndDrag", &EventTriggerComponent::onEndDrag);
-    r.component<ShowcaseDemo>("ShowcaseDemo")
-        .field("label", &ShowcaseDemo::label)
-        .field("cube", &ShowcaseDemo::cube)
-        .field("spin", &ShowcaseDemo::spin)
-        .operation("setSpin", &ShowcaseDemo::setSpin)
-        .operation("showCube", &ShowcaseDemo::showCube)
-        .operation("greet", &ShowcaseDemo::greet)
-        .operation("advert", &ShowcaseDemo::advert);
 
     r.handleKind<CanvasComponent>(host::Canvas::kKind);
     r.handleKind<ImageComponent>(host::Image::kKind);

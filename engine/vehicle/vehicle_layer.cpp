@@ -85,25 +85,29 @@ void VehicleSpeedReadout::onFrame() {
 // --- vehicle camera ------------------------------------------------------------------------
 
 namespace {
+// Whether a component is the marker of one view.
+using Marks = bool (*)(const host::Component*);
+template <class Marker> bool marks(const host::Component* c) {
+    return dynamic_cast<const Marker*>(c) != nullptr;
+}
+constexpr std::array<Marks, VehicleCamera::ViewCount> kMarkers = {
+    nullptr, marks<WheelViewMarker>, marks<SideRearViewMarker>, marks<TopViewMarker>, marks<TopFrontViewMarker>};
+
 // The first object of the tree under `root` (root first, then depth first) holding a component
-// that `type` accepts.
-host::Object firstCarrying(host::Object root, const host::TypeInfo& type) {
+// that `marks` accepts.
+host::Object firstCarrying(host::Object root, Marks marks) {
     for (host::Component* c : root.components())
-        if (type.isInstance(c)) return root;
+        if (marks(c)) return root;
     host::Transform t = root.transform();
     for (int i = 0, n = t.childCount(); i < n; ++i)
-        if (host::Object o = firstCarrying(t.child(i).object(), type)) return o;
+        if (host::Object o = firstCarrying(t.child(i).object(), marks)) return o;
     return {};
 }
 } // namespace
 
 host::Object VehicleCamera::markerOf(int32_t v) const {
     if (v <= Follow || v >= ViewCount || vehicle.empty()) return {};
-    Engine* e = Engine::current();
-    if (!e) return {};
-    const host::TypeInfo* type = e->registry().find(kMarkerTypes[size_t(v)]);
-    if (!type || !type->isInstance) return {};
-    return firstCarrying(vehicle, *type);
+    return firstCarrying(vehicle, kMarkers[size_t(v)]);
 }
 
 void VehicleCamera::onFirstFrame() {
@@ -338,6 +342,10 @@ void installVehicle(Engine& engine) {
         .field("vehicle", &VehicleSpeedReadout::vehicle)
         .field("label", &VehicleSpeedReadout::label)
         .field("unit", &VehicleSpeedReadout::unit);
+    r.component<WheelViewMarker>("WheelViewMarker");
+    r.component<SideRearViewMarker>("SideRearViewMarker");
+    r.component<TopViewMarker>("TopViewMarker");
+    r.component<TopFrontViewMarker>("TopFrontViewMarker");
     r.component<VehicleCamera>("VehicleCamera")
         .field("vehicle", &VehicleCamera::vehicle)
         .optional()

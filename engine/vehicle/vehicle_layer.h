@@ -11,11 +11,11 @@
 // WheelMeshFollower
 //                 moves visible wheels to their physics wheels (for a trailer).
 // VehicleCamera   on the camera: follows the player's vehicle from behind, or, switched to one of
-//                 the vehicle's marked views, rides on the marked object. The views are found by
-//                 the marker types "WheelViewMarker", "SideRearViewMarker", "TopViewMarker" and
-//                 "TopFrontViewMarker", looked up by name in the registry, so the layer needs no
-//                 game header: for each, the first object of the vehicle (itself, then its
-//                 descendants depth first) that carries one. nextView cycles follow → wheel →
+//                 the vehicle's marked views, rides on the marked object. The views are marked by
+//                 the layer's own empty marker types (scene files name them "WheelViewMarker",
+//                 "SideRearViewMarker", "TopViewMarker" and "TopFrontViewMarker"): for each, the
+//                 first object of the vehicle (itself, then its descendants depth first) that
+//                 carries one. nextView cycles follow → wheel →
 //                 side-rear → top → top-front → follow, passing over views the vehicle lacks;
 //                 nextVehicle hands the camera and the heads-up canvas to the next vehicle of
 //                 `vehicles`.
@@ -62,12 +62,17 @@ class VehicleSpeedReadout : public host::Component {
     int shown_ = -1;
 };
 
+// Empty marks on a vehicle (its own object or a child) whose pose is the pose of one of the
+// vehicle camera's extra views. A marker overrides no hook, so it costs nothing per frame.
+class WheelViewMarker : public host::Component {};
+class SideRearViewMarker : public host::Component {};
+class TopViewMarker : public host::Component {};
+class TopFrontViewMarker : public host::Component {};
+
 class VehicleCamera : public host::Component {
   public:
     // Views in cycling order; 0 follows from behind.
     enum View : int32_t { Follow, Wheel, SideRear, Top, TopFront, ViewCount };
-    static constexpr std::array<const char*, ViewCount> kMarkerTypes = {
-        "", "WheelViewMarker", "SideRearViewMarker", "TopViewMarker", "TopFrontViewMarker"};
 
     host::Object vehicle;
     float distance = 7;                 // behind the vehicle, metres
