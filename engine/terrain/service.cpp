@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/install.h"
 #include "engine/render/install.h"
 #include "engine/terrain/drawing.h"
 #include "engine/terrain/terrain.h"
+#include "engine/terrain/tree_colliders.h"
 
 namespace engine::terrain {
 
@@ -83,6 +85,7 @@ TerrainService::TerrainService(Engine& engine) : engine_(engine) {
 }
 
 TerrainService::~TerrainService() {
+    trunks_.reset();
     if (auto* source = static_cast<TerrainSource*>(drawHook_)) {
         if (render::RenderService* rs = render::RenderService::of(&engine_)) rs->removeSource(source);
         delete source;
@@ -109,9 +112,36 @@ TerrainComponent* TerrainService::active() const {
     return nullptr;
 }
 
+void TerrainService::fixedStep(float dt) {
+    TerrainComponent* t = active();
+    if (!t) {
+        if (trunks_) trunks_->clear();
+        return;
+    }
+    if (!trunks_) {
+        physics::PhysicsService* ps = engine_.service<physics::PhysicsService>();
+        if (!ps) return;
+        trunks_ = std::make_unique<TreeColliders>(ps->world());
+    }
+    // What could meet a trunk: every body the last step moved, and the main camera, whose ray
+    // from the vehicle it follows must stop at a tree between them.
+    interest_.clear();
+    if (physics::PhysicsService* ps = engine_.service<physics::PhysicsService>())
+        for (const physics::MovedPose& m : ps->world().movedPoses())
+            interest_.push_back(m.position);
+    if (render::RenderService* rs = render::RenderService::of(&engine_))
+        if (render::CameraComponent* cam = rs->mainCamera()) interest_.push_back(cam->transform().position());
+    trunks_->update(*t, interest_, dt);
+}
+
+void TerrainService::treesChanged(TerrainComponent* t) {
+    if (trunks_ && trunks_->terrain() == t) trunks_->clear();
+}
+
 void TerrainService::componentDestroyed(host::Component* c) {
     auto* t = dynamic_cast<TerrainComponent*>(c);
     if (!t) return;
+    treesChanged(t);
     // Its meshes go with it; the renderer frees them when they are next replaced or at exit.
     if (render::RenderService* rs = render::RenderService::of(&engine_); rs && rs->renderer()) {
         RendererMeshes meshes(*rs->renderer());

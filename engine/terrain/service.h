@@ -2,6 +2,7 @@
 // active, and hands the active one's surface, trees and grass to the renderer each frame.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,7 @@
 namespace engine::terrain {
 
 class TerrainComponent;
+class TreeColliders;
 
 class TerrainService : public Service, public System {
   public:
@@ -24,12 +26,20 @@ class TerrainService : public Service, public System {
     TerrainComponent* active() const;
     const std::vector<TerrainComponent*>& terrains() const { return terrains_; }
 
+    // The trunks of the active terrain's trees near moving bodies and the main camera.
+    void fixedStep(float dt) override;
     void componentDestroyed(host::Component* c) override;
+    // A terrain's tree list is about to change or has changed: its trunks leave the world now,
+    // before the next physics step, and come back from the new list.
+    void treesChanged(TerrainComponent* t);
+    const TreeColliders* trunks() const { return trunks_.get(); }
 
   private:
     Engine& engine_;
     std::vector<TerrainComponent*> terrains_;
     void* drawHook_ = nullptr;
+    std::unique_ptr<TreeColliders> trunks_;
+    std::vector<host::Vec3> interest_;
 };
 
 } // namespace engine::terrain

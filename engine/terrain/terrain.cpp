@@ -199,7 +199,16 @@ void TerrainComponent::scatterTrees() {
     ++treeVersion_;
 }
 
+std::vector<host::TreeRecord> TerrainComponent::takeTrees() {
+    if (TerrainService* s = TerrainService::current()) s->treesChanged(this);
+    ++treeVersion_;
+    std::vector<host::TreeRecord> out;
+    out.swap(trees_);
+    return out;
+}
+
 void TerrainComponent::setTrees(std::vector<host::TreeRecord> trees) {
+    if (TerrainService* s = TerrainService::current()) s->treesChanged(this);
     trees_ = std::move(trees);
     ++treeVersion_;
     checkPrototypes();

@@ -93,12 +93,7 @@ class TerrainComponent : public host::Component {
     float slopeDegrees(float x, float z) const;
 
     const std::vector<host::TreeRecord>& trees() const { return trees_; }
-    std::vector<host::TreeRecord> takeTrees() {
-        ++treeVersion_;
-        std::vector<host::TreeRecord> out;
-        out.swap(trees_);
-        return out;
-    }
+    std::vector<host::TreeRecord> takeTrees();
     void setTrees(std::vector<host::TreeRecord> trees);
     // Bumped on every change of the tree list, so the drawing knows to rebuild its caches.
     uint64_t treeVersion() const { return treeVersion_; }

@@ -14,7 +14,9 @@
 #include "engine/core/engine.h"
 #include "engine/terrain/drawing.h"
 #include "engine/terrain/quality.h"
+#include "engine/terrain/service.h"
 #include "engine/terrain/terrain.h"
+#include "engine/terrain/tree_colliders.h"
 #include "host/host.h"
 #include "host/terrain.h"
 
@@ -313,6 +315,77 @@ TEST_F(Drawing, AllTreesAndGrassGoInAHandfulOfMeshes) {
     // pine and broadleaf meshes and billboards, and the grass tuft
     EXPECT_LE(kinds.size(), 5u);
     EXPECT_EQ(chunkItems, t->drawing().counts().chunks);
+}
+
+// Three pines on a flat terrain, one in the way of a block sliding along +x, one beside its path
+// and one far off in a corner; the block floats (no gravity) so only a trunk can stop it.
+struct Trunks : TerrainTest {
+    TerrainComponent* t = nullptr;
+    void SetUp() override {
+        TerrainTest::SetUp();
+        t = terrainWith("        size: [200, 0, 200]\n        resolution: 9\n        treePrototypes: [pine, bush]\n"
+                        "        treePositions: [[0.30, 0, 0.5], [0.30, 0, 0.56], [0.95, 0, 0.95], [0.40, 0, 0.5]]\n"
+                        "        treePrototypeIndices: [0, 0, 0, 1]\n",
+                        "  - name: Block\n    position: [20, 1, 100]\n    components:\n      - type: RigidBody\n"
+                        "        mass: 50\n        useGravity: false\n      - type: CollisionBox\n        size: [1, 1, 1]\n");
+        ASSERT_NE(t, nullptr);
+    }
+    host::Body block() { return host::physics::bodyOf(host::scene::find("Block")); }
+    const TreeColliders& trunks() { return *engine->service<TerrainService>()->trunks(); }
+    // Pushes the block toward +x at 8 m/s for `frames` frames; returns where it got to.
+    float slide(int frames) {
+        block().setVelocity({8, 0, 0});
+        for (int i = 0; i < frames; ++i)
+            engine->frame(1.0f / 50);
+        return host::scene::find("Block").transform().position().x;
+    }
+};
+
+TEST_F(Trunks, AMovingBodyMeetsTheTrunkInItsWayAndPassesABush) {
+    // The pine at x = 60 stands in the way; the bush at x = 80 beyond it does not matter.
+    const float x = slide(400);
+    EXPECT_LT(x, 60.0f) << "stopped at the trunk";
+    EXPECT_GT(x, 55.0f) << "it slid up to the trunk";
+    // The cell of the far corner's tree was never near anything.
+    EXPECT_EQ(trunks().solidTrunks(), 2) << "only the two pines near the block stand";
+}
+
+TEST_F(TerrainTest, AWayThroughABushIsOpen) {
+    terrainWith("        size: [200, 0, 200]\n        resolution: 9\n        treePrototypes: [bush]\n"
+                "        treePositions: [[0.30, 0, 0.5]]\n",
+                "  - name: Block\n    position: [20, 1, 100]\n    components:\n      - type: RigidBody\n"
+                "        mass: 50\n        useGravity: false\n      - type: CollisionBox\n        size: [1, 1, 1]\n");
+    host::Body b = host::physics::bodyOf(host::scene::find("Block"));
+    b.setVelocity({8, 0, 0});
+    for (int i = 0; i < 400; ++i)
+        engine->frame(1.0f / 50);
+    EXPECT_GT(host::scene::find("Block").transform().position().x, 70.0f);
+}
+
+TEST_F(Trunks, ARayFromTheCameraSideMeetsATrunkNearTheBody) {
+    // Moving a body near the tree (the block 15 m before it), so the trunks there stand.
+    host::scene::find("Block").transform().setPosition({45, 1, 100});
+    block().setVelocity({0.5f, 0, 0});
+    engine->frame(1.0f / 50);
+    host::RayHit hit;
+    ASSERT_TRUE(host::physics::raycast({50, 3, 100}, {1, 0, 0}, hit, 30));
+    EXPECT_NEAR(hit.point.x, 60 - 0.3f, 0.05f);
+    EXPECT_EQ(hit.object, host::scene::find("Land"));
+}
+
+TEST_F(Trunks, ATreeTakenFromTheListTakesItsTrunkAlongAndFarCellsAreLetGo) {
+    std::vector<host::TreeRecord> trees = host::terrain::active().takeTreeRecords();
+    trees.erase(trees.begin()); // the pine in the way
+    host::terrain::active().setTreeRecords(trees);
+    EXPECT_GT(slide(400), 70.0f) << "nothing stands in the way any more";
+    // The block glides on toward the far side; once it is far from the first cells and a few
+    // seconds have passed they are let go, so only cells near it hold bodies.
+    block().setVelocity({0, 0, 0});
+    host::scene::find("Block").transform().setPosition({185, 1, 185});
+    block().setVelocity({0.2f, 0, 0});
+    for (int i = 0; i < 250; ++i)
+        engine->frame(1.0f / 50);
+    EXPECT_EQ(trunks().solidTrunks(), 1) << "the corner's pine, none of the first cells";
 }
 
 } // namespace
