@@ -44,4 +44,19 @@ void reklamgofin::onTriggerEntered(host::Object) {
     host::ads::showInterstitial();
 }
 
+// Describes the crash panel and its adverts for scene files.
+void registerCrash(host::Registry& r) {
+    r.component<kaza>("kaza")
+        .field("rcccanvas", &kaza::rcccanvas)
+        .field("adamcanvas", &kaza::adamcanvas)
+        .field("ondecanvas", &kaza::ondecanvas)
+        .field("arkadacanvas", &kaza::arkadacanvas)
+        .field("kazacanvas", &kaza::kazacanvas)
+        .field("rb", &kaza::rb)
+        .operation("no", &kaza::no)
+        .operation("yes", &kaza::yes);
+    r.component<reklamkaza>("reklamkaza");
+    r.component<reklamgofin>("reklamgofin");
+}
+
 } // namespace progression

@@ -41,4 +41,7 @@ class reklamgofin : public host::Component {
     void onTriggerEntered(host::Object temas) override;
 };
 
+// Describes the crash panel and its adverts for scene files.
+void registerCrash(host::Registry& r);
+
 } // namespace progression

@@ -45,4 +45,14 @@ void GameEnd::show(int target) {
                     " levels");
 }
 
+// Describes the last level's end for scene files.
+void registerGameEnd(host::Registry& r) {
+    r.component<GameEnd>("GameEnd")
+        .field("endcanvas", &GameEnd::endcanvas)
+        .field("hud", &GameEnd::hud)
+        .field("summary", &GameEnd::summary)
+        .field("rb", &GameEnd::rb)
+        .optional(); // a last level that leaves its vehicle free behind the panel
+}
+
 } // namespace progression

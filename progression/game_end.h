@@ -31,4 +31,7 @@ class GameEnd : public host::Component {
     bool reported_ = false;
 };
 
+// Describes the last level's end for scene files.
+void registerGameEnd(host::Registry& r);
+
 } // namespace progression

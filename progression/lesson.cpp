@@ -53,4 +53,16 @@ std::vector<host::FieldProblem> checkLesson(const ControlLesson& lesson) {
                           " prompts; name one part for each prompt"}};
 }
 
+// Describes the control lesson for scene files.
+void registerLesson(host::Registry& r) {
+    r.component<ControlLesson>("ControlLesson")
+        .check(checkLesson)
+        .field("prompts", &ControlLesson::prompts)
+        .field("parts", &ControlLesson::parts)
+        .field("degrees", &ControlLesson::degrees)
+        .field("metres", &ControlLesson::metres)
+        .field("done", &ControlLesson::done)
+        .optional(); // a lesson whose last prompt simply goes
+}
+
 } // namespace progression

@@ -36,4 +36,7 @@ class ControlLesson : public host::Component {
 // prompt.
 std::vector<host::FieldProblem> checkLesson(const ControlLesson& lesson);
 
+// Describes the control lesson for scene files.
+void registerLesson(host::Registry& r);
+
 } // namespace progression

@@ -87,4 +87,25 @@ void LevelFinishden::DisableRagdoll() {
     freeze(rb);
 }
 
+// Describes the finish zone and the delivery count completions for scene files.
+void registerLevelFinish(host::Registry& r) {
+    r.component<LevelFinish>("LevelFinish")
+        .field("rcccanvas", &LevelFinish::rcccanvas)
+        .field("finishcanvas", &LevelFinish::finishcanvas)
+        .field("minimap", &LevelFinish::minimap)
+        .optional()
+        .field("rb", &LevelFinish::rb)
+        .field("rbtrailer", &LevelFinish::rbtrailer)
+        .optional()
+        .operation("okey", &LevelFinish::okey);
+    r.component<LevelFinishden>("LevelFinishden")
+        .field("rcccanvas", &LevelFinishden::rcccanvas)
+        .field("finishcanvas", &LevelFinishden::finishcanvas)
+        .field("rb", &LevelFinishden::rb)
+        .field("levelsayisi", &LevelFinishden::levelsayisi)
+        .field("toplamsayilar", &LevelFinishden::toplamsayilar)
+        .operation("okey", &LevelFinishden::okey)
+        .operation("delete", &LevelFinishden::deleteAll);
+}
+
 } // namespace progression

@@ -52,4 +52,7 @@ class LevelFinishden : public host::Component {
     bool reported_ = false;
 };
 
+// Describes the finish zone and the delivery count completions for scene files.
+void registerLevelFinish(host::Registry& r);
+
 } // namespace progression

@@ -143,4 +143,37 @@ void RockDelivery::retry() {
     host::scene::load(host::scene::currentIndex());
 }
 
+// Describes the small level scripts for scene files.
+void registerLevelScripts(host::Registry& r) {
+    using host::Access;
+    r.component<counter>("counter")
+        .field("getin", &counter::getin)
+        .field("countText", &counter::countText)
+        .field("winText", &counter::winText)
+        .field("getthese", &counter::getthese)
+        .field("inhere", &counter::inhere)
+        .field("oklar", &counter::oklar)
+        .field("sayi", &counter::sayi)
+        .field("count", &counter::count, Access::Private)
+        .field("kamyonustu", &counter::kamyonustu)
+        .field("kamyonustucanvas", &counter::kamyonustucanvas)
+        .field("aktiflestirilen", &counter::aktiflestirilen)
+        .operation("okeykamyonustu", &counter::okeykamyonustu);
+    r.component<aktiflestirecek>("aktiflestirecek")
+        .field("aktiflestirilen", &aktiflestirecek::aktiflestirilen);
+    r.component<RedCounter>("RedCounter")
+        .field("counter", &RedCounter::counter, Access::Private)
+        .field("key", &RedCounter::key, Access::Private)
+        .field("countLabel", &RedCounter::countLabel)
+        .optional(); // a level without a read-out of its total
+    auto change = r.component<levelchange>("levelchange");
+    for (int n = 1; n <= kContentGroups; ++n)
+        change.field("level" + std::to_string(n) + "objects",
+                     levelchange::groups()[static_cast<size_t>(n - 1)]);
+    r.component<RockDelivery>("RockDelivery")
+        .field("countLabel", &RockDelivery::countLabel)
+        .optional() // a level without a read-out of its count
+        .operation("retry", &RockDelivery::retry);
+}
+
 } // namespace progression

@@ -10,7 +10,6 @@
 
 #include "host/host.h"
 #include "progression/catalogue.h"
-#include "progression/register.h"
 
 namespace progression {
 
@@ -37,7 +36,7 @@ class counter : public host::Component {
     void okeykamyonustu();
 
   private:
-    friend void ::registerProgression(host::Registry&);
+    friend void registerLevelScripts(host::Registry& r);
     void SetCountText();
     host::TimedSequence Example();
     int32_t count = 0; // rocks counted since this load of the level
@@ -68,7 +67,7 @@ class RedCounter : public host::Component {
     void onTriggerEntered(host::Object other) override;
 
   private:
-    friend void ::registerProgression(host::Registry&);
+    friend void registerLevelScripts(host::Registry& r);
     int32_t counter = 6;
     std::string key{keys::kRedCount};
 };
@@ -103,5 +102,8 @@ class RockDelivery : public host::Component {
   private:
     std::vector<host::Id> delivered_;
 };
+
+// Describes the small level scripts for scene files.
+void registerLevelScripts(host::Registry& r);
 
 } // namespace progression

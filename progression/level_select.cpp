@@ -108,4 +108,20 @@ void LevelKilitSistemi::openStorePage(const char* game, bool withLanguage) {
     host::app::showMessage(host::strings::text("menu.store_failed"));
 }
 
+// Describes the level select menu for scene files.
+void registerLevelSelect(host::Registry& r) {
+    r.component<LevelKilitSistemi>("LevelKilitSistemi")
+        .field("kilittexture", &LevelKilitSistemi::kilittexture)
+        .field("Leveller", &LevelKilitSistemi::Leveller)
+        .field("loadcanvas", &LevelKilitSistemi::loadcanvas)
+        .operation("LevelAc", &LevelKilitSistemi::LevelAc)
+        .operation("freedriv", &LevelKilitSistemi::freedriv)
+        .operation("exitt", &LevelKilitSistemi::exitt)
+        .operation("tavrok", &LevelKilitSistemi::tavrok)
+        .operation("mizelan", &LevelKilitSistemi::mizelan)
+        .operation("quentil", &LevelKilitSistemi::quentil)
+        .operation("pelsino", &LevelKilitSistemi::pelsino)
+        .operation("vodrane", &LevelKilitSistemi::vodrane);
+}
+
 } // namespace progression

@@ -39,4 +39,7 @@ class LevelKilitSistemi : public host::Component {
 // when the configuration lacks the store's address or the game's identifier.
 std::string storePageAddress(const char* game, bool withLanguage);
 
+// Describes the level select menu for scene files.
+void registerLevelSelect(host::Registry& r);
+
 } // namespace progression

@@ -79,4 +79,23 @@ void BackKey::close() {
     if (ask) ask.setEnabled(false);
 }
 
+// Describes the pause panel and the Back key for scene files.
+void registerPause(host::Registry& r) {
+    r.component<PausePanel>("PausePanel")
+        .field("panel", &PausePanel::panel)
+        .field("hud", &PausePanel::hud)
+        .field("escapeKey", &PausePanel::escapeKey)
+        .operation("pause", &PausePanel::pause)
+        .operation("resume", &PausePanel::resume)
+        .operation("retry", &PausePanel::retry)
+        .operation("menu", &PausePanel::menu);
+    r.component<BackKey>("BackKey")
+        .field("scene", &BackKey::scene)
+        .optional()
+        .field("ask", &BackKey::ask)
+        .optional()
+        .operation("back", &BackKey::back)
+        .operation("close", &BackKey::close);
+}
+
 } // namespace progression

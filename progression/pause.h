@@ -52,4 +52,7 @@ class BackKey : public host::Component {
     void close(); // hides `ask`
 };
 
+// Describes the pause panel and the Back key for scene files.
+void registerPause(host::Registry& r);
+
 } // namespace progression

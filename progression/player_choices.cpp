@@ -65,4 +65,20 @@ void PlayerChoices::nextExcavatorControls() {
     show();
 }
 
+// Describes the player's choices panel for scene files.
+void registerPlayerChoices(host::Registry& r) {
+    r.component<PlayerChoices>("PlayerChoices")
+        .field("languageLabel", &PlayerChoices::languageLabel)
+        .field("steeringLabel", &PlayerChoices::steeringLabel)
+        .optional()
+        .field("sensitivity", &PlayerChoices::sensitivity)
+        .optional()
+        .field("excavatorLabel", &PlayerChoices::excavatorLabel)
+        .optional()
+        .operation("nextLanguage", &PlayerChoices::nextLanguage)
+        .operation("nextSteering", &PlayerChoices::nextSteering)
+        .operation("setSensitivity", &PlayerChoices::setSensitivity)
+        .operation("nextExcavatorControls", &PlayerChoices::nextExcavatorControls);
+}
+
 } // namespace progression

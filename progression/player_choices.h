@@ -36,4 +36,7 @@ float steeringSensitivity();
 bool excavatorSticks();
 } // namespace choices
 
+// Describes the player's choices panel for scene files.
+void registerPlayerChoices(host::Registry& r);
+
 } // namespace progression

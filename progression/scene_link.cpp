@@ -10,4 +10,9 @@ void SceneLink::open() {
     host::scene::load(scene);
 }
 
+// Describes the scene link for scene files.
+void registerSceneLink(host::Registry& r) {
+    r.component<SceneLink>("SceneLink").field("scene", &SceneLink::scene).operation("open", &SceneLink::open);
+}
+
 } // namespace progression

@@ -16,4 +16,7 @@ public:
     void open();
 };
 
+// Describes the scene link for scene files.
+void registerSceneLink(host::Registry& r);
+
 } // namespace progression

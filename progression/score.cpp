@@ -156,4 +156,28 @@ void totalscore::refresh() {
     field.setText(std::to_string(param));
 }
 
+// Describes the score, its board, the scoring objects and the stored amount for scene files.
+void registerScore(host::Registry& r) {
+    using host::Access;
+    r.component<SumScore>("SumScore")
+        .field("rcccanvas", &SumScore::rcccanvas)
+        .field("finishcanvas", &SumScore::finishcanvas)
+        .field("ondecanvas", &SumScore::ondecanvas)
+        .field("arkadacanvas", &SumScore::arkadacanvas)
+        .field("dualcanvas", &SumScore::dualcanvas)
+        .field("reklamgosterildi", &SumScore::reklamgosterildi, Access::Private)
+        .field("rb", &SumScore::rb)
+        .field("levelsayisi", &SumScore::levelsayisi)
+        .operation("no", &SumScore::no)
+        .operation("yes", &SumScore::yes)
+        .operation("okey", &SumScore::okey)
+        .operation("savemoney", &SumScore::savemoney)
+        .operation("delete", &SumScore::deleteAll);
+    r.component<SumScoreManager>("SumScoreManager").field("field", &SumScoreManager::field);
+    r.component<score>("score").field("points", &score::points);
+    r.component<totalscore>("totalscore")
+        .field("field", &totalscore::field)
+        .field("param", &totalscore::param);
+}
+
 } // namespace progression

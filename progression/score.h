@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "host/host.h"
-#include "progression/register.h"
 
 namespace progression {
 
@@ -44,7 +43,7 @@ class SumScore : public host::Component {
     static void setScore(int32_t value);
 
   private:
-    friend void ::registerProgression(host::Registry&);
+    friend void registerScore(host::Registry& r);
     void DisableRagdoll();
     // Whether this load of the level may still ask for its advert: once per load.
     bool reklamgosterildi = true;
@@ -89,5 +88,8 @@ class totalscore : public host::Component {
     void refresh();
     bool reported_ = false;
 };
+
+// Describes the score, its board, the scoring objects and the stored amount for scene files.
+void registerScore(host::Registry& r);
 
 } // namespace progression
