@@ -80,4 +80,27 @@ void CameraControl::fade(host::Vec3 targetPosition) {
     }
 }
 
+// Describes the orbiting camera for scene files.
+void registerCameraControl(host::Registry& r) {
+    using host::Access;
+    r.component<CameraControl>("CameraControl")
+        .field("target", &CameraControl::target)
+        .optional() // an empty target is met with one warning at the first frame
+        .field("startDistance", &CameraControl::startDistance)
+        .field("maxDistance", &CameraControl::maxDistance)
+        .field("minDistance", &CameraControl::minDistance)
+        .field("zoomSpeed", &CameraControl::zoomSpeed)
+        .field("targetHeight", &CameraControl::targetHeight)
+        .field("camRotationSpeed", &CameraControl::camRotationSpeed)
+        .field("rotationDamping", &CameraControl::rotationDamping)
+        .field("camXAngle", &CameraControl::camXAngle)
+        .field("fadeObjects", &CameraControl::fadeObjects)
+        .field("layersToTransparent", &CameraControl::layersToTransparent)
+        .field("alpha", &CameraControl::alpha)
+        .field("myTransform", &CameraControl::myTransform, Access::Private)
+        .field("prevHit", &CameraControl::prevHit, Access::Private)
+        .field("minCameraAngle", &CameraControl::minCameraAngle, Access::Private)
+        .field("maxCameraAngle", &CameraControl::maxCameraAngle, Access::Private);
+}
+
 } // namespace cameras

@@ -38,4 +38,7 @@ class CameraControl : public host::Component {
     void fade(host::Vec3 targetPosition);
 };
 
+// Describes the orbiting camera for scene files.
+void registerCameraControl(host::Registry& r);
+
 } // namespace cameras

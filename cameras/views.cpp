@@ -36,4 +36,18 @@ void ShowWithHud::onLateFrame() {
     if (shown && shown.activeSelf() != on) shown.setActive(on);
 }
 
+// Describes the minimap camera, the camera rig cycler and the part shown with the heads-up display for scene files.
+void registerViews(host::Registry& r) {
+    using host::Access;
+    r.component<miniCameraScript>("miniCameraScript")
+        .field("MiniMapTarget", &miniCameraScript::MiniMapTarget);
+    r.component<lightopen>("lightopen")
+        .field("cameraList", &lightopen::cameraList)
+        .field("currentCamera", &lightopen::currentCamera, Access::Private)
+        .operation("degistir", &lightopen::degistir);
+    r.component<ShowWithHud>("ShowWithHud")
+        .field("hud", &ShowWithHud::hud)
+        .field("shown", &ShowWithHud::shown);
+}
+
 } // namespace cameras

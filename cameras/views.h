@@ -42,4 +42,7 @@ class ShowWithHud : public host::Component {
     void onLateFrame() override;
 };
 
+// Describes the minimap camera, the camera rig cycler and the part shown with the heads-up display for scene files.
+void registerViews(host::Registry& r);
+
 } // namespace cameras

@@ -22,4 +22,12 @@ void HelpOverlay::close() {
     if (overlay) overlay.setActive(false);
 }
 
+// Describes the help overlay for scene files.
+void registerHelpOverlay(host::Registry& r) {
+    r.component<HelpOverlay>("HelpOverlay")
+        .field("overlay", &HelpOverlay::overlay)
+        .operation("toggle", &HelpOverlay::toggle)
+        .operation("close", &HelpOverlay::close);
+}
+
 } // namespace controls

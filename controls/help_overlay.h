@@ -15,4 +15,7 @@ class HelpOverlay : public host::Component {
     void close();
 };
 
+// Describes the help overlay for scene files.
+void registerHelpOverlay(host::Registry& r);
+
 } // namespace controls

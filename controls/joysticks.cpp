@@ -110,4 +110,34 @@ void CubeControl::onFrame() {
     if (fire && fire->Fire()) host::log::info("fire");
 }
 
+namespace {
+
+// The rotate stick has every field of the move stick.
+// A radius of 0 or below leaves the knob nowhere to go: --validate says so at the field.
+template <class Stick> std::vector<host::FieldProblem> checkStick(const Stick& s) {
+    if (s.R > 0) return {};
+    return {{"R", "the radius must be above 0 pixels, found " + host::text::formatFloat(s.R)}};
+}
+
+template <class Stick> void stickFields(host::TypeBuilder<Stick> b) {
+    using host::Access;
+    b.check(&checkStick<Stick>)
+        .field("R", static_cast<float Stick::*>(&JoystickMove::R))
+        .field("_r", static_cast<float Stick::*>(&JoystickMove::_r), Access::Private)
+        .field("centerPos", static_cast<host::Vec2 Stick::*>(&JoystickMove::centerPos), Access::Private)
+        .field("_h", static_cast<float Stick::*>(&JoystickMove::_h), Access::Private)
+        .field("_v", static_cast<float Stick::*>(&JoystickMove::_v), Access::Private);
+}
+
+} // namespace
+
+// Describes the sticks, the fire button and the cube they drive for scene files.
+void registerJoysticks(host::Registry& r) {
+    using host::Access;
+    stickFields(r.component<JoystickMove>("JoystickMove"));
+    stickFields(r.component<JoystickRotate>("JoystickRotate"));
+    r.component<JoystickFire>("JoystickFire").field("_fire", &JoystickFire::_fire, Access::Private);
+    r.component<CubeControl>("CubeControl");
+}
+
 } // namespace controls

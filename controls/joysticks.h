@@ -72,4 +72,7 @@ class CubeControl : public host::Component {
     bool reportedMissing_ = false;
 };
 
+// Describes the sticks, the fire button and the cube they drive for scene files.
+void registerJoysticks(host::Registry& r);
+
 } // namespace controls

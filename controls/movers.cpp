@@ -46,4 +46,20 @@ void CircleMoverSample::onPhysicsStep() {
     rb.addTorque(-torque);
 }
 
+// Describes the sample movers for scene files.
+void registerMovers(host::Registry& r) {
+    using host::Access;
+    r.component<Player>("Player")
+        .field("moveSpeed", &Player::moveSpeed)
+        .field("rotationSpeed", &Player::rotationSpeed);
+    r.component<Player1>("Player1")
+        .field("movementSpeed", &Player1::movementSpeed)
+        .field("turningSpeed", &Player1::turningSpeed);
+    r.component<HeroControl>("HeroControl").field("agent", &HeroControl::agent, Access::Private);
+    r.component<CircleMoverSample>("CircleMoverSample")
+        .field("moveSpeed", &CircleMoverSample::moveSpeed, Access::Private)
+        .field("torque", &CircleMoverSample::torque, Access::Private)
+        .field("rb", &CircleMoverSample::rb, Access::Private);
+}
+
 } // namespace controls

@@ -49,4 +49,7 @@ class CircleMoverSample : public host::Component {
     host::Body2D rb;
 };
 
+// Describes the sample movers for scene files.
+void registerMovers(host::Registry& r);
+
 } // namespace controls

@@ -64,4 +64,23 @@ void ViewModel::Text_Changed(std::string newText) {
     cube.transform().setLocalScale({x, x, x});
 }
 
+// Describes the UI samples for scene files.
+void registerUiSamples(host::Registry& r) {
+    using host::Access;
+    r.component<ValueScript>("ValueScript")
+        .field("Clamp5", &ValueScript::Clamp5)
+        .field("textValue", &ValueScript::textValue, Access::Private)
+        .field("slider", &ValueScript::slider, Access::Private)
+        .operation("UpdateValue", &ValueScript::UpdateValue);
+    r.component<ViewModel>("ViewModel")
+        .field("buttonText", &ViewModel::buttonText)
+        .field("cube", &ViewModel::cube)
+        .field("slider", &ViewModel::slider)
+        .operation("Slider_Changed", &ViewModel::Slider_Changed)
+        .operation("Button_Click", &ViewModel::Button_Click)
+        .operation("Button_String", &ViewModel::Button_String)
+        .operation("Toggle_Changed", &ViewModel::Toggle_Changed)
+        .operation("Text_Changed", &ViewModel::Text_Changed);
+}
+
 } // namespace controls

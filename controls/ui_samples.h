@@ -39,4 +39,7 @@ class ViewModel : public host::Component {
     void Text_Changed(std::string newText);
 };
 
+// Describes the UI samples for scene files.
+void registerUiSamples(host::Registry& r);
+
 } // namespace controls

@@ -45,4 +45,7 @@ class CalcIKsldr : public host::Component {
     float C3 = 0;                                         // cosine of the elbow angle of the last solve
 };
 
+// Describes the robot arm for scene files.
+void registerCalcIk(host::Registry& r);
+
 } // namespace samples

@@ -8,4 +8,9 @@ void IkTargetMarker::onLateFrame() {
     transform().setLocalPosition({a->px, a->py, a->pz});
 }
 
+// Describes the robot arm's target marker for scene files.
+void registerTargetMarker(host::Registry& r) {
+    r.component<IkTargetMarker>("IkTargetMarker").field("arm", &IkTargetMarker::arm);
+}
+
 } // namespace samples

@@ -15,4 +15,7 @@ class IkTargetMarker : public host::Component {
     void onLateFrame() override;
 };
 
+// Describes the robot arm's target marker for scene files.
+void registerTargetMarker(host::Registry& r);
+
 } // namespace samples

@@ -18,3 +18,12 @@ void ExplosionEffect::onFrame() {
     }
     if (t >= 1) host::scene::destroy(object());
 }
+
+// Describes the explosion effect for scene files.
+void registerExplosionEffect(host::Registry& r) {
+    r.component<ExplosionEffect>("ExplosionEffect")
+        .field("lifetime", &ExplosionEffect::lifetime)
+        .field("growth", &ExplosionEffect::growth)
+        .field("ball", &ExplosionEffect::ball)
+        .optional();
+}

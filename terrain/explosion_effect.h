@@ -18,3 +18,6 @@ class ExplosionEffect : public host::Component {
     host::Vec3 startScale_;
     host::Rgba startColor_;
 };
+
+// Describes the explosion effect for scene files.
+void registerExplosionEffect(host::Registry& r);

@@ -27,3 +27,8 @@ void TerrainQualitySettings::UpdateQuality() {
     host::terrain::active().setHeightmapMaximumLod(p.maximumLod);
     host::terrain::active().setBaseMapDistance(p.baseMapDistance);
 }
+
+// Describes the terrain quality settings for scene files.
+void registerQualityPresets(host::Registry& r) {
+    r.component<TerrainQualitySettings>("TerrainQualitySettings");
+}

@@ -27,3 +27,6 @@ struct TerrainQualityPreset {
 
 // The presets of levels 0 to 5, fastest first.
 extern const TerrainQualityPreset kTerrainQualityPresets[6];
+
+// Describes the terrain quality settings for scene files.
+void registerQualityPresets(host::Registry& r);

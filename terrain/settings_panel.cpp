@@ -43,3 +43,15 @@ void QualitySettingsPanel::choose(float level) {
 void QualitySettingsPanel::back() {
     host::scene::load(backScene);
 }
+
+// Describes the quality settings panel for scene files.
+void registerSettingsPanel(host::Registry& r) {
+    r.component<QualitySettingsPanel>("QualitySettingsPanel")
+        .field("levelLabel", &QualitySettingsPanel::levelLabel)
+        .optional()
+        .field("backScene", &QualitySettingsPanel::backScene)
+        .operation("previous", &QualitySettingsPanel::previous)
+        .operation("next", &QualitySettingsPanel::next)
+        .operation("choose", &QualitySettingsPanel::choose)
+        .operation("back", &QualitySettingsPanel::back);
+}

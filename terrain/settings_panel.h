@@ -24,3 +24,6 @@ class QualitySettingsPanel : public host::Component {
   private:
     void show();
 };
+
+// Describes the quality settings panel for scene files.
+void registerSettingsPanel(host::Registry& r);

@@ -46,3 +46,20 @@ void ForceGrassDistanceInEditor::onFirstFrame() {
 void ForceGrassDistanceInEditor::onFrame() {
     terrain.setDetailDistance(distance);
 }
+
+// Describes the surface followers and the editor grass distance for scene files.
+void registerSurface(host::Registry& r) {
+    using host::Access;
+    r.component<KeepOnSurface>("KeepOnSurface")
+        .field("PivotOffset", &KeepOnSurface::PivotOffset)
+        .field("RayOffset", &KeepOnSurface::RayOffset)
+        .field("GroundLayer", &KeepOnSurface::GroundLayer);
+    r.component<PlaceOnSurfaceAtStart>("PlaceOnSurfaceAtStart")
+        .field("PivotOffset", &PlaceOnSurfaceAtStart::PivotOffset)
+        .field("RayOffset", &PlaceOnSurfaceAtStart::RayOffset)
+        .field("GroundLayer", &PlaceOnSurfaceAtStart::GroundLayer);
+    r.component<ForceGrassDistanceInEditor>("ForceGrassDistanceInEditor")
+        .field("distance", &ForceGrassDistanceInEditor::distance)
+        .field("terrain", &ForceGrassDistanceInEditor::terrain, Access::Private)
+        .optional();
+}

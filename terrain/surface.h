@@ -42,7 +42,7 @@ class ForceGrassDistanceInEditor : public host::Component {
 
   private:
     host::Terrain terrain;
-    friend void registerTerrain(host::Registry& r);
+    friend void registerSurface(host::Registry& r);
 };
 
 namespace surface {
@@ -52,3 +52,6 @@ void warnIfOnGroundLayer(host::Object o, host::LayerMask ground);
 // the world vertical so its pivot ends PivotOffset above the hit point. False when nothing was hit.
 bool snap(host::Transform t, float pivotOffset, float rayOffset, host::LayerMask ground, host::RayHit& hit);
 } // namespace surface
+
+// Describes the surface followers and the editor grass distance for scene files.
+void registerSurface(host::Registry& r);

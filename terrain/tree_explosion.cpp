@@ -31,3 +31,12 @@ void TreeExplosion::Explode() {
     records.resize(keep);
     terrain.setTreeRecords(std::move(records));
 }
+
+// Describes the tree explosion for scene files.
+void registerTreeExplosion(host::Registry& r) {
+    r.component<TreeExplosion>("TreeExplosion")
+        .field("BlastRange", &TreeExplosion::BlastRange)
+        .field("BlastForce", &TreeExplosion::BlastForce)
+        .field("DeadReplace", &TreeExplosion::DeadReplace)
+        .field("Explosion", &TreeExplosion::Explosion);
+}

@@ -17,3 +17,6 @@ class TreeExplosion : public host::Component {
   private:
     void Explode();
 };
+
+// Describes the tree explosion for scene files.
+void registerTreeExplosion(host::Registry& r);
