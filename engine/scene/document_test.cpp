@@ -139,6 +139,9 @@ c: "tab\there"
     {"dots and dashes that are not markers", "a: ...\nb: ---\nc:\n - x: 1\n"},
     {"override keys", "set:\n  Body:Wheel.radius: 0.34\n  ArabaScript.maksimumHiz: 80\n"},
     {"seq item that is a quoted key", "- \"a\": 1\n  b: 2\n- 'c' : 3\n"},
+    {"flow over two lines", "a: [1,\n  2]\n"},
+    {"points over two lines", "points: [[0, 3, -8], [0, 5, 42],\n         [10, 6.5, 55]]\nwidth: 7\n"},
+    {"flows over lines in a list item", "- set: {a: 1,\n    b: [2,\n      \"3\"]}\n  c: [\n   4]\n- [5,\n  6]\n"},
 };
 
 // Texts outside the subset, or wrong: our reader declines, and the loader gets yaml-cpp's answer.
@@ -164,7 +167,9 @@ const std::vector<Case> kOutside = {
     {"document end marker", "a: 1\n...\n"},
     {"document marker alone", "---\n"},
     {"text after the root", "- a\nb: 1\n"},
-    {"flow over two lines", "a: [1,\n  2]\n"},
+    {"flow line not deeper than its map", "a:\n  b: [1,\n  2]\n"},
+    {"blank line inside a flow", "a: [1,\n\n  2]\n"},
+    {"flow item ending its line", "a: [1,\n  2\n  ]\n"},
     {"trailing comma in a flow", "a: [1, 2,]\n"},
     {"compact map in a flow list", "a: [b: 1]\n"},
     {"question mark in a flow item", "a: [x?y]\n"},

@@ -415,7 +415,7 @@ class Reader {
             if (*p_ == '#' || lineEnd(*p_)) {
                 comment();
                 if (!nextContent() || !below(col, true, depth)) return false;
-            } else if (!inlineValue(depth)) {
+            } else if (!inlineValue(depth, col)) {
                 return false;
             }
             if (*p_ == '\0') break;
@@ -443,7 +443,7 @@ class Reader {
                 return false; // "- - a": a list opened inside an item's line
             } else if (keyAhead()) {
                 if (!blockMap(depth + 1)) return false;
-            } else if (!inlineValue(depth)) {
+            } else if (!inlineValue(depth, col)) {
                 return false;
             }
             if (*p_ == '\0') break;
@@ -468,10 +468,12 @@ class Reader {
         return true;
     }
 
-    // A value on the line of its key or '-', from p_ to the next content.
-    bool inlineValue(int depth) {
+    // A value on the line of its key or '-', from p_ to the next content. `col` is the column of
+    // the map or list it belongs to: a flow collection may go on over lines indented deeper.
+    bool inlineValue(int depth, int col) {
         const int line = line_;
         if (*p_ == '[' || *p_ == '{') {
+            flowFloor_ = col;
             if (!flow(depth + 1)) return false;
         } else if (*p_ == '"' || *p_ == '\'') {
             std::string text;
@@ -485,14 +487,31 @@ class Reader {
         return endOfLine() && nextContent();
     }
 
-    // A flow list or map on one line, from its bracket at p_ to after the closing one.
+    // Inside a flow collection: past spaces, and past line breaks where the next line goes on
+    // deeper than the block the collection belongs to. A comment, a blank line or a line that is
+    // not indented past that block declines.
+    bool flowSpace() {
+        spaces();
+        while (lineEnd(*p_) && *p_ != '\0') {
+            if (*p_ == '\r') ++p_; // always before '\n' (plainText)
+            ++p_;
+            ++line_;
+            lineStart_ = p_;
+            spaces();
+            if (column() <= flowFloor_ || lineEnd(*p_) || *p_ == '#') return false;
+        }
+        return true;
+    }
+
+    // A flow list or map, from its bracket at p_ to after the closing one; it may go on over
+    // several lines.
     bool flow(int depth) {
         if (depth > kMaxDepth) return false;
         const bool isMap = *p_ == '{';
         const char close = isMap ? '}' : ']';
         out_.open(isMap ? Document::Type::Map : Document::Type::Sequence, line_);
         ++p_;
-        spaces();
+        if (!flowSpace()) return false;
         if (*p_ == close) {
             ++p_;
             out_.close();
@@ -500,14 +519,12 @@ class Reader {
         }
         while (true) {
             if (isMap) {
-                if (!flowKey()) return false;
-                spaces();
+                if (!flowKey() || !flowSpace()) return false;
             }
-            if (!flowItem(depth)) return false;
-            spaces();
+            if (!flowItem(depth) || !flowSpace()) return false;
             if (*p_ == ',') {
                 ++p_;
-                spaces();
+                if (!flowSpace()) return false;
                 if (*p_ == close) return false; // a trailing comma
                 continue;
             }
@@ -560,7 +577,8 @@ class Reader {
     const char* lineStart_;
     int line_ = 1;
     DocumentWriter& out_;
-    uint32_t recent_[2 * kRecent]; // values', then keys' texts, by plainValue()'s hash
+    uint32_t recent_[2 * kRecent];
+    int flowFloor_ = 0; // the column a flow collection's later lines must go deeper than // values', then keys' texts, by plainValue()'s hash
 };
 
 } // namespace
