@@ -13,11 +13,9 @@ using progression::testing::Pilot;
 
 struct Level36 : progression::testing::MachineLevel {
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level36", "level36.yaml");
         g.start("level36");
     }
-    void TearDown() override { progression::testing::resetScore(); }
     host::Vec3 ball(int n) { return g.at("Target" + std::to_string(n) + "/Ball").transform().position(); }
     // Into the first bay, stopped with the arm over its two posts.
     void intoFirstBay(Pilot& pilot) {
