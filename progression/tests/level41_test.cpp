@@ -20,11 +20,9 @@ using progression::testing::Pilot;
 struct Level41 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level41", "level41.yaml");
         g.start("level41");
     }
-    void TearDown() override { progression::testing::resetScore(); }
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     // The loader lowered and both boulders pushed into the crusher's bay: four points.
     void firstStation(Pilot& pilot) {
