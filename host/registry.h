@@ -302,4 +302,13 @@ protected:
     virtual TypeInfo& add(TypeInfo info) = 0;
 };
 
+// What the running engine's registry says of a live component, so that a component need not
+// repeat what its registration declares.
+// The name its type is registered under ("SumScore"); empty for a type never registered.
+std::string_view registeredName(const Component& c);
+// The first field of its type that the registration requires (a reference of access Scene,
+// declared without .optional()) and that is empty now: never set by the scene, or what it named
+// is gone. Empty when every one is set.
+std::string_view unsetReference(const Component& c);
+
 } // namespace host

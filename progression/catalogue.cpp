@@ -38,19 +38,18 @@ void showCrashPanel(std::initializer_list<host::Canvas> hud, host::Canvas crashP
     crashPanel.setEnabled(true);
 }
 
-bool referencesSet(const host::Component& c, std::string_view type, std::initializer_list<Needed> needed,
-                   bool& reported) {
-    for (const Needed& n : needed) {
-        if (n.set) continue;
-        if (!reported) {
-            reported = true;
-            host::log::error(std::string(type) + " on '" + c.object().name() + "': '" + std::string(n.field) +
-                                 "' is not set in the scene, so it does nothing",
-                             c.object());
-        }
-        return false;
+bool referencesSet(const host::Component& c, bool& reported, std::initializer_list<Needed> more) {
+    std::string_view missing = host::unsetReference(c);
+    for (const Needed& n : more)
+        if (missing.empty() && !n.set) missing = n.field;
+    if (missing.empty()) return true;
+    if (!reported) {
+        reported = true;
+        host::log::error(std::string(host::registeredName(c)) + " on '" + c.object().name() + "': '" +
+                             std::string(missing) + "' is not set in the scene, so it does nothing",
+                         c.object());
     }
-    return true;
+    return false;
 }
 
 } // namespace progression

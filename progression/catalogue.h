@@ -68,17 +68,18 @@ void showFinishPanel(int finished, std::initializer_list<host::Canvas> hud, host
 // The crash panel: the same without the unlock.
 void showCrashPanel(std::initializer_list<host::Canvas> hud, host::Canvas crashPanel);
 
-// A scene reference a component's operation needs, for the check below.
+// A condition of the scene's values beyond its references (a list of the right length), for the
+// check below.
 struct Needed {
     std::string_view field;
     bool set;
 };
 
-// Checks the references an operation needs before it touches any of them. When one is left
-// empty by the scene, logs one error naming the component, its object and the field (once per
-// component instance, through `reported`, so a per-frame test does not flood the console) and
-// answers false: the operation then does nothing rather than half of its work.
-bool referencesSet(const host::Component& c, std::string_view type, std::initializer_list<Needed> needed,
-                   bool& reported);
+// Checks, before a component touches any of them, the references its registration requires
+// (every reference declared without .optional(), so the list is written once) and any further
+// condition given. When one fails, logs one error naming the component, its object and the field
+// (once per component instance, through `reported`, so a per-frame test does not flood the
+// console) and answers false: the component then does nothing rather than half of its work.
+bool referencesSet(const host::Component& c, bool& reported, std::initializer_list<Needed> more = {});
 
 } // namespace progression

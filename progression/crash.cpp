@@ -5,21 +5,13 @@
 namespace progression {
 
 void kaza::onCreated() {
-    if (!referencesSet(*this, "kaza", {{"kazacanvas", !kazacanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     kazacanvas.setEnabled(false);
 }
 
 void kaza::onTriggerEntered(host::Object temas) {
     if (temas.tag() != tags::kHazard) return;
-    if (!referencesSet(*this, "kaza",
-                       {{"rcccanvas", !rcccanvas.empty()},
-                        {"adamcanvas", !adamcanvas.empty()},
-                        {"ondecanvas", !ondecanvas.empty()},
-                        {"arkadacanvas", !arkadacanvas.empty()},
-                        {"kazacanvas", !kazacanvas.empty()},
-                        {"rb", !rb.empty()}},
-                       reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     showCrashPanel({rcccanvas, adamcanvas, ondecanvas, arkadacanvas}, kazacanvas);
     DisableRagdoll();
 }

@@ -8,7 +8,7 @@
 namespace progression {
 
 void GameEnd::onCreated() {
-    if (!referencesSet(*this, "GameEnd", {{"endcanvas", !endcanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     endcanvas.setEnabled(false);
     if (object().get<SumScore>() == nullptr)
         host::log::error("GameEnd on '" + object().name() +
@@ -20,10 +20,7 @@ void GameEnd::onFrame() {
     if (shown_) return;
     const SumScore* completion = object().get<SumScore>();
     if (completion == nullptr || completion->levelsayisi != SumScore::Score()) return;
-    if (!referencesSet(*this, "GameEnd",
-                       {{"endcanvas", !endcanvas.empty()}, {"hud", !hud.empty()}, {"summary", !summary.empty()}},
-                       reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     show(completion->levelsayisi);
 }
 

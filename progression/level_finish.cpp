@@ -13,7 +13,7 @@ constexpr int kLastDeliveryLevel = 27;
 // --- LevelFinish ---------------------------------------------------------------------------------
 
 void LevelFinish::onCreated() {
-    if (!referencesSet(*this, "LevelFinish", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     finishcanvas.setEnabled(false);
 }
 
@@ -23,12 +23,7 @@ void LevelFinish::onTriggerEntered(host::Object temas) {
         if (!temas.compareTag(levelName(n))) continue;
         // A car-only level has no trailer, and a level may go without a minimap: either left
         // empty skips only its own step, and the level still unlocks, shows its panel and freezes.
-        if (!referencesSet(*this, "LevelFinish",
-                           {{"rcccanvas", !rcccanvas.empty()},
-                            {"finishcanvas", !finishcanvas.empty()},
-                            {"rb", !rb.empty()}},
-                           reported_))
-            return;
+        if (!referencesSet(*this, reported_)) return;
         showFinishPanel(n, {rcccanvas}, finishcanvas);
         DisableRagdoll();
         if (!rbtrailer.empty()) DisableRagdolltarailer();
@@ -51,7 +46,7 @@ void LevelFinish::DisableRagdolltarailer() {
 // --- LevelFinishden ------------------------------------------------------------------------------
 
 void LevelFinishden::onCreated() {
-    if (!referencesSet(*this, "LevelFinishden", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     finishcanvas.setEnabled(false);
 }
 
@@ -64,11 +59,7 @@ void LevelFinishden::onFrame() {
     if (levelsayisi != toplamsayilar) return;
     int n = matchLevel(host::scene::currentName(), kLastDeliveryLevel);
     if (n == 0) return;
-    if (!referencesSet(
-            *this, "LevelFinishden",
-            {{"rcccanvas", !rcccanvas.empty()}, {"finishcanvas", !finishcanvas.empty()}, {"rb", !rb.empty()}},
-            reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     showFinishPanel(n, {rcccanvas}, finishcanvas);
     DisableRagdoll();
 }

@@ -10,13 +10,7 @@ namespace progression {
 // --- counter -------------------------------------------------------------------------------------
 
 void counter::onCreated() {
-    if (!referencesSet(*this, "counter",
-                       {{"getin", !getin.empty()},
-                        {"kamyonustucanvas", !kamyonustucanvas.empty()},
-                        {"oklar", !oklar.empty()},
-                        {"aktiflestirilen", !aktiflestirilen.empty()}},
-                       reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     getin.setActive(false);
     kamyonustucanvas.setEnabled(false);
     oklar.setActive(false);
@@ -26,7 +20,7 @@ void counter::onCreated() {
 void counter::onFirstFrame() {
     count = 0;
     SetCountText();
-    if (!referencesSet(*this, "counter", {{"winText", !winText.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     winText.setText("");
 }
 
@@ -38,17 +32,7 @@ void counter::onTriggerEntered(host::Object other) {
 }
 
 void counter::SetCountText() {
-    if (!referencesSet(*this, "counter",
-                       {{"countText", !countText.empty()},
-                        {"getthese", !getthese.empty()},
-                        {"inhere", !inhere.empty()},
-                        {"getin", !getin.empty()},
-                        {"kamyonustucanvas", !kamyonustucanvas.empty()},
-                        {"oklar", !oklar.empty()},
-                        {"aktiflestirilen", !aktiflestirilen.empty()},
-                        {"kamyonustu", !kamyonustu.empty()}},
-                       reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     countText.setText("Count: " + std::to_string(count));
     if (count < sayi) return;
     getthese.setActive(false);
@@ -68,16 +52,14 @@ host::TimedSequence counter::Example() {
 }
 
 void counter::okeykamyonustu() {
-    if (!referencesSet(*this, "counter", {{"kamyonustucanvas", !kamyonustucanvas.empty()}}, reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     kamyonustucanvas.setEnabled(false);
 }
 
 // --- aktiflestirecek -----------------------------------------------------------------------------
 
 void aktiflestirecek::onCreated() {
-    if (!referencesSet(*this, "aktiflestirecek", {{"aktiflestirilen", !aktiflestirilen.empty()}}, reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     aktiflestirilen.setActive(false);
 }
 
@@ -85,7 +67,7 @@ host::TimedSequence aktiflestirecek::entered(host::Object other) {
     if (other.tag() != tags::kRock) co_return;
     host::log::info("çarptı");
     co_await host::wait(6);
-    if (!referencesSet(*this, "aktiflestirecek", {{"aktiflestirilen", !aktiflestirilen.empty()}}, reported_))
+    if (!referencesSet(*this, reported_))
         co_return;
     aktiflestirilen.setActive(true);
 }

@@ -9,7 +9,7 @@ constexpr const char* kStorePages = "store-pages";
 } // namespace
 
 void LevelKilitSistemi::onCreated() {
-    if (!referencesSet(*this, "LevelKilitSistemi", {{"loadcanvas", !loadcanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     loadcanvas.setEnabled(false);
 }
 
@@ -19,11 +19,7 @@ void LevelKilitSistemi::onFirstFrame() {
     bool listWhole = Leveller.size() == static_cast<size_t>(kLastLevel);
     for (size_t i = 0; listWhole && i < static_cast<size_t>(kLastLevel); ++i)
         if (Leveller[i].empty()) listWhole = false;
-    if (!referencesSet(
-            *this, "LevelKilitSistemi",
-            {{"kilittexture", !kilittexture.empty()}, {"Leveller (41 images, level 1 first)", listWhole}},
-            reported_))
-        return;
+    if (!referencesSet(*this, reported_, {{"Leveller (41 images, level 1 first)", listWhole}})) return;
     for (int n = kFirstLevel + 1; n <= kLastLevel; ++n)
         if (!isUnlocked(host::store::read(levelName(n))))
             Leveller[static_cast<size_t>(n - 1)].setSprite(kilittexture);
@@ -32,7 +28,7 @@ void LevelKilitSistemi::onFirstFrame() {
 void LevelKilitSistemi::LevelAc(const std::string& kacincilevel) {
     int n = matchLevel(kacincilevel, kLastLevel);
     if (n == 0) return;
-    if (!referencesSet(*this, "LevelKilitSistemi", {{"loadcanvas", !loadcanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     // The loading canvas stays up only while a scene is on its way: a level whose scene cannot
     // be loaded logs its error and leaves the menu usable.
     if (n == kFirstLevel) {

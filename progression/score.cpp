@@ -31,7 +31,7 @@ void SumScore::setScore(int32_t value) {
 }
 
 void SumScore::onCreated() {
-    if (!referencesSet(*this, "SumScore", {{"finishcanvas", !finishcanvas.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     finishcanvas.setEnabled(false);
 }
 
@@ -48,15 +48,7 @@ void SumScore::onFrame() {
     }
     int n = matchLevel(host::scene::currentName(), kLastScoreLevel);
     if (n == 0) return;
-    if (!referencesSet(*this, "SumScore",
-                       {{"rcccanvas", !rcccanvas.empty()},
-                        {"dualcanvas", !dualcanvas.empty()},
-                        {"ondecanvas", !ondecanvas.empty()},
-                        {"arkadacanvas", !arkadacanvas.empty()},
-                        {"finishcanvas", !finishcanvas.empty()},
-                        {"rb", !rb.empty()}},
-                       reported_))
-        return;
+    if (!referencesSet(*this, reported_)) return;
     showFinishPanel(n, {rcccanvas, dualcanvas, ondecanvas, arkadacanvas}, finishcanvas);
     DisableRagdoll();
 }
@@ -152,7 +144,7 @@ void totalscore::onFrame() {
 
 void totalscore::refresh() {
     param = host::store::read(keys::kStoredAmount);
-    if (!referencesSet(*this, "totalscore", {{"field", !field.empty()}}, reported_)) return;
+    if (!referencesSet(*this, reported_)) return;
     field.setText(std::to_string(param));
 }
 

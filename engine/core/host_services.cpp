@@ -7,6 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "engine/core/engine.h"
+#include "engine/scene/registry.h"
 #include "host/input.h"
 #include "host/services.h"
 
@@ -171,6 +172,42 @@ void keep(std::string_view name, std::string_view value) {
     if (E()) E()->keepSetting(name, value);
 }
 } // namespace settings
+
+std::string_view registeredName(const Component& c) {
+    const TypeInfo* type = E() ? E()->registry().find(typeid(c)) : nullptr;
+    return type ? std::string_view(type->name) : std::string_view();
+}
+
+std::string_view unsetReference(const Component& c) {
+    const TypeInfo* type = E() ? E()->registry().find(typeid(c)) : nullptr;
+    if (!type) return {};
+    const engine::World& world = E()->world();
+    auto* component = const_cast<Component*>(&c); // the field's address only; nothing is written
+    for (const FieldInfo& f : type->fields) {
+        if (f.access != Access::Scene || f.optional) continue;
+        const void* v = f.address(component);
+        bool empty = false;
+        switch (f.type->kind) {
+        case FieldKind::Object:
+            empty = !world.alive(static_cast<const Object*>(v)->id());
+            break;
+        case FieldKind::Transform:
+            empty = !world.alive(static_cast<const Transform*>(v)->id());
+            break;
+        case FieldKind::Handle:
+        case FieldKind::Ref:
+            empty = world.component(f.type->getId(v)) == nullptr;
+            break;
+        case FieldKind::Resource:
+            empty = f.type->getId(v).unset();
+            break;
+        default:
+            continue;
+        }
+        if (empty) return f.name;
+    }
+    return {};
+}
 
 namespace run {
 Value* slot(const void* key, std::unique_ptr<Value> (*make)()) { return E() ? &E()->runState(key, make) : nullptr; }

@@ -45,6 +45,14 @@ class Witness : public host::Component {
     void onLateFrame() override { g_seen.push_back(object().name() + ".late"); }
 };
 
+// Needs one reference and copes without another.
+class Lamp : public host::Component {
+  public:
+    host::Object bulb;
+    host::Object shade;
+    int32_t watts = 60;
+};
+
 struct SceneFlow : ::testing::Test {
     fs::path assets;
     std::unique_ptr<engine::Engine> engine;
@@ -80,6 +88,12 @@ struct SceneFlow : ::testing::Test {
         engine = std::make_unique<engine::Engine>(o);
         engine->registry().component<SceneChanger>("SceneChanger").field("next", &SceneChanger::next);
         engine->registry().component<Witness>("Witness");
+        engine->registry()
+            .component<Lamp>("Lamp")
+            .field("watts", &Lamp::watts)
+            .field("bulb", &Lamp::bulb)
+            .field("shade", &Lamp::shade)
+            .optional();
     }
     void TearDown() override {
         engine.reset();
@@ -155,6 +169,20 @@ TEST_F(SceneFlow, LoadByPositionFollowsTheSceneList) {
     engine->frame(1.0f / 60);
     EXPECT_EQ(engine->sceneName(), "menu");
     EXPECT_EQ(host::scene::count(), 3);
+}
+
+TEST_F(SceneFlow, TheRegistrationSaysWhichRequiredReferenceIsEmpty) {
+    ASSERT_TRUE(engine->loadSceneNow("level1"));
+    host::Object holder = host::scene::create("Holder");
+    Lamp* lamp = holder.add<Lamp>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(host::registeredName(*lamp), "Lamp");
+    EXPECT_EQ(host::unsetReference(*lamp), "bulb") << "never set";
+    lamp->bulb = host::scene::create("Bulb");
+    EXPECT_EQ(host::unsetReference(*lamp), "") << "the optional shade may stay empty";
+    host::scene::destroy(lamp->bulb);
+    engine->frame(1.0f / 60);
+    EXPECT_EQ(host::unsetReference(*lamp), "bulb") << "what it named is gone";
 }
 
 } // namespace
