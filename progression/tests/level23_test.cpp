@@ -3,10 +3,9 @@
 // the pair at the lip of the drop with the machine's right wheels a metre from the edge, and a
 // sweep for what the loader left behind; over the edge is a crash, and Retry starts afresh with
 // no boulder counted.
-#include <algorithm>
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level23.h"
 
 namespace {
 
@@ -21,47 +20,28 @@ struct Level23 : ::testing::Test {
     }
     int delivered() { return g.stored("toplammsayi"); }
     bool won() { return g.canvasOn("FinishPanel"); }
-    // The front loader lowered while the engine starts, as the hint asks.
-    int lowerLoaderAndStart(Pilot& pilot) {
-        g.e().pressUiElement("Hud/LoaderSol", 300);
-        g.e().pressUiElement("Hud/ScoopSag", 60);
-        pilot.start();
-        g.frames(200);
-        return 325;
-    }
 };
 
 TEST_F(Level23, IsWonByPushingEveryPairOfTheSlideIntoThePit) {
-    Pilot pilot(g, "Excavator");
-    int frames = lowerLoaderAndStart(pilot);
-    auto done = [&] {
-        ++frames;
-        return won();
-    };
-    pilot.drive({{{-6, 0, 8}, 3, 2}, {{-6, 0, 22}, 2, 1}, {{-3, 0, 40}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000,
-                done);
-    EXPECT_GE(delivered(), 2) << "the cliff pair and the pair in its path went in";
-    pilot.drive({{{0, 0, 36}, -3, 2}, {{0, 0, 12}, -3, 2}}, 1500, done);
-    pilot.drive({{{6, 0, 20}, 2.5f, 2}, {{6, 0, 34}, 2, 1}, {{3, 0, 48}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000,
-                done);
-    EXPECT_GE(delivered(), 4);
-    // What the loader left behind on the way: one sweep up the cliff side of the road.
-    if (!won()) {
-        pilot.drive({{{2, 0, 36}, -3, 2}, {{2, 0, 12}, -3, 2}}, 2000, done);
-        pilot.drive({{{-1.5f, 0, 20}, 2, 1}, {{-2, 0, 26}, 2, 1}, {{-1, 0, 45}, 2, 1}, {{0, 0, 62}, 2, 2}}, 3000,
-                    done);
-    }
-    g.frames(10);
+    const int frames = progression::testing::winLevel23(g, [&](int push) {
+        if (push == 1) {
+            EXPECT_GE(delivered(), 2) << "the cliff pair and the pair in its path went in";
+        } else {
+            EXPECT_GE(delivered(), 4);
+        }
+    });
     EXPECT_EQ(delivered(), 6);
+    ASSERT_GT(frames, 0);
     EXPECT_TRUE(won());
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level24=1"});
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    RecordProperty("frames_to_win", frames);
     std::printf("level 23 won in %d frames (%.1f s)\n", frames, frames / 50.0);
 }
 
 TEST_F(Level23, OverTheEdgeIsACrashAndRetryStartsWithNoBoulderCounted) {
     Pilot pilot(g, "Excavator");
-    lowerLoaderAndStart(pilot);
+    progression::testing::lowerLoaderAndStart(g, pilot);
     pilot.drive({{{-6, 0, 8}, 3, 2}, {{-6, 0, 22}, 2, 1}, {{-3, 0, 40}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000);
     ASSERT_GT(delivered(), 0);
     pilot.drive({{{0, 0, 36}, -3, 2}, {{0, 0, 20}, -3, 2}}, 1500);

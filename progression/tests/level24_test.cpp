@@ -3,8 +3,8 @@
 // that lane's two crates; off the ridge is a crash, and Retry starts afresh from a score of 0.
 #include <cstdio>
 
-#include "progression/pilot.h"
 #include "progression/score.h"
+#include "progression/tests/routes_level24.h"
 
 namespace {
 
@@ -21,28 +21,14 @@ struct Level24 : ::testing::Test {
 };
 
 TEST_F(Level24, IsWonByPushingEachCrateIntoItsSquareChangingLanesBetween) {
-    Pilot pilot(g, "Car");
-    pilot.start();
-    int frames = 125;
-    auto won = [&] {
-        ++frames;
-        return g.canvasOn("FinishPanel");
-    };
-    // Up the left lane with the first crate, across behind the second, and so on.
-    pilot.drive({{{-2.5f, 0, 8}, 5, 1.5f},
-                 {{-2.5f, 0, 26}, 5, 2},
-                 {{2.5f, 0, 36}, 5, 1.5f},
-                 {{2.5f, 0, 56}, 5, 2},
-                 {{-2.5f, 0, 66}, 5, 1.5f},
-                 {{-2.5f, 0, 86}, 5, 2},
-                 {{2.5f, 0, 96}, 5, 1.5f},
-                 {{2.5f, 0, 116}, 5, 2}},
-                4000, won);
+    const int frames = progression::testing::winLevel24(g);
+    ASSERT_GT(frames, 0) << progression::SumScore::Score() << " crates in their squares";
     g.frames(60);
     EXPECT_EQ(progression::SumScore::Score(), 4);
     EXPECT_TRUE(g.canvasOn("FinishPanel"));
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level25=1"});
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    RecordProperty("frames_to_win", frames);
     std::printf("level 24 won in %d frames (%.1f s)\n", frames, frames / 50.0);
 }
 
