@@ -43,7 +43,7 @@ int runHeadless(engine::Engine& engine, const CommandLine& line, const engine::I
         for (const engine::UiAction& a : script.uiActionsAt(f)) {
             if (recorder) recorder->recordUiAction(f, a);
             int hold = a.kind == engine::UiAction::Kind::Hold ? a.frames : 0;
-            if (engine.pressUiElement)
+            if (engine.hasUserInterface())
                 engine.pressUiElement(a.path, hold);
             else
                 engine.log().error("cannot press '" + a.path + "': this build has no user interface");

@@ -76,8 +76,7 @@ int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::I
         script.deliver(f, engine.input());
         for (const engine::UiAction& a : script.uiActionsAt(f)) {
             if (recorder) recorder->recordUiAction(f, a);
-            if (engine.pressUiElement)
-                engine.pressUiElement(a.path, a.kind == engine::UiAction::Kind::Hold ? a.frames : 0);
+            engine.pressUiElement(a.path, a.kind == engine::UiAction::Kind::Hold ? a.frames : 0);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const float real = float(double(now - last) / double(SDL_GetPerformanceFrequency()));

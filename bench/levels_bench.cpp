@@ -46,7 +46,7 @@ void LevelFrame(benchmark::State& state, std::string level) {
     LevelBench g;
     g.e->loadSceneNow(level);
     g.e->frame(1.0f / 60);
-    if (g.e->pressUiElement) g.e->pressUiElement("Hud/Start", 0);
+    g.e->pressUiElement("Hud/Start", 0);
     g.e->run(150, 1.0f / 60); // the ignition's two seconds
     g.e->input().push(engine::InputEvent::axisHold("Vertical", 1));
     g.e->run(60, 1.0f / 60);
@@ -57,7 +57,7 @@ void LevelFrame(benchmark::State& state, std::string level) {
             state.PauseTiming();
             g.e->loadSceneNow(level);
             g.e->frame(1.0f / 60);
-            if (g.e->pressUiElement) g.e->pressUiElement("Hud/Start", 0);
+            g.e->pressUiElement("Hud/Start", 0);
             g.e->run(150, 1.0f / 60);
             g.e->input().push(engine::InputEvent::axisHold("Vertical", 1));
             state.ResumeTiming();

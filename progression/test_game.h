@@ -97,7 +97,7 @@ class Game {
     void frames(int n, float dt = 1.0f / 50) { engine_->run(n, dt); }
     // Presses and releases a UI element by its object path, then lets the frame run.
     void tap(const std::string& path) {
-        ASSERT_TRUE(static_cast<bool>(engine_->pressUiElement)) << "this build has no user interface";
+        ASSERT_TRUE(engine_->hasUserInterface()) << "this build has no user interface";
         engine_->pressUiElement(path, 0);
         frames(2);
     }

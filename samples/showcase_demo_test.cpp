@@ -17,7 +17,7 @@ struct ShowcaseScene : app::testing::GameTest {
 };
 
 TEST_F(ShowcaseScene, TheButtonsGreetAndAskForTheAdvert) {
-    ASSERT_TRUE(static_cast<bool>(engine->pressUiElement));
+    ASSERT_TRUE(engine->hasUserInterface());
     engine->pressUiElement("Canvas/GreetButton", 0);
     frames(2);
     EXPECT_EQ(demo->greetings, 1);

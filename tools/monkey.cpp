@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     app::setUpEngine(engine);
     // Web addresses the game opens are kept, not handed to the desktop: a monkey must not start
     // browsers on the machine it runs on.
-    engine.urlHandler = nullptr;
+    engine.keepUrlsOnly();
 
     std::ofstream out(o.out, std::ios::trunc);
     if (!out) {
@@ -245,10 +245,8 @@ int main(int argc, char** argv) {
             return 3;
         }
         parsed.script.deliver(frame, engine.input());
-        for (const engine::UiAction& a : parsed.script.uiActionsAt(frame)) {
-            if (engine.pressUiElement)
-                engine.pressUiElement(a.path, a.kind == engine::UiAction::Kind::Hold ? a.frames : 0);
-        }
+        for (const engine::UiAction& a : parsed.script.uiActionsAt(frame))
+            engine.pressUiElement(a.path, a.kind == engine::UiAction::Kind::Hold ? a.frames : 0);
         events += int(parsed.script.eventsAt(frame).size());
         engine.frame(o.dt);
     }

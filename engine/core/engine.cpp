@@ -259,7 +259,7 @@ void Engine::run(int frames, float dt) {
 
 void Engine::requestAdvert() {
     ++advertRequests_;
-    if (advertHandler) advertHandler();
+    if (ui_) ui_->showAdvert();
 }
 
 bool Engine::openUrl(std::string_view address) {
@@ -269,12 +269,16 @@ bool Engine::openUrl(std::string_view address) {
         return false;
     }
     urlsOpened_.push_back(a);
-    return urlHandler ? urlHandler(a) : true;
+    return ui_ && !keepUrlsOnly_ ? ui_->openAddress(a) : true;
 }
 
 void Engine::showMessage(std::string_view text) {
     lastMessage_ = std::string(text);
-    if (messageHandler) messageHandler(lastMessage_);
+    if (ui_) ui_->showMessage(lastMessage_);
+}
+
+void Engine::pressUiElement(std::string_view path, int holdFrames) {
+    if (ui_) ui_->press(path, holdFrames);
 }
 
 } // namespace engine

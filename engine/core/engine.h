@@ -47,6 +47,17 @@ public:
     virtual ~Service() = default;
 };
 
+// What a user interface does for the engine's core: the house advert, opening a web address,
+// the on-screen message and pressing an element by its path. The UI service (engine/ui) is one.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+    virtual void showAdvert() = 0;
+    virtual bool openAddress(const std::string& address) = 0;
+    virtual void showMessage(const std::string& text) = 0;
+    virtual void press(std::string_view path, int holdFrames) = 0;
+};
+
 struct EngineOptions {
     std::filesystem::path assets;                 // the assets folder; empty: found from the build
     std::optional<std::filesystem::path> dataDir; // the progress store's folder; none: the user's
@@ -153,26 +164,30 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-    // --- platform services the game calls; a platform layer may replace them ---------------
+    // --- platform services the game calls, served by the user interface when there is one --
     std::mt19937& random() { return random_; }
     // Shows an advert (the desktop build's house advert); counted whatever shows it.
     void requestAdvert();
     int advertRequests() const { return advertRequests_; }
-    std::function<void()> advertHandler;
-    // Opens an https address with the system's handler (urlHandler, set by the platform layer);
-    // anything else is refused with a warning. Every address handed on is also kept. True when a
-    // handler took it (without a handler, as in tests, every address handed on counts as taken).
+    // Opens an https address with the user interface's opener; anything else is refused with a
+    // warning. Every address handed on is also kept. True when the opener took it (without a user
+    // interface, as in tests, or while addresses are only kept, every address handed on counts as
+    // taken).
     bool openUrl(std::string_view address);
-    std::function<bool(const std::string&)> urlHandler;
+    // Keeps the addresses handed on without opening any (a monkey run must start no browser).
+    void keepUrlsOnly() { keepUrlsOnly_ = true; }
     // A short message shown on screen for a few seconds over every canvas ("Level 3 opens when
-    // level 2 is won"); served by the UI when the build has one. The last one is kept for tests.
+    // level 2 is won"), by the user interface when the build has one. The last one is kept for tests.
     void showMessage(std::string_view text);
-    std::function<void(const std::string&)> messageHandler;
     const std::string& lastMessage() const { return lastMessage_; }
     const std::vector<std::string>& urlsOpened() const { return urlsOpened_; }
     // Presses a UI element by its object path, as a scripted `tap` (holdFrames 0) or `hold`
-    // does; served by the UI when the build has one.
-    std::function<void(std::string_view path, int holdFrames)> pressUiElement;
+    // does; nothing without a user interface.
+    void pressUiElement(std::string_view path, int holdFrames);
+    // The user interface that serves adverts, addresses, messages and presses (the UI service
+    // attaches itself when installed and lets go when it goes); nullptr in a build without one.
+    void attachUserInterface(UserInterface* ui) { ui_ = ui; }
+    bool hasUserInterface() const { return ui_ != nullptr; }
     int qualityLevel() const { return options_.quality; }
     void setQualityLevel(int q) { options_.quality = q; }
 
@@ -214,6 +229,8 @@ private:
     int advertRequests_ = 0;
     std::vector<std::string> urlsOpened_;
     std::string lastMessage_;
+    UserInterface* ui_ = nullptr;
+    bool keepUrlsOnly_ = false;
     // Few entries (one per type the game keeps), so a short list searched in order.
     std::vector<std::pair<const void*, std::unique_ptr<host::run::Value>>> runState_;
 

@@ -121,10 +121,7 @@ void installUi(Engine& engine) {
                    [s](const std::filesystem::path& file, std::string&) { return s->loadSprite(file); });
 
     // The advert service and the web opener serve host::ads and host::app.
-    engine.advertHandler = [s] { s->adverts().request(); };
-    engine.urlHandler = [s](const std::string& address) { return s->web().open(address); };
-    engine.pressUiElement = [s](std::string_view path, int hold) { s->press(path, hold); };
-    engine.messageHandler = [s](const std::string& text) { s->showMessage(text); };
+    engine.attachUserInterface(s);
     std::vector<std::string> allowed;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(engine.assets() / "config", ec)) {

@@ -25,7 +25,7 @@ void installUi(Engine& engine);
 
 namespace ui {
 
-class UiService : public Service, public System {
+class UiService : public Service, public System, public UserInterface {
   public:
     explicit UiService(Engine& engine);
     ~UiService() override;
@@ -60,7 +60,7 @@ class UiService : public Service, public System {
     PointerRouter& router() { return router_; }
     // Presses the element at `path` at its centre; releases it after `holdFrames` frames (a
     // tap when 0).
-    void press(std::string_view path, int holdFrames);
+    void press(std::string_view path, int holdFrames) override;
     // Typed text for the focused text field (the window loop forwards it).
     void typeText(std::string_view utf8);
 
@@ -70,7 +70,10 @@ class UiService : public Service, public System {
     // The pressed look of a held control without a button's own tint, and how far it shrinks.
     static constexpr float kPressedTint = 0.68f;
     static constexpr float kPressedScale = 0.93f;
-    void showMessage(std::string text);
+    void showMessage(const std::string& text) override;
+    // The engine's adverts and addresses go to the advert service and the web opener.
+    void showAdvert() override { adverts_.request(); }
+    bool openAddress(const std::string& address) override { return web_.open(address); }
     const std::string& message() const { return message_; }
     bool messageShowing() const { return messageLeft_ > 0; }
     // Phones play landscape: on a screen taller than wide a notice covers everything and takes

@@ -77,6 +77,7 @@ UiService::UiService(Engine& engine)
 }
 
 UiService::~UiService() {
+    engine_.attachUserInterface(nullptr);
     engine_.world().removeSystem(this);
 }
 
@@ -327,8 +328,8 @@ void UiService::press(std::string_view path, int holdFrames) {
     scripted_.push_back({id, {c.x, c.y}, frame, frame + std::max(1, holdFrames), false});
 }
 
-void UiService::showMessage(std::string text) {
-    message_ = std::move(text);
+void UiService::showMessage(const std::string& text) {
+    message_ = text;
     messageLeft_ = message_.empty() ? 0 : kMessageSeconds;
 }
 
