@@ -1,0 +1,89 @@
+// Level 25 as a player meets it: the backhoe loader backs up to the pad's parapet in the east bay,
+// reaches down over it to the bunker on the quarry floor and swings each scoop left into the
+// lorry; the bunker holds too few, so it drives round on the pad into the west bay and swings the
+// rest right. Six in the lorry win and open level 26; off the pad's side is a crash, and Retry
+// clears the count and starts afresh.
+#include <cstdio>
+
+#include "progression/tests/routes_level25.h"
+
+namespace {
+
+using progression::testing::Game;
+using progression::testing::Pilot;
+
+struct Level25 : progression::testing::MachineLevel {
+    void SetUp() override {
+        g.scene("level25", "level25.yaml");
+        g.start("level25");
+    }
+    host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
+    int onFloor(const std::string& heap, int n) {
+        int count = 0;
+        for (int i = 1; i <= n; ++i)
+            if (at(heap + "/Rock" + std::to_string(i)).y < 0.6f) ++count;
+        return count;
+    }
+};
+
+TEST_F(Level25, IsWonByLoadingTheLorryFromBothBunkersBelowThePad) {
+    const int frames = progression::testing::winLevel25(g);
+    ASSERT_GT(frames, 0) << "the lorry was loaded";
+    EXPECT_GE(g.stored("toplammsayi"), 6);
+    EXPECT_LT(onFloor("HeapWest", 8), 8) << "the west bunker gave its share";
+    EXPECT_TRUE(g.frozen("Excavator"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level26=1"});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    std::printf("level 25 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+}
+
+TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
+    Pilot pilot(g, "Excavator");
+    pilot.start();
+    ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
+    pilot.coast(60);
+    const host::Vec3 m = at("Excavator");
+    EXPECT_NEAR(m.z, -0.2f, 0.5f) << "backed up to the parapet";
+    EXPECT_LT(at("HeapEast/Rock1").y, 0.3f) << "the rocks lie on the floor, below the pad's top at 0.55 m";
+    // A scoop lifted and tipped where it was, over the bunker, counts nothing.
+    hold("BoomSag", 300);
+    hold("StickSag", 300);
+    hold("BucketSol", 400);
+    hold("BucketSag", 175);
+    hold("BoomSol", 400);
+    hold("StickSol", 120);
+    hold("BucketSol", 160);
+    hold("BoomSag", 220);
+    bool carried = false;
+    for (int i = 1; i <= 5; ++i) carried = carried || at("HeapEast/Rock" + std::to_string(i)).y > 1.5f;
+    EXPECT_TRUE(carried) << "the bucket lifts rocks up from the floor";
+    hold("BucketSag", 200);
+    play(50);
+    EXPECT_EQ(delivered(), 0);
+    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+}
+
+TEST_F(Level25, OffThePadsSideIsACrashAndRetryClearsTheCountAndStartsAfresh) {
+    Pilot pilot(g, "Excavator");
+    pilot.start();
+    ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
+    progression::testing::level25::Arm arm{g};
+    arm.scoop(0, "SwingSol", "SwingSag");
+    ASSERT_GT(delivered(), 0);
+    // Forwards and off the pad's east side.
+    pilot.drive({{{1, 0, 5}, 3, 1}, {{9, 0, 9}, 3, 1}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
+    ASSERT_TRUE(g.canvasOn("CrashPanel"));
+    EXPECT_TRUE(g.frozen("Excavator"));
+    EXPECT_FALSE(g.canvasOn("Hud"));
+
+    g.tap("CrashPanel/yes");
+    g.frames(2);
+    EXPECT_EQ(g.e().sceneName(), "level25");
+    EXPECT_EQ(delivered(), 0) << "a retry starts from an empty lorry";
+    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_NEAR(at("Excavator").z, 12, 0.2f) << "back at the start";
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
+} // namespace
