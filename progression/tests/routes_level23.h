@@ -24,7 +24,7 @@ inline int winLevel23(Game& g, const std::function<void(int)>& afterPush = {}) {
     pilot.drive({{{-6, 0, 8}, 3, 2}, {{-6, 0, 22}, 2, 1}, {{-3, 0, 40}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000, won);
     if (afterPush) afterPush(1);
     pilot.drive({{{0, 0, 36}, -3, 2}, {{0, 0, 12}, -3, 2}}, 1500, won);
-    pilot.drive({{{6, 0, 20}, 2.5f, 2}, {{6, 0, 34}, 2, 1}, {{3, 0, 48}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000, won);
+    pilot.drive({{{5.8f, 0, 20}, 2.5f, 2}, {{5.8f, 0, 34}, 2, 1}, {{3, 0, 48}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000, won);
     if (afterPush) afterPush(2);
     if (!g.canvasOn("FinishPanel")) {
         pilot.drive({{{2, 0, 36}, -3, 2}, {{2, 0, 12}, -3, 2}}, 2000, won);

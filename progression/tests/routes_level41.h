@@ -3,6 +3,7 @@
 // until the end panel showed, or -1 when it did not.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace progression::testing {
 // The loader lowered, both boulders pushed into the crusher's bay; the loader raised again, the
 // long reverse up the ramp into the bench's bay; then the arm lowered to the crates' height
 // behind the machine and swung across them, again with the stick further out, and again drawn
-// in, until every crate is off the edge.
+// in; a crate pushed out of reach is swept from a metre nearer.
 inline int winLevel41(Game& g) {
     int frames = 0;
     auto won = [&] { return g.canvasOn("EndPanel"); };
@@ -51,6 +52,18 @@ inline int winLevel41(Game& g) {
     for (const auto& [button, n] : sweeps) {
         hold(button, n);
         if (won()) return frames;
+    }
+    // A crate pushed out beyond the arm's reach: the arm lifted clear and swung back, the machine
+    // backed a metre nearer, and the arm lowered and swung across again.
+    for (int tries = 0; tries < 2 && !won(); ++tries) {
+        hold("BoomSag", 120);
+        hold("SwingSol", 720);
+        const int nearer = pilot.drive({{{0, 0, -2.2f - tries}, -1, 0.3f}}, 600);
+        frames += std::max(nearer, 0);
+        pilot.coast(50);
+        frames += 50;
+        hold("BoomSol", 120);
+        hold("SwingSag", 720);
     }
     for (int i = 0; i < 100 && !won(); ++i) {
         g.frames(1);
