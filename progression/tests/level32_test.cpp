@@ -1,0 +1,86 @@
+// Level 32 as a player meets it: the truck backs its trailer into each of the depot's three docks
+// in turn, each buffer pushed onto its plate scoring a point once; nosing the truck into a dock
+// scores nothing, and the frozen canal past the yard is a crash whose Retry starts from 0.
+#include <cstdio>
+
+#include "progression/tests/routes_level32.h"
+
+namespace {
+
+using progression::testing::Game;
+using progression::testing::Leg;
+using progression::testing::Pilot;
+
+struct Level32 : ::testing::Test {
+    Game g;
+    void SetUp() override {
+        progression::testing::resetScore();
+        g.scene("level32", "level32.yaml");
+        g.start("level32");
+    }
+    void TearDown() override { progression::testing::resetScore(); }
+    host::Vec3 at(const char* path) { return g.at(path).transform().position(); }
+};
+
+TEST_F(Level32, IsWonByBackingTheTrailerIntoEachDockInTurn) {
+    const int frames = progression::testing::winLevel32(g);
+    ASSERT_GT(frames, 0) << "score " << progression::SumScore::Score() << ", trailer at " << at("Trailer").x
+                         << ", " << at("Trailer").z;
+    g.frames(60);
+    EXPECT_EQ(progression::SumScore::Score(), 3);
+    EXPECT_TRUE(g.canvasOn("FinishPanel"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level33=1"});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    std::printf("level 32 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Level32, TheTruckNosedIntoADockMeetsTheCanopyAndScoresNothing) {
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    g.tap("Hud/Hitch"); // the trailer left where it stands
+    pilot.drive({{{-24, 0, 18}, 4, 2},
+                 {{-16, 0, 28}, 4, 2},
+                 {{-6, 0, 22}, 4, 2},
+                 {{-10, 0, 6}, 4, 2},
+                 {{-12, 0, -6}, 4, 1},
+                 {{-12, 0, -34}, 3, 1}},
+                3000);
+    pilot.coast(100);
+    EXPECT_LT(at("Truck").z, -19.5f) << "into the dock, x " << at("Truck").x;
+    EXPECT_GT(at("Truck").z, -22.0f) << "the cab stops at the canopy";
+    EXPECT_EQ(progression::SumScore::Score(), 0);
+    EXPECT_FALSE(g.frozen("Dock1/Buffer"));
+    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+}
+
+TEST_F(Level32, ADockScoresOnceAndTheIceIsACrashWhoseRetryStartsFromNothing) {
+    using progression::testing::backTrailerAlong;
+    Pilot pilot(g, "Truck");
+    pilot.start();
+    pilot.drive({{{-24, 0, 8}, 5, 2}, {{-18, 0, 18}, 5, 2}, {{-12, 0, 26}, 4, 2}, {{-12, 0, 32}, 3, 2}}, 3000);
+    ASSERT_GT(backTrailerAlong(g, -12, -32.5f, -2, 4000, [] { return progression::SumScore::Score() == 1; }), 0);
+    // Out and back into the same dock: its buffer stays where it scored, frozen.
+    pilot.drive({{{-12, 0, 0}, 5, 2}, {{-12, 0, 30}, 4, 2}}, 3000);
+    EXPECT_TRUE(g.frozen("Dock1/Buffer"));
+    EXPECT_GE(backTrailerAlong(g, -12, -31.5f, -2, 4000), 0);
+    pilot.coast(100);
+    EXPECT_EQ(progression::SumScore::Score(), 1) << "a dock scores once";
+    // Then on across the yard and out onto the canal's ice.
+    pilot.drive({{{-12, 0, 10}, 6, 2}, {{-12, 0, 60}, 6, 2}}, 3000, [&] { return g.canvasOn("CrashPanel"); });
+    ASSERT_TRUE(g.canvasOn("CrashPanel"));
+    EXPECT_TRUE(g.frozen("Truck"));
+    g.tap("CrashPanel/yes");
+    g.frames(2);
+    EXPECT_EQ(g.e().sceneName(), "level32");
+    EXPECT_EQ(progression::SumScore::Score(), 0) << "a retry starts from no points";
+    EXPECT_FALSE(g.frozen("Dock1/Buffer"));
+    EXPECT_TRUE(g.canvasOn("Hud"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
+} // namespace
