@@ -14,11 +14,9 @@ using progression::testing::Pilot;
 struct Level32 : ::testing::Test {
     Game g;
     void SetUp() override {
-        progression::testing::resetScore();
         g.scene("level32", "level32.yaml");
         g.start("level32");
     }
-    void TearDown() override { progression::testing::resetScore(); }
     host::Vec3 at(const char* path) { return g.at(path).transform().position(); }
 };
 
