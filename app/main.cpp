@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/layout_choices.h"
 #include "app/platform.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     if (line.validate) {
         std::vector<std::string> notes;
         std::vector<std::string> errors = engine.validate(&notes);
-        for (std::string& e : engine::ui::checkLayouts(engine))
+        for (std::string& e : engine::ui::checkLayouts(engine, {}, app::layoutChoices()))
             errors.push_back(std::move(e));
         for (const std::string& n : notes) std::printf("note: %s\n", n.c_str());
         for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());

@@ -60,6 +60,9 @@ struct Label {
     Object object() const;
     const std::string& text() const;
     void setText(std::string_view t) const;
+    // Shows the string table's text under `key` in the player's language, now and after a
+    // change of language (as a label whose scene names the key does).
+    void setKey(std::string_view key) const;
 };
 
 struct Slider {

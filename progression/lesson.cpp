@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "progression/player_choices.h"
+
 namespace progression {
 
 void ControlLesson::onCreated() {
@@ -16,6 +18,13 @@ void ControlLesson::onCreated() {
         if (p) p.setActive(false);
     if (done) done.setActive(false);
     begin(0);
+}
+
+void ControlLesson::onFirstFrame() {
+    // The sticks' wording in place of the buttons'.
+    if (broken_ || sticksKeys.empty() || !choices::excavatorSticks()) return;
+    for (size_t i = 0; i < prompts.size() && i < sticksKeys.size(); ++i)
+        if (host::Label label = host::ui::labelOf(prompts[i])) label.setKey(sticksKeys[i]);
 }
 
 void ControlLesson::begin(int step) {
@@ -48,9 +57,14 @@ void ControlLesson::onFrame() {
 }
 
 std::vector<host::FieldProblem> checkLesson(const ControlLesson& lesson) {
-    if (lesson.prompts.size() == lesson.parts.size()) return {};
-    return {{"parts", std::to_string(lesson.parts.size()) + " parts for " + std::to_string(lesson.prompts.size()) +
-                          " prompts; name one part for each prompt"}};
+    std::vector<host::FieldProblem> out;
+    if (lesson.prompts.size() != lesson.parts.size())
+        out.push_back({"parts", std::to_string(lesson.parts.size()) + " parts for " +
+                                    std::to_string(lesson.prompts.size()) + " prompts; name one part for each prompt"});
+    if (!lesson.sticksKeys.empty() && lesson.sticksKeys.size() != lesson.prompts.size())
+        out.push_back({"sticksKeys", std::to_string(lesson.sticksKeys.size()) + " texts for " +
+                                         std::to_string(lesson.prompts.size()) + " prompts; give one for each prompt"});
+    return out;
 }
 
 // Describes the control lesson for scene files.
@@ -62,6 +76,7 @@ void registerLesson(host::Registry& r) {
         .field("degrees", &ControlLesson::degrees)
         .field("metres", &ControlLesson::metres)
         .field("done", &ControlLesson::done)
+        .field("sticksKeys", &ControlLesson::sticksKeys)
         .optional(); // a lesson whose last prompt simply goes
 }
 

@@ -4,6 +4,7 @@
 // prompt stays up.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/host.h"
@@ -18,8 +19,12 @@ class ControlLesson : public host::Component {
     float degrees = 20; // how far a part must turn, relative to its parent, from where it stood when its prompt came
     float metres = 0;                  // or how far it must travel (0: turning alone answers)
     host::Object done;                 // shown once every prompt has been answered
+    // The prompts' texts (string keys, one per prompt) for a player who works the arm with the
+    // two sticks instead of the buttons; empty: the prompts are the same either way.
+    std::vector<std::string> sticksKeys;
 
     void onCreated() override;
+    void onFirstFrame() override;
     void onFrame() override;
 
     int step() const { return step_; } // the prompt on the screen; prompts.size() once all are done

@@ -63,6 +63,8 @@ void ExcavatorControlsChoice::onFirstFrame() {
     for (const host::Object& b : buttons)
         if (b) b.setActive(!sticksChosen);
     if (sticks) sticks.setActive(sticksChosen);
+    for (const host::Object& o : withSticks)
+        if (o) o.setActive(sticksChosen);
 }
 
 } // namespace vehicles

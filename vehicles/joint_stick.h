@@ -36,8 +36,9 @@ class JointStick : public host::Component {
 // ("excavator_controls": "buttons" or "sticks"), when the HUD starts.
 class ExcavatorControlsChoice : public host::Component {
   public:
-    std::vector<host::Object> buttons;
+    std::vector<host::Object> buttons; // shown with the buttons (the buttons, their help lines)
     host::Object sticks;
+    std::vector<host::Object> withSticks; // shown only with the sticks (their help lines)
 
     void onFirstFrame() override;
 };

@@ -24,7 +24,9 @@ void registerVehicles(host::Registry& r) {
         .field("deadZone", &vehicles::JointStick::deadZone);
     r.component<vehicles::ExcavatorControlsChoice>("ExcavatorControlsChoice")
         .field("buttons", &vehicles::ExcavatorControlsChoice::buttons)
-        .field("sticks", &vehicles::ExcavatorControlsChoice::sticks);
+        .field("sticks", &vehicles::ExcavatorControlsChoice::sticks)
+        .field("withSticks", &vehicles::ExcavatorControlsChoice::withSticks)
+        .optional(); // a HUD whose help says nothing of the sticks
     vehicles::registerHydraulics(r);
     vehicles::registerVehicleEffects(r);
     vehicles::registerRecovery(r);

@@ -75,6 +75,11 @@ const std::string& Label::text() const {
 void Label::setText(std::string_view t) const {
     if (auto* c = get<LabelComponent>(id, "text label", "set its text")) c->text = std::string(t);
 }
+void Label::setKey(std::string_view key) const {
+    auto* c = get<LabelComponent>(id, "text label", "set its key");
+    UiService* s = c ? UiService::of(engine::Engine::current()) : nullptr;
+    if (s) s->rekey(c, key);
+}
 
 bool Slider::empty() const {
     return !get<SliderComponent>(id);

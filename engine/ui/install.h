@@ -46,8 +46,9 @@ class UiService : public Service, public System, public UserInterface {
     // Lays out for a screen of this size instead of the real one (the layout check).
     void setScreenOverride(int width, int height) { override_ = {width, height}; }
     void clearScreenOverride() { override_ = {0, 0}; }
-    // The layout check's findings for the canvases now in the scene (see layout_check.h).
-    std::vector<std::string> layoutProblems(const std::string& where);
+    // The layout check's findings (see layout_check.h): for the top-level canvases up now, seen
+    // together, or for `only` on its own.
+    std::vector<std::string> layoutProblems(const std::string& where, const CanvasComponent* only = nullptr);
     // Every label that names a key shows the text of the language spoken now.
     void relabel();
     // Places the element (and, on a new screen size, every element) from its rect transform.
@@ -86,8 +87,13 @@ class UiService : public Service, public System, public UserInterface {
     bool overlay() const { return overlay_; }
 
     void add(CanvasComponent* c) { canvases_.add(c); }
+    const ComponentList<CanvasComponent>& canvases() const { return canvases_; }
+    // The nearest canvas at or above the object, or nullptr.
+    CanvasComponent* canvasOf(host::Id object) const;
     // A label that names a key shows its text now and after every change of language.
     void add(LabelComponent* l);
+    // The label shows the text under a new key (none: it keeps the text it shows).
+    void rekey(LabelComponent* l, std::string_view key);
     void add(RectTransformComponent* r);
 
     // System
@@ -125,7 +131,6 @@ class UiService : public Service, public System, public UserInterface {
     void solid(render::Renderer& r, Patch p, glm::vec4 colour, const ElementPose& pose);
     void drawText(render::Renderer& r, std::string_view text, float px, const Rect& rect, render::TextAlign a,
                   render::TextVAlign v, glm::vec4 colour, float degrees, glm::vec2 pivot);
-    CanvasComponent* canvasOf(host::Id object) const;
 
     Engine& engine_;
     ComponentList<CanvasComponent> canvases_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/layout_choices.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
 
@@ -45,7 +46,33 @@ TEST_F(LayoutCheck, APlantedOverlapAndAnOverflowingTextAreFoundOnEveryScreen) {
 }
 
 TEST_F(LayoutCheck, EveryShippedSceneFitsEveryScreen) {
-    EXPECT_EQ(checkLayouts(e), std::vector<std::string>{});
+    EXPECT_EQ(checkLayouts(e, {}, app::layoutChoices()), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheck, PicturesAndTextsOverAControlHiddenHudsAndThePlayersChoices) {
+    const std::string fixture = GW_SOURCE_DIR "/assets/scenes/tests/ui/layout_covers.yaml";
+    const std::vector<std::string> found = checkLayouts(e, {fixture}, {{{"steering", "buttons"}}});
+    auto count = [&](const std::string& what) {
+        return std::count_if(found.begin(), found.end(),
+                             [&](const std::string& f) { return f.find(what) != std::string::npos; });
+    };
+    const long screens = long(layoutScreens().size()), languages = long(e.strings().languages().size());
+    // Drawn after the button and over it; the badge takes presses, the caption's text does not.
+    EXPECT_EQ(count("'Hud/Badge' is drawn over the control 'Hud/Go' and takes its presses"), screens * languages);
+    EXPECT_EQ(count("'Hud/Caption' is drawn over the control 'Hud/Go' ("), screens * languages);
+    // Under the button, and a title whose box spans the screen but whose text stays clear.
+    EXPECT_EQ(count("Backdrop"), 0);
+    EXPECT_EQ(count("Title"), 0);
+    // The hidden HUD is shown for a frame first, so its wheel and steering buttons never stand
+    // there together; with the wheel, the pedal is clear; with the buttons, they meet it.
+    EXPECT_EQ(count("'Rig/MachineHud/Wheel'"), 0) << ::testing::PrintToString(found);
+    EXPECT_EQ(count("with steering buttons: the controls 'Rig/MachineHud/SteerButtons' and 'Rig/MachineHud/Pedal' "
+                    "overlap"),
+              screens * languages);
+    // What the kept choice already showed is not said again under the other one.
+    EXPECT_EQ(count("with steering buttons: 'Hud/Badge'"), 0);
+    EXPECT_EQ(found.size(), size_t(3 * screens * languages)) << ::testing::PrintToString(found);
+    EXPECT_EQ(e.setting("steering"), "") << "the check puts the player's choice back";
 }
 
 TEST_F(LayoutCheck, ALongerTranslationIsFoundToo) {

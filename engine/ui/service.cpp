@@ -157,6 +157,18 @@ void UiService::add(LabelComponent* l) {
     l->text = engine_.strings().text(l->key);
 }
 
+void UiService::rekey(LabelComponent* l, std::string_view key) {
+    const bool keyed = !l->key.empty();
+    l->key = std::string(key);
+    if (l->key.empty()) {
+        if (keyed) keyed_.remove(l);
+    } else if (!keyed) {
+        add(l);
+    } else {
+        l->text = engine_.strings().text(l->key);
+    }
+}
+
 void UiService::relabel() {
     stringsGeneration_ = engine_.strings().generation();
     for (LabelComponent* l : keyed_)
