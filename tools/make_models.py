@@ -823,12 +823,12 @@ def crate():
 
 
 def barrel():
-    """An oil drum 0.9 m tall, 0.3 m in radius, with rolling hoops and a lid."""
+    """An oil drum 0.9 m tall, 0.3 m in radius, with rolling hoops and a lid. The drum is paint
+    (each copy gives its colour), the hoops a shade darker paint, the lid bare steel."""
     m = Mesh()
-    drum = hexcolour("#2d6cb0", 1.0)
-    cylinder(m, (0, -0.45, 0), (0, 0.45, 0), 0.3, drum, segs=20, cap_colour=hexcolour("#9aa0a6"))
+    cylinder(m, (0, -0.45, 0), (0, 0.45, 0), 0.3, PAINT, segs=20, cap_colour=hexcolour("#9aa0a6"))
     for y in (-0.15, 0.15):
-        cylinder(m, (0, y - 0.02, 0), (0, y + 0.02, 0), 0.31, hexcolour("#1f4c80", 1.0), segs=20)
+        cylinder(m, (0, y - 0.02, 0), (0, y + 0.02, 0), 0.31, hexcolour("#b4b4b4", 1.0), segs=20)
     cylinder(m, (0.15, 0.45, 0), (0.15, 0.47, 0), 0.04, DARK, segs=8)
     return m
 
