@@ -3,7 +3,7 @@
 // Retry starts afresh from no points.
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level11.h"
 #include "progression/score.h"
 #include "progression/test_game.h"
 
@@ -19,38 +19,29 @@ struct Level11 : ::testing::Test {
         g.start("level11");
     }
     bool won() { return g.canvasOn("FinishPanel"); }
-    // One ball's line: line up at the lane's near end, push the ball down it into the goal at a
-    // walking pace, back off.
-    int lane(Pilot& p, float x) {
-        int f = p.drive({{{x, 0, 12}, 4, 1.5f}, {{x, 0, 70}, 3, 1.5f}}, 2000, [&] { return won(); });
-        if (won()) return f;
-        p.drive({{{x, 0, 14}, -6, 2}}, 1500);
-        return f;
-    }
+    int lane(Pilot& p, float x) { return progression::testing::level11Lane(g, p, x); }
 };
 
 TEST_F(Level11, IsWonByPushingBothLanesOfBallsIntoTheGoals) {
+    const int frames = progression::testing::winLevel11(g, [&](int ball) {
+        switch (ball) {
+        case 1:
+            EXPECT_EQ(progression::SumScore::Score(), 1) << "the left lane's white ball";
+            EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "1");
+            break;
+        case 2:
+            EXPECT_EQ(progression::SumScore::Score(), 3) << "and its orange ball";
+            EXPECT_FALSE(won());
+            break;
+        case 3:
+            EXPECT_EQ(progression::SumScore::Score(), 4);
+            break;
+        }
+    });
     Pilot p(g, "Car");
-    const int64_t first = g.e().frameCount();
-    p.start();
-    lane(p, -10.5f);
-    EXPECT_EQ(progression::SumScore::Score(), 1) << "the left lane's white ball";
-    EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "1");
-    // Back out and along to the far ball of the lane.
-    p.drive({{{-10.5f, 0, -2}, -5, 2}}, 800);
-    lane(p, -7.5f);
-    EXPECT_EQ(progression::SumScore::Score(), 3) << "and its orange ball";
-    EXPECT_FALSE(won());
-    // Back out of the lane and round into the other one.
-    p.drive({{{-7.5f, 0, -4}, -5, 2}}, 800);
-    p.drive({{{3, 0, 4}, 4, 2}}, 800);
-    lane(p, 7.5f);
-    EXPECT_EQ(progression::SumScore::Score(), 4);
-    p.drive({{{7.5f, 0, -2}, -5, 2}}, 800);
-    lane(p, 10.5f);
-    const int64_t frames = g.e().frameCount() - first;
     p.coast(60);
-    std::printf("level11 won in %lld frames (%.1f s)\n", static_cast<long long>(frames), frames / 50.0);
+    std::printf("level11 won in %d frames after the engine's start (%.1f s)\n", frames, frames / 50.0);
+    EXPECT_GT(frames, 0);
     EXPECT_EQ(progression::SumScore::Score(), 6);
     EXPECT_TRUE(won());
     EXPECT_TRUE(g.frozen("Car"));

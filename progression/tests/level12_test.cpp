@@ -3,7 +3,7 @@
 // truck back at the foot of the pass.
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level12.h"
 #include "progression/test_game.h"
 
 namespace {
@@ -21,22 +21,10 @@ struct Level12 : ::testing::Test {
     bool won() { return g.canvasOn("FinishPanel"); }
 };
 
-// The road's own bends, taken slowly and the straights faster.
-const std::vector<Leg> kPass = {
-    {{0, 0, 30}, 9, 3},  {{3, 0, 46}, 5, 3},   {{14, 0, 55}, 5, 3}, {{26, 0, 48}, 5, 3},
-    {{31, 0, 30}, 8, 3}, {{33, 0, 6}, 6, 3},   {{46, 0, -5}, 5, 3}, {{59, 0, 5}, 5, 3},
-    {{63, 0, 26}, 8, 3}, {{62, 0, 52}, 5, 3},  {{53, 0, 65}, 5, 3}, {{36, 0, 72}, 6, 3},
-    {{20, 0, 72}, 6, 3},
-};
-
 TEST_F(Level12, IsWonByDrivingTheTruckOverThePass) {
-    Pilot p(g, "Truck");
-    const int64_t first = g.e().frameCount();
-    p.start();
-    const int f = p.drive(kPass, 6000, [&] { return won() || g.canvasOn("CrashPanel"); });
-    const int64_t frames = g.e().frameCount() - first;
-    std::printf("level12 won in %lld frames (%.1f s)\n", static_cast<long long>(frames), frames / 50.0);
-    ASSERT_GE(f, 0);
+    const int frames = progression::testing::winLevel12(g);
+    std::printf("level12 won in %d frames after the engine's start (%.1f s)\n", frames, frames / 50.0);
+    ASSERT_GE(frames, 0);
     EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_TRUE(won());
     EXPECT_TRUE(g.frozen("Truck"));

@@ -3,8 +3,7 @@
 // its body; five in win the level and open level 14.
 #include <cstdio>
 
-#include "progression/pilot.h"
-#include "progression/test_game.h"
+#include "progression/tests/routes_level13.h"
 
 namespace {
 
@@ -22,28 +21,11 @@ struct Level13 : progression::testing::MachineLevel {
         for (int i = 1; i <= 12; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());
         return out;
     }
-    // From any pose: boom up, stick out, bucket curled in and then opened to face the machine.
-    void ready(int stickBack = 0) {
-        hold("BoomSag", 300);
-        hold("StickSag", 300);
-        if (stickBack) hold("StickSol", stickBack);
-        hold("BucketSol", 400);
-        hold("BucketSag", 175);
-    }
-    // Down behind the heap, pulled in through it, curled and lifted high.
-    void scoop(int boomDown) {
-        hold("BoomSol", boomDown);
-        hold("StickSol", 120);
-        hold("BucketSol", 160);
-        hold("BoomSag", 220);
-    }
-    // Swung left over the lorry's body, tipped out, and back.
-    void dump() {
-        hold("SwingSol", 260);
-        hold("BucketSag", 200);
-        play(50);
-        hold("SwingSag", 260);
-    }
+    // The arm's sequences the level's route plays, here for looking at what the bucket does.
+    progression::testing::BackhoeHands hands{g};
+    void ready() { hands.ready(); }
+    void scoop(int boomDown) { hands.scoop(boomDown, 220); }
+    void dump() { hands.dump("SwingSol", "SwingSag", 260); }
 };
 
 TEST_F(Level13, TheBucketLiftsRocksOverTheLorrysSideAndTheyCountOnlyInItsBody) {
@@ -78,14 +60,8 @@ TEST_F(Level13, ThePausePanelsRetryStartsAgainFromAnEmptyLorry) {
 }
 
 TEST_F(Level13, IsWonByTippingFiveRocksIntoTheLorry) {
-    // Each round reaches a little nearer the machine, where the last one dragged the rest.
-    const std::vector<int> stickBack = {0, 60, 120, 30, 90, 150, 0, 60};
-    for (int round = 0; round < static_cast<int>(stickBack.size()) && delivered() < 5; ++round) {
-        ready(stickBack[static_cast<size_t>(round)]);
-        scoop(round < 3 ? 320 : 380);
-        dump();
-    }
-    play(10);
+    const int frames = progression::testing::winLevel13(g);
+    EXPECT_GT(frames, 0);
     std::printf("level13 won in %d frames (%.1f s)\n", frames, frames / 50.0);
     EXPECT_EQ(delivered(), 5);
     EXPECT_TRUE(g.canvasOn("FinishPanel"));

@@ -1,6 +1,6 @@
 // Level 14 as a player meets it: the car follows the night causeway's bends across the lake to
 // the far shore's gate; straight on at the first bend is the lake, and Retry starts afresh.
-#include "progression/pilot.h"
+#include "progression/tests/routes_level14.h"
 
 namespace {
 
@@ -17,15 +17,8 @@ struct Level14 : ::testing::Test {
 };
 
 TEST_F(Level14, IsWonByFollowingTheCausewaysBendsWithTheLightsOn) {
-    g.tap("Hud/Lights");
-    Pilot pilot(g, "Car");
-    pilot.start();
-    const std::vector<Leg> causeway = {
-        {{0, 0, 8}, 7},   {{-10, 0, 34}, 8}, {{6, 0, 60}, 8},   {{14, 0, 90}, 8},
-        {{-4, 0, 112}, 8}, {{-12, 0, 140}, 8}, {{4, 0, 166}, 8}, {{0, 0, 212}, 8},
-    };
+    ASSERT_GT(progression::testing::winLevel14(g), 0);
     EXPECT_TRUE(g.at("Car/Headlights").activeSelf()) << "the lights came on with the engine";
-    ASSERT_GT(pilot.drive(causeway, 4000, [&] { return g.canvasOn("FinishPanel"); }), 0);
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level15=1"});
     EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_EQ(g.errors(), std::vector<std::string>{});

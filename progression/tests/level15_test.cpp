@@ -3,7 +3,7 @@
 // Retry puts the truck back at the entrance.
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level15.h"
 #include "progression/test_game.h"
 
 namespace {
@@ -21,20 +21,10 @@ struct Level15 : ::testing::Test {
     bool won() { return g.canvasOn("FinishPanel"); }
 };
 
-const std::vector<Leg> kUp = {
-    {{0, 0, 8}, 6, 2},    {{0, 0, 30}, 5, 2},   {{0, 0, 66}, 5, 2},   {{-2, 0, 80}, 3, 2},
-    {{-8, 0, 85}, 3, 2},  {{-14, 0, 80}, 3, 2}, {{-14, 0, 70}, 3, 2}, {{-14, 0, 44}, 4, 2},
-    {{-14, 0, 22}, 4, 2}, {{-14, 0, 12}, 2, 1},
-};
-
 TEST_F(Level15, IsWonByParkingInTheBayOnTheRoof) {
-    Pilot p(g, "Truck");
-    const int64_t first = g.e().frameCount();
-    p.start();
-    const int f = p.drive(kUp, 6000, [&] { return won() || g.canvasOn("CrashPanel"); });
-    const int64_t frames = g.e().frameCount() - first;
-    std::printf("level15 won in %lld frames (%.1f s)\n", static_cast<long long>(frames), frames / 50.0);
-    ASSERT_GE(f, 0) << "the truck stalled on the way up";
+    const int frames = progression::testing::winLevel15(g);
+    std::printf("level15 won in %d frames after the engine's start (%.1f s)\n", frames, frames / 50.0);
+    ASSERT_GE(frames, 0) << "the truck stalled on the way up";
     EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_TRUE(won());
     EXPECT_GT(g.at("Truck").transform().position().y, 5.5f) << "on the roof";

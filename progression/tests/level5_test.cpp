@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "progression/lesson.h"
-#include "progression/pilot.h"
+#include "progression/tests/routes_level5.h"
 
 namespace {
 
@@ -24,36 +24,8 @@ struct Level5 : progression::testing::MachineLevel {
         return out;
     }
 
-    // The lesson as a player follows it: each control worked for two seconds, one way and back.
-    void followLesson() {
-        for (const char* control : {"Swing", "Boom", "Stick", "Bucket"}) {
-            hold(std::string(control) + "Sol", 100);
-            hold(std::string(control) + "Sag", 100);
-        }
-    }
-    // From any pose: boom up, stick out, bucket curled in and then opened to face the machine.
-    void ready(int stickBack = 0) {
-        hold("BoomSag", 300);
-        hold("StickSag", 300);
-        if (stickBack) hold("StickSol", stickBack);
-        hold("BucketSol", 400);
-        hold("BucketSag", 175);
-    }
-    // Down behind the heap, pulled in through it and curled: what was in front of the bucket is
-    // in it now.
-    void scoop(int boomDown) {
-        hold("BoomSol", boomDown);
-        hold("StickSol", 120);
-        hold("BucketSol", 160);
-        hold("BoomSag", 120);
-    }
-    // Swung left over the hopper, tipped out, and back.
-    void dump() {
-        hold("SwingSol", 230);
-        hold("BucketSag", 200);
-        play(50);
-        hold("SwingSag", 230);
-    }
+    // The arm's sequences the level's route plays, here for looking at what the bucket does.
+    progression::testing::BackhoeHands hands{g};
 };
 
 TEST_F(Level5, TheLessonAsksForTheFourControlsInOrderAndMovesOnOnlyForTheOneItNames) {
@@ -81,8 +53,8 @@ TEST_F(Level5, TheLessonAsksForTheFourControlsInOrderAndMovesOnOnlyForTheOneItNa
 }
 
 TEST_F(Level5, TheBucketScoopsRocksFromTheHeapAndCarriesThemOverToTheHopper) {
-    ready();
-    scoop(300);
+    hands.ready();
+    hands.scoop(300, 120);
     std::vector<int> lifted;
     const auto up = rocks();
     for (size_t i = 0; i < up.size(); ++i)
@@ -100,17 +72,24 @@ TEST_F(Level5, TheBucketScoopsRocksFromTheHeapAndCarriesThemOverToTheHopper) {
     EXPECT_EQ(delivered(), 0) << "nothing counts before it drops into the hopper";
 }
 
+TEST_F(Level5, ThePausePanelsRetryStartsAgainFromAnEmptyHopper) {
+    hands.ready(60);
+    hands.scoop(300, 120);
+    hands.dump("SwingSol", "SwingSag", 230);
+    ASSERT_GE(delivered(), 1);
+    ASSERT_FALSE(g.canvasOn("FinishPanel"));
+    g.tap("Hud/Pause");
+    g.tap("PausePanel/Retry");
+    g.frames(1);
+    EXPECT_EQ(g.e().sceneName(), "level5");
+    EXPECT_EQ(delivered(), 0) << "the rocks are back on the heap, so what the hopper held is cleared";
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
 TEST_F(Level5, IsWonByScoopingThreeRocksIntoTheHopperWithTheArmsButtons) {
-    followLesson();
-    EXPECT_TRUE(shown("Task"));
-    // Each round reaches a little nearer the machine, where the last one dragged the rest.
-    const int stickBack[] = {0, 40, 80, 20};
-    for (int round = 0; round < 4 && delivered() < 3; ++round) {
-        ready(stickBack[round]);
-        scoop(320);
-        dump();
-    }
-    play(10);
+    const int frames = progression::testing::winLevel5(g);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(g.get<progression::ControlLesson>("Hud/Lesson")->step(), 4) << "the lesson was followed to its end";
     EXPECT_EQ(delivered(), 3);
     EXPECT_TRUE(g.canvasOn("FinishPanel"));
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level6=1"});

@@ -5,7 +5,7 @@
 // everything back, the clock too.
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level6.h"
 
 namespace {
 
@@ -24,24 +24,12 @@ struct Level6 : ::testing::Test {
     host::Vec3 car() { return g.at("Car").transform().position(); }
     bool on(const std::string& path) { return g.at(path).activeSelf(); }
 
-    // Out of the chute, pushing the block over the start line.
-    const std::vector<Leg> startOff = {{{0, 0, 13}, 7, 2}};
-    // Through each row's gap and across the lane's middle between rows, then the gate and the finish.
-    const std::vector<Leg> slalom = {
-        {{3.8f, 0, 17}, 6, 1.5f},  {{4.2f, 0, 22}, 6, 1.5f},  {{3, 0, 26}, 6, 1.5f},   {{0, 0, 30}, 6, 1.5f},
-        {{-3, 0, 34}, 6, 1.5f},    {{-4.2f, 0, 38}, 6, 1.5f}, {{-3, 0, 42}, 6, 1.5f},  {{0, 0, 46}, 6, 1.5f},
-        {{3, 0, 50}, 6, 1.5f},     {{4.2f, 0, 54}, 6, 1.5f},  {{3, 0, 58}, 6, 1.5f},   {{0, 0, 62}, 6, 1.5f},
-        {{-3, 0, 66}, 6, 1.5f},    {{-4.2f, 0, 70}, 6, 1.5f}, {{-3, 0, 74}, 6, 1.5f},  {{0, 0, 79}, 6, 1.5f},
-        {{0, 0, 104}, 8, 2},
-    };
+    const std::vector<Leg>& startOff = progression::testing::kLevel6StartOff;
+    const std::vector<Leg>& slalom = progression::testing::kLevel6Slalom;
 };
 
 TEST_F(Level6, IsWonByWeavingThroughTheGapsBeforeTheGateShuts) {
-    Pilot pilot(g, "Car");
-    pilot.start();
-    std::vector<Leg> course = startOff;
-    course.insert(course.end(), slalom.begin(), slalom.end());
-    const int frames = pilot.drive(course, 4000, [&] { return g.canvasOn("FinishPanel"); });
+    const int frames = progression::testing::winLevel6(g);
     ASSERT_GT(frames, 0) << "stopped at " << car().x << ", " << car().z;
     EXPECT_TRUE(on("Clock/Rock1")) << "the clock was running";
     EXPECT_FALSE(on("GateBar")) << "through before the bar came down";

@@ -5,7 +5,7 @@
 // the quay's edge is a crash.
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level7.h"
 #include "progression/score.h"
 
 namespace {
@@ -24,18 +24,13 @@ struct Level7 : ::testing::Test {
     int32_t points() { return progression::SumScore::Score(); }
     std::string tally() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
 
-    // Each line of drums pushed straight into its bay from the start, and backed out the same way.
-    const std::vector<Leg> leftLine = {{{-7.4f, 0, 30}, 4, 1.5f}, {{0, 0, -1}, -4, 1.5f}};
-    const std::vector<Leg> middleLine = {{{0, 0, 30}, 4, 1.5f}, {{0, 0, -1}, -4, 1.5f}};
-    const std::vector<Leg> rightLine = {{{7.4f, 0, 30}, 4, 1.5f}, {{0, 0, -1}, -4, 1.5f}};
+    const std::vector<Leg>& leftLine = progression::testing::kLevel7LeftLine;
+    const std::vector<Leg>& middleLine = progression::testing::kLevel7MiddleLine;
+    const std::vector<Leg>& rightLine = progression::testing::kLevel7RightLine;
 };
 
 TEST_F(Level7, IsWonByPushingExactlyFivePointsOfDrumsIntoTheBays) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
-    std::vector<Leg> course = leftLine;
-    course.insert(course.end(), rightLine.begin(), rightLine.end());
-    const int frames = pilot.drive(course, 6000, [&] { return g.canvasOn("FinishPanel"); });
+    const int frames = progression::testing::winLevel7(g);
     ASSERT_GT(frames, 0) << "stopped at " << truck().x << ", " << truck().z << " with " << points();
     EXPECT_EQ(points(), 5);
     EXPECT_EQ(tally(), "5");

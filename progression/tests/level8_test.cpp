@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level8.h"
 
 namespace {
 
@@ -20,23 +20,12 @@ struct Level8 : ::testing::Test {
         g.start("level8");
     }
     host::Vec3 car() { return g.at("Car").transform().position(); }
-
-    // Along the bank, slowing for the turn, over the bridge and up the winding road.
-    const std::vector<Leg> course = {
-        {{-14, 0, 30}, 9, 2},   {{-6, 0, 30.8f}, 5, 1.5f}, {{-1.5f, 0, 33}, 4, 1.2f}, {{0, 0, 38}, 4, 1.2f},
-        {{0, 0, 50}, 6, 2},     {{0, 0, 64}, 6, 2},        {{0.5f, 0, 71}, 6, 2},     {{7, 0, 78}, 6, 2},
-        {{14, 0, 82}, 7, 2},    {{21, 0, 83.5f}, 7, 2},    {{28, 0, 84.5f}, 6, 2},    {{33, 0, 89}, 6, 2},
-        {{36, 0, 95}, 6, 2},
-    };
 };
 
 TEST_F(Level8, IsWonByTakingTheTurnOnToTheBridgeAndDrivingOver) {
-    Pilot pilot(g, "Car");
-    pilot.start();
     bool crossed = false;
-    const int frames = pilot.drive(course, 6000, [&] {
+    const int frames = progression::testing::winLevel8(g, [&] {
         if (std::fabs(car().z - 50) < 2) crossed = crossed || car().y > 2; // on the deck, above the water
-        return g.canvasOn("FinishPanel");
     });
     ASSERT_GT(frames, 0) << "stopped at " << car().x << ", " << car().y << ", " << car().z;
     EXPECT_TRUE(crossed) << "over the bridge";

@@ -4,7 +4,7 @@
 // nothing is won.
 #include <cstdio>
 
-#include "progression/pilot.h"
+#include "progression/tests/routes_level9.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ struct Level9 : ::testing::Test {
 };
 
 TEST_F(Level9, IsWonByBackingTheTrailerIntoTheDock) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
-    const int frames = pilot.drive({{{0, 0, -40}, -2.5f, 1}}, 4000, [&] { return g.canvasOn("FinishPanel"); });
+    const int frames = progression::testing::winLevel9(g);
     ASSERT_GT(frames, 0) << "trailer at " << trailer().x << ", " << trailer().z;
     EXPECT_LT(trailer().z, -24) << "down the bay";
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level10=1"});

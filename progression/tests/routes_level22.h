@@ -8,6 +8,7 @@
 #include <string>
 
 #include "progression/pilot.h"
+#include "progression/tests/backhoe_hands.h"
 
 namespace progression::testing::level22 {
 
@@ -30,23 +31,25 @@ inline int reverseIntoBay(Pilot& pilot) {
 // From any pose: boom up, stick out (drawn back by `stickBack` frames), bucket curled in and then
 // opened to face the machine.
 inline int ready(Game& g, int stickBack) {
-    int f = hold(g, "BoomSag", 300) + hold(g, "StickSag", 300);
-    if (stickBack) f += hold(g, "StickSol", stickBack);
-    return f + hold(g, "BucketSol", 400) + hold(g, "BucketSag", 175);
+    BackhoeHands hands(g);
+    hands.ready(stickBack);
+    return hands.frames();
 }
 
 // Down behind the rocks, pulled in through them, curled, and lifted clear of the bunker.
 inline int scoop(Game& g) {
-    return hold(g, "BoomSol", 320) + hold(g, "StickSol", 120) + hold(g, "BucketSol", 160) + hold(g, "BoomSag", 120);
+    BackhoeHands hands(g);
+    hands.scoop(320, 120);
+    return hands.frames();
 }
 
 // Lifted again above the hopper's tall rim (unless `liftHigh` is false), swung right over it,
 // tipped out, and back.
 inline int dump(Game& g, bool liftHigh = true) {
-    int f = liftHigh ? hold(g, "BoomSag", 120) : 0;
-    f += hold(g, "SwingSag", 230) + hold(g, "BucketSag", 200);
-    g.frames(50);
-    return f + 50 + hold(g, "SwingSol", 230);
+    BackhoeHands hands(g);
+    if (liftHigh) hands.hold("BoomSag", 120);
+    hands.dump("SwingSag", "SwingSol", 230);
+    return hands.frames();
 }
 
 } // namespace progression::testing::level22
