@@ -25,6 +25,8 @@
 #include "engine/render/window.h"
 #include "engine/terrain/quality.h"
 #include "engine/ui/install.h"
+#include "host/object.h"
+#include "host/physics.h"
 #include "host/services.h"
 
 namespace app {
@@ -63,6 +65,9 @@ struct Run {
 };
 
 Run* g_run = nullptr;
+// Seconds of game time each frame advances by, when the page's test has fixed it (0: the time
+// that really passed, as for a player).
+float g_fixedDelta = 0;
 
 void frame() {
     Run& run = *g_run;
@@ -75,7 +80,7 @@ void frame() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const float real = float(double(now - run.last) / double(SDL_GetPerformanceFrequency()));
     run.last = now;
-    engine.frame(real);
+    engine.frame(g_fixedDelta > 0 ? g_fixedDelta : real);
     run.renderer.endFrame(true);
     run.window->present();
     if (engine.sceneName() != run.shownScene) {
@@ -176,6 +181,43 @@ EMSCRIPTEN_KEEPALIVE const char* gw_ui_rect(const char* path) {
     answer = std::to_string((c.x - width / 2) / d) + " " + std::to_string(top / d) + " " +
              std::to_string(width / d) + " " + std::to_string(height / d) + " " + std::to_string(pose.degrees);
     return answer.c_str();
+}
+
+// Where a scene object is and how it moves, as "x y z vx vy vz fx fy fz": its position, its
+// rigid body's velocity (zero without one) and its forward axis, in world space; empty when
+// there is no object at that path.
+EMSCRIPTEN_KEEPALIVE const char* gw_object(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (!app::g_run) return answer.c_str();
+    const host::Id o = app::g_run->engine->world().findByPath(path);
+    if (o.unset()) return answer.c_str();
+    const host::Object object(o);
+    const host::Vec3 p = object.transform().position();
+    const host::Vec3 f = object.transform().forward();
+    host::Vec3 v{};
+    if (const host::Body body = host::physics::bodyOf(object)) v = body.velocity();
+    char line[256];
+    std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f", p.x, p.y, p.z, v.x, v.y, v.z, f.x,
+                  f.y, f.z);
+    answer = line;
+    return answer.c_str();
+}
+
+// The notice covering the whole screen while the device is held upright; empty when none shows.
+EMSCRIPTEN_KEEPALIVE const char* gw_notice() {
+    static std::string answer;
+    answer.clear();
+    auto* ui = app::g_run ? engine::ui::UiService::of(app::g_run->engine) : nullptr;
+    if (ui && ui->portrait()) answer = ui->portraitNotice();
+    return answer.c_str();
+}
+
+// Fixes the game time each frame advances by (seconds; 0 goes back to the real time). Only for
+// a test: at the software renderer's frame or two a second, a fixed step lets a script steer
+// as finely as a player on a phone, in slow motion.
+EMSCRIPTEN_KEEPALIVE void gw_fixed_delta(double seconds) {
+    app::g_fixedDelta = seconds > 0 ? float(seconds) : 0.0f;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gw_scene() {

@@ -70,14 +70,25 @@
     onExit: function (code) { if (code) fail("The game could not start (code " + code + "). The console says why."); },
   });
 
-  // Full screen, and landscape where the browser allows it, on the first tap or click.
+  // Full screen, and landscape where the browser allows it, on the first tap or click. What the
+  // browser answered is kept in window.gwScreen ("entered", or "refused: <reason>").
+  var screenState = (window.gwScreen = { fullScreen: "not asked", orientation: "not asked" });
+  function reason(e) { return "refused: " + ((e && (e.name + " " + e.message)) || "no reason given"); }
   function goFullScreen() {
     var el = document.documentElement;
-    if (!document.fullscreenElement && el.requestFullscreen) {
-      el.requestFullscreen({ navigationUI: "hide" }).then(function () {
-        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock("landscape");
-      }).catch(function () {});
-    }
+    if (document.fullscreenElement) { screenState.fullScreen = "entered"; return; }
+    if (!el.requestFullscreen) { screenState.fullScreen = "refused: this browser has no full screen"; return; }
+    screenState.fullScreen = "asked";
+    el.requestFullscreen({ navigationUI: "hide" }).then(function () {
+      screenState.fullScreen = "entered";
+      if (!screen.orientation || !screen.orientation.lock) {
+        screenState.orientation = "refused: this browser cannot hold the screen sideways";
+        return;
+      }
+      screenState.orientation = "asked";
+      return screen.orientation.lock("landscape").then(function () { screenState.orientation = "held sideways"; },
+        function (e) { screenState.orientation = reason(e); });
+    }, function (e) { screenState.fullScreen = reason(e); });
   }
   window.addEventListener("pointerup", goFullScreen, { once: true });
 

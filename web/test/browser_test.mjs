@@ -1,12 +1,16 @@
 // The browser build in a real browser: the machine's chromium, headless, drawing WebGL2 on its
 // software renderer, driven through its DevTools protocol.
 //
-// A phone-sized page with touch: the menu comes, a touch opens level 1, Start, one finger holds
-// the brake while another turns the wheel, and the picture shows the level. A quality level is
-// chosen in Settings and level 2 unlocked; after a reload both are still there and level 2
-// opens. Then a broken stored file is set aside, and level 1 is timed at 1280x720. Every page must keep its console free
+// First a browser without WebGL2: the page says so and downloads nothing. Then a phone-sized
+// page with touch: the menu comes, a touch opens level 1 and takes the page to full screen, the
+// sound runs, Start, one finger holds the brake while another turns the wheel, the picture shows
+// the level, the engine is heard; turned upright the canvas follows and the game asks to be held
+// sideways. A quality level is chosen in Settings and level 2 unlocked; after a reload both are
+// still there and level 2 opens. Then a broken stored file is set aside, every scene runs, and
+// level 1 is timed at 1280x720, where the rig is driven and braked by the keys and then by a game
+// controller (a stand-in pad in the page's gamepad list). Every page must keep its console free
 // of errors. Elements are found through the page's debugging hook (app/browser.cpp), which
-// answers where the game has put the UI element at an object path.
+// answers where the game has put the UI element at an object path, and where a scene object is.
 //
 //   node web/test/browser_test.mjs [build/web]
 // Figures go to stdout and, as JSON, to <folder>/../web-figures.json.
@@ -46,7 +50,58 @@ const hook = {
   store: (page, key) => page.evaluate((k) => Module.ccall("gw_store_read", "number", ["string"], [k]), key),
   frames: (page) => page.evaluate(() => Module.ccall("gw_frames", "number", [], [])),
   quality: (page) => page.evaluate(() => Module.ccall("gw_quality", "number", [], [])),
+  notice: (page) => page.evaluate(() => Module.ccall("gw_notice", "string", [], [])),
+  // A scene object's position, velocity and forward axis; its speed and its heading in degrees
+  // (clockwise from +z, seen from above).
+  object: async (page, path) => {
+    const text = await page.evaluate((p) => Module.ccall("gw_object", "string", ["string"], [p]), path);
+    if (!text) return null;
+    const [x, y, z, vx, vy, vz, fx, , fz] = text.split(" ").map(Number);
+    return { x, y, z, speed: Math.hypot(vx, vy, vz), heading: (Math.atan2(fx, fz) * 180) / Math.PI };
+  },
 };
+// How far a heading has turned since another, in degrees, positive to the right.
+const turnedBy = (from, to) => ((to - from + 540) % 360) - 180;
+
+// The page's sound: the audio context's state and the sources that play and can be heard
+// (playing at a gain above a whisper).
+const sound = (page) => page.evaluate(() => {
+  const c = window.AL && AL.currentCtx;
+  if (!c) return { state: "none", time: 0, audible: 0, playing: 0 };
+  const sources = Object.values(c.sources);
+  const playing = sources.filter((s) => s.state === 0x1012 /* playing */);
+  return { state: c.audioCtx.state, time: c.audioCtx.currentTime, playing: playing.length,
+    audible: playing.filter((s) => s.gain.gain.value > 0.05).length };
+});
+
+// Holds a control for frames of the game until a vehicle's state satisfies a condition (or
+// the frames run out), then lets go; answers the last state seen.
+async function driveUntil(page, vehicle, control, release, done, maxFrames) {
+  await control();
+  let state = await hook.object(page, vehicle);
+  for (let i = 0; i < maxFrames && !done(state); i++) {
+    await frames(page, 1);
+    state = await hook.object(page, vehicle);
+  }
+  await release();
+  return state;
+}
+
+// A game controller for a page, connected before the program starts: the browser's gamepad list
+// answers one pad in the standard layout (headless chromium has no real one), whose sticks and
+// buttons the test moves; each change gets a new timestamp, as a real pad's sample does.
+async function plugController(page) {
+  await page.evaluateOnNewDocument(() => {
+    const pad = { id: "Test pad (standard layout)", index: 0, connected: true, mapping: "standard", timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    Object.defineProperty(Navigator.prototype, "getGamepads", { configurable: true, value: () => [pad, null, null, null] });
+    window.gwPad = {
+      button: (i, value) => { pad.buttons[i] = { pressed: value > 0.5, touched: value > 0, value }; pad.timestamp = performance.now(); },
+      axis: (i, value) => { pad.axes[i] = value; pad.timestamp = performance.now(); },
+    };
+  });
+}
+const pad = (page, kind, i, value) => page.evaluate((k, i, v) => window.gwPad[k](i, v), kind, i, value);
 
 // Lets the game draw n frames: each touch step then lands in a frame of its own, however slow
 // the software renderer draws.
@@ -178,13 +233,35 @@ async function main() {
     userDataDir: profile,
     protocolTimeout: 60 * SECOND,
     args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
-      "--autoplay-policy=no-user-gesture-required", "--mute-audio", "--no-first-run"],
+      "--autoplay-policy=user-gesture-required", "--mute-audio", "--no-first-run"],
   });
   try {
     const s = sizes();
     figures.download = s;
     console.log(`download: ${(s.bytes / 1048576).toFixed(2)} MB, ${(s.gzip / 1048576).toFixed(2)} MB compressed (gzip -9)`);
     check(s.gzip < 15 * 1048576, "the download is under 15 MB compressed", `${(s.gzip / 1048576).toFixed(2)} MB`);
+
+    // --- a browser without WebGL2 -------------------------------------------------------------
+    // The page says so and downloads nothing of the game.
+    const plain = await puppeteer.launch({
+      executablePath: chromium, headless: true, protocolTimeout: 30 * SECOND,
+      args: ["--headless=new", "--disable-webgl2", "--no-sandbox", "--no-first-run"],
+    });
+    try {
+      const bare = await plain.newPage();
+      const asked = [];
+      bare.on("request", (r) => asked.push(new URL(r.url()).pathname));
+      await bare.goto(url, { waitUntil: "load", timeout: 30 * SECOND });
+      const said = await waitFor("the page's answer", () => bare.evaluate(() => window.gwFailed &&
+        getComputedStyle(document.getElementById("cover")).display !== "none" && document.getElementById("status").textContent), 10 * SECOND)
+        .catch(() => "");
+      await sleep(500);
+      const game = asked.filter((p) => p.startsWith("/groundwork"));
+      check(/WebGL 2/.test(said) && game.length === 0, "without WebGL2 the page says so and downloads nothing of the game",
+        `"${said.slice(0, 60)}…"; asked for ${asked.join(" ")}`);
+    } finally {
+      await plain.close().catch(() => {});
+    }
 
     // --- a first session on a phone --------------------------------------------------------
     const { page, problems, lines } = await openPage(browser, phone);
@@ -198,11 +275,26 @@ async function main() {
     const canvas = await page.evaluate(() => [canvas.width, canvas.height, innerWidth, innerHeight, devicePixelRatio]);
     check(canvas[0] === canvas[2] * canvas[4] && canvas[1] === canvas[3] * canvas[4],
       "the canvas fills the page at the device's pixel ratio", canvas.join(" "));
+    figures.soundBeforeFirstTap = (await sound(page)).state;
 
     const level1 = await waitRect(page, "MenuCanvas/Levels/level1");
     await finger.tap(1, level1.cx, level1.cy);
     await waitScene(page, "level1");
     check(true, "a touch on level 1 opens it");
+    // The first tap asks for full screen (and for the screen held sideways, which a desktop
+    // browser refuses); headless chromium grants full screen.
+    const shown = await waitFor("the full-screen answer", () => page.evaluate(() =>
+      window.gwScreen.fullScreen !== "asked" && window.gwScreen.orientation !== "asked" &&
+      Object.assign({ element: !!document.fullscreenElement }, window.gwScreen)), 10 * SECOND);
+    figures.fullScreen = shown;
+    console.log(`full screen on the first tap: ${shown.fullScreen}; held sideways: ${shown.orientation}`);
+    check(shown.fullScreen === "entered" && shown.element, "the first tap takes the page to full screen", shown.fullScreen);
+    const heard = await waitFor("the audio context", async () => {
+      const a = await sound(page);
+      return a.state === "running" && a;
+    }, 10 * SECOND).catch(() => null);
+    check(heard && heard.audible === 0, "after the first tap the sound runs, and the rig is silent before its engine starts",
+      `${figures.soundBeforeFirstTap} before the tap, ${heard ? heard.state + ", " + heard.audible + " audible" : "not running"}`);
 
     const start = await hudPath(page, "Start");
     const hud = start.slice(0, start.indexOf("/"));
@@ -239,6 +331,38 @@ async function main() {
     check(turnOf(held) > 8, "the wheel turns under one finger while another holds the brake", `${turnOf(held).toFixed(0)} degrees`);
     const straight = await hook.rect(page, `${hud}/Wheel`);
     check(straight && turnOf(straight) < 12, "the wheel comes back once let go", `${turnOf(straight).toFixed(0)} degrees`);
+
+    // The engine's sound plays once the engine runs, and the audio clock goes on.
+    const running = await waitFor("the engine's sound", async () => {
+      const a = await sound(page);
+      return a.audible > 0 && a;
+    }, 30 * SECOND).catch(() => null);
+    await sleep(500);
+    const later = await sound(page);
+    check(running && later.time > running.time, "the engine's sound plays while it runs",
+      running ? `${running.audible} of ${running.playing} playing sources audible, audio clock ${running.time.toFixed(1)} → ${later.time.toFixed(1)} s` : "none audible");
+
+    // Turned upright the canvas follows and the game asks for the device sideways; turned back,
+    // the notice goes.
+    const canvasFits = () => page.evaluate(() => canvas.width === innerWidth * devicePixelRatio &&
+      canvas.height === innerHeight * devicePixelRatio && [canvas.width, canvas.height]);
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+    const upright = await waitFor("the canvas upright", async () => {
+      const size = await canvasFits();
+      return size && size[1] > size[0] && (await hook.notice(page)) && size;
+    }, 20 * SECOND).catch(() => null);
+    await frames(page, 2);
+    const uprightShot = await page.screenshot();
+    writeFileSync(join(dirname(folder), "web-level1-upright.png"), uprightShot);
+    const uv = await variety(browser, uprightShot);
+    check(upright && uv.otherShare < 0.2, "turned upright, the canvas follows and the notice covers the game",
+      `${upright ? upright.join("x") : "canvas not upright"}, "${await hook.notice(page)}", ${(uv.otherShare * 100).toFixed(0)}% off the notice's colour`);
+    await page.setViewport(phone);
+    const sideways = await waitFor("the canvas sideways", async () => {
+      const size = await canvasFits();
+      return size && size[0] > size[1] && !(await hook.notice(page)) && size;
+    }, 20 * SECOND).catch(() => null);
+    check(sideways, "turned back, the canvas follows and the notice goes", sideways ? sideways.join("x") : "");
 
     const p0 = await hook.frames(page), pt0 = Date.now();
     await sleep(4 * SECOND);
@@ -315,6 +439,7 @@ async function main() {
 
     // --- level 1 at 1280x720 ----------------------------------------------------------------
     const desk = await openPage(browser, { width: 1280, height: 720, deviceScaleFactor: 1 });
+    await plugController(desk.page);
     await load(desk.page, url);
     const box = await waitRect(desk.page, "MenuCanvas/Levels/level1");
     await desk.page.mouse.click(box.cx, box.cy);
@@ -327,6 +452,43 @@ async function main() {
     figures.level1Quality1280x720 = await hook.quality(desk.page);
     console.log(`level 1 at 1280x720: ${fps.toFixed(1)} frames per second (quality ${figures.level1Quality1280x720})`);
     check(fps > 0, "level 1 runs at 1280x720");
+
+    // --- a desktop player: keys, then a game controller ---------------------------------------
+    const go = await hook.rect(desk.page, await hudPath(desk.page, "Start"));
+    await desk.page.mouse.click(go.cx, go.cy);
+    await waitFor("the engine", async () => (await sound(desk.page)).audible > 0, 30 * SECOND).catch(() => null);
+    const kb = desk.page.keyboard;
+    const rig = "Truck";
+    // Up drives on, Right turns, Down brakes to a stand.
+    let at = await driveUntil(desk.page, rig, () => kb.down("ArrowUp"), async () => {}, (s) => s.speed > 2.5, 80);
+    check(at.speed > 2.5, "the Up key drives the rig on", `${at.speed.toFixed(1)} m/s`);
+    let heading = at.heading;
+    at = await driveUntil(desk.page, rig, () => kb.down("ArrowRight"), () => kb.up("ArrowRight"),
+      (s) => turnedBy(heading, s.heading) > 4, 40);
+    check(turnedBy(heading, at.heading) > 4, "the Right key steers the rig right", `${turnedBy(heading, at.heading).toFixed(1)} degrees`);
+    await kb.up("ArrowUp");
+    const braking = at.speed;
+    at = await driveUntil(desk.page, rig, () => kb.down("ArrowDown"), () => kb.up("ArrowDown"), (s) => s.speed < 0.5, 40);
+    check(at.speed < 0.5, "the Down key brakes the rig to a stand", `${braking.toFixed(1)} → ${at.speed.toFixed(1)} m/s`);
+
+    // The controller: the right trigger drives, the left stick steers, the left trigger brakes.
+    // A stick passes through small values on its way out; the browser's joystick layer takes
+    // the first value it hears as the stick's rest.
+    at = await driveUntil(desk.page, rig, () => pad(desk.page, "button", 7, 1), async () => {}, (s) => s.speed > 2.5, 80);
+    check(at.speed > 2.5, "the controller's right trigger drives the rig on", `${at.speed.toFixed(1)} m/s`);
+    heading = at.heading;
+    at = await driveUntil(desk.page, rig, async () => {
+      for (const x of [-0.05, -0.4, -1]) {
+        await pad(desk.page, "axis", 0, x);
+        await frames(desk.page, 1);
+      }
+    }, () => pad(desk.page, "axis", 0, 0), (s) => turnedBy(heading, s.heading) < -4, 40);
+    check(turnedBy(heading, at.heading) < -4, "the controller's stick steers the rig left", `${turnedBy(heading, at.heading).toFixed(1)} degrees`);
+    await pad(desk.page, "button", 7, 0);
+    const padBraking = at.speed;
+    at = await driveUntil(desk.page, rig, () => pad(desk.page, "button", 6, 1), () => pad(desk.page, "button", 6, 0),
+      (s) => s.speed < 0.5, 40);
+    check(at.speed < 0.5, "the controller's left trigger brakes the rig to a stand", `${padBraking.toFixed(1)} → ${at.speed.toFixed(1)} m/s`);
     check(desk.problems.length === 0, "no error in the 1280x720 page's console", desk.problems.join(" | "));
   } finally {
     await browser.close().catch(() => {});
