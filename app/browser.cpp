@@ -10,6 +10,7 @@
 #include <emscripten.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -65,13 +66,17 @@ struct Run {
 };
 
 Run* g_run = nullptr;
-// Seconds of game time each frame advances by, when the page's test has fixed it (0: the time
-// that really passed, as for a player).
+// Set by the page's test (gw_step): the game time each frame advances by (0: the time that
+// really passed, as for a player), and how many more frames may run before the game waits for
+// the next step (-1: no limit).
 float g_fixedDelta = 0;
+int g_framesLeft = -1;
 
 void frame() {
     Run& run = *g_run;
     engine::Engine& engine = *run.engine;
+    if (g_framesLeft == 0) return; // waiting for the test's next step; input waits with it
+    if (g_framesLeft > 0) --g_framesLeft;
     if (!run.devices->poll() || engine.quitRequested()) {
         // A browser tab is not closed by the game: the last frame stays on the canvas.
         emscripten_cancel_main_loop();
@@ -213,11 +218,16 @@ EMSCRIPTEN_KEEPALIVE const char* gw_notice() {
     return answer.c_str();
 }
 
-// Fixes the game time each frame advances by (seconds; 0 goes back to the real time). Only for
-// a test: at the software renderer's frame or two a second, a fixed step lets a script steer
-// as finely as a player on a phone, in slow motion.
-EMSCRIPTEN_KEEPALIVE void gw_fixed_delta(double seconds) {
-    app::g_fixedDelta = seconds > 0 ? float(seconds) : 0.0f;
+// Runs the game a given number of frames of a fixed game time each (seconds), then holds it
+// until the next call; gw_step(0, 0) goes back to running freely on the real time. Only for a
+// test: at the software renderer's frame or two a second a script cannot steer a vehicle in
+// real time, but one frame at a time it can answer each frame as a player's hands would.
+EMSCRIPTEN_KEEPALIVE void gw_step(double seconds, int frames) {
+    const bool free = !(seconds > 0);
+    app::g_fixedDelta = free ? 0.0f : float(seconds);
+    app::g_framesLeft = free ? -1 : std::max(frames, 0);
+    // The first frame after the hold measures its real time from here.
+    if (free && app::g_run) app::g_run->last = SDL_GetPerformanceCounter();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gw_scene() {
@@ -228,12 +238,6 @@ EMSCRIPTEN_KEEPALIVE const char* gw_scene() {
 
 EMSCRIPTEN_KEEPALIVE int gw_store_read(const char* key) {
     return app::g_run ? app::g_run->engine->store().read(key) : 0;
-}
-
-// Writes a value into the progress store as the game's own code would (a test's stand-in for
-// winning a level it cannot steer through at the software renderer's frame rate).
-EMSCRIPTEN_KEEPALIVE void gw_store_write(const char* key, int value) {
-    if (app::g_run) app::g_run->engine->store().write(key, value);
 }
 
 // Asks for a scene by name ("level1", "samples/tanks"), as a scene link would; false when the

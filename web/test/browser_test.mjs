@@ -5,8 +5,10 @@
 // page with touch: the menu comes, a touch opens level 1 and takes the page to full screen, the
 // sound runs, Start, one finger holds the brake while another turns the wheel, the picture shows
 // the level, the engine is heard; turned upright the canvas follows and the game asks to be held
-// sideways. A quality level is chosen in Settings and level 2 unlocked; after a reload both are
-// still there and level 2 opens. Then a broken stored file is set aside, every scene runs, and
+// sideways. On a smaller phone level 1 is then driven to its finish by touch (the game stepped
+// one frame at a time, so a script can steer at the software renderer's speed), which unlocks
+// level 2, and a quality level is chosen in Settings; after a reload both are still there and
+// level 2 opens. Then a broken stored file is set aside, every scene runs, and
 // level 1 is timed at 1280x720, where the rig is driven and braked by the keys and then by a game
 // controller (a stand-in pad in the page's gamepad list). Every page must keep its console free
 // of errors. Elements are found through the page's debugging hook (app/browser.cpp), which
@@ -220,7 +222,96 @@ function sizes() {
   return { files: out, bytes: raw, gzip: packed };
 }
 
+// Drives level 1 to its finish by touch, as a player would: one finger turns the wheel toward a
+// point a little ahead on the causeway's middle line, another holds the gas while the rig is
+// below a steady speed. The game runs one frame of a tenth of a second at a time (gw_step) and
+// each frame's fingers answer where the rig is after the last one, so the software renderer's
+// speed does not matter. Answers whether the finish unlocked level 2, and how it went.
+async function driveLevel1(page, finger, hud, { maxFrames = 700, maxSeconds = 300 } = {}) {
+  const yaml = readFileSync(join(scenesDir, "level1.yaml"), "utf8");
+  const road = JSON.parse(yaml.match(/type: Road\s+points: (\[\[.*?\]\])/s)[1]).map(([x, , z]) => ({ x, z }));
+  // On past the causeway's end, through the gate into the yard.
+  const [a, b] = road.slice(-2);
+  road.push({ x: b.x + (b.x - a.x) * 2, z: b.z + (b.z - a.z) * 2 });
+  const gas = await waitRect(page, `${hud}/Gas`);
+  const wheel = await waitRect(page, `${hud}/Wheel`);
+  const fingerAt = (deg) => {
+    const r = (deg * Math.PI) / 180;
+    return [wheel.cx + Math.sin(r) * wheel.h * 0.35, wheel.cy - Math.cos(r) * wheel.h * 0.35];
+  };
+  const step = 0.1, cruise = 9, wheelbase = 4.5, lock = 28, wheelTurn = 200;
+  // One frame of the game, then where the rig is, whether level 2 is open and whether the crash
+  // panel shows.
+  const frame = () => page.evaluate((dt, vehicle) => new Promise((resolve) => {
+    const from = Module.ccall("gw_frames", "number", [], []);
+    Module.ccall("gw_step", null, ["number", "number"], [dt, 1]);
+    const wait = () => {
+      if (Module.ccall("gw_frames", "number", [], []) <= from) return requestAnimationFrame(wait);
+      resolve([Module.ccall("gw_object", "string", ["string"], [vehicle]),
+        Module.ccall("gw_store_read", "number", ["string"], ["level2"]),
+        Module.ccall("gw_ui_rect", "string", ["string"], ["CrashPanel/Panel"]) !== ""]);
+    };
+    wait();
+  }), step, "Truck");
+  const began = Date.now();
+  let wheelDeg = 0, gasDown = false, furthest = 0, n = 0, outcome = "ran out of frames";
+  await finger.start(3, ...fingerAt(0));
+  try {
+    for (; n < maxFrames && Date.now() - began < maxSeconds * SECOND; n++) {
+      const [text, unlocked, crashed] = await frame();
+      if (unlocked === 1) { outcome = "won"; break; }
+      if (crashed) { outcome = "crashed"; break; }
+      const [x, , z, vx, vy, vz, fx, , fz] = text.split(" ").map(Number);
+      const speed = Math.hypot(vx, vy, vz);
+      // The nearest point of the middle line, and the point `ahead` metres on along it.
+      let near = { d: Infinity, i: 0, t: 0 };
+      for (let i = 0; i + 1 < road.length; i++) {
+        const p = road[i], q = road[i + 1], ex = q.x - p.x, ez = q.z - p.z;
+        const t = Math.max(0, Math.min(1, ((x - p.x) * ex + (z - p.z) * ez) / (ex * ex + ez * ez)));
+        const d = Math.hypot(x - p.x - ex * t, z - p.z - ez * t);
+        if (d < near.d) near = { d, i, t };
+      }
+      if (z > road[0].z && z < b.z) furthest = Math.max(furthest, near.d);
+      let ahead = Math.max(7, speed * 1.3), i = near.i, t = near.t, aim;
+      for (;;) {
+        const p = road[i], q = road[i + 1], len = Math.hypot(q.x - p.x, q.z - p.z);
+        if (ahead <= (1 - t) * len || i + 2 === road.length) {
+          const u = Math.min(1, t + ahead / len);
+          aim = { x: p.x + (q.x - p.x) * u, z: p.z + (q.z - p.z) * u };
+          break;
+        }
+        ahead -= (1 - t) * len;
+        i++;
+        t = 0;
+      }
+      // The wheels' angle that arcs through the aim point, as a share of the lock the rig allows
+      // at its speed, turned into the wheel's angle under the finger.
+      let off = Math.atan2(aim.x - x, aim.z - z) - Math.atan2(fx, fz);
+      off = Math.atan2(Math.sin(off), Math.cos(off));
+      const steer = (Math.atan((2 * wheelbase * Math.sin(off)) / Math.hypot(aim.x - x, aim.z - z)) * 180) / Math.PI;
+      const share = Math.max(-1, Math.min(1, steer / (lock * (1 - Math.min(speed / 16, 0.8)))));
+      let next = Math.max(-170, Math.min(170, share * wheelTurn));
+      // The wheel counts a finger's turn on the side it is on: crossing the top goes by the top.
+      if (Math.sign(next) !== Math.sign(wheelDeg) && Math.abs(wheelDeg) > 1.5) next = Math.sign(wheelDeg);
+      wheelDeg = next;
+      await finger.move(3, ...fingerAt(wheelDeg));
+      const wantGas = speed < cruise;
+      if (wantGas && !gasDown) await finger.start(2, gas.cx, gas.cy);
+      if (!wantGas && gasDown) await finger.end(2);
+      gasDown = wantGas;
+    }
+  } finally {
+    if (gasDown) await finger.end(2);
+    await finger.end(3);
+    await page.evaluate(() => Module.ccall("gw_step", null, ["number", "number"], [0, 0]));
+  }
+  return { outcome, frames: n, gameSeconds: n * step, seconds: (Date.now() - began) / SECOND, furthest };
+}
+
 const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+// A smaller phone, whose canvas the software renderer draws a few times faster.
+const smallPhone = { width: 640, height: 360, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
+const scenesDir = join(dirname(new URL(import.meta.url).pathname), "..", "..", "assets", "scenes");
 
 async function main() {
   statSync(join(folder, "groundwork.wasm"));
@@ -370,11 +461,27 @@ async function main() {
     console.log(`level 1 on the phone page (${phone.width}x${phone.height} at ${phone.deviceScaleFactor}x): ${figures.level1FpsPhone} frames per second`);
     check(problems.length === 0, "no error in the console while level 1 is played", problems.join(" | "));
 
+    // --- level 1 won by touch -------------------------------------------------------------------
+    await page.setViewport(smallPhone);
+    await load(page, url);
+    const level1Again = await waitRect(page, "MenuCanvas/Levels/level1");
+    await finger.tap(1, level1Again.cx, level1Again.cy);
+    await waitScene(page, "level1");
+    const startAgain = await hook.rect(page, await hudPath(page, "Start"));
+    await finger.tap(1, startAgain.cx, startAgain.cy);
+    const drive = await driveLevel1(page, finger, hud);
+    figures.level1ByTouch = drive;
+    console.log(`level 1 by touch: ${drive.outcome} after ${drive.frames} frames (${drive.gameSeconds.toFixed(1)} s of game time) in ${drive.seconds.toFixed(0)} s, at most ${drive.furthest.toFixed(1)} m off the causeway's middle`);
+    const finished = drive.outcome === "won" && (await waitRect(page, "FinishPanel/Panel", 10 * SECOND).catch(() => null));
+    check(finished, "level 1 is won by touch: its finish shows and level 2 opens", drive.outcome);
+    if (finished) writeFileSync(join(dirname(folder), "web-level1-won.png"), await page.screenshot());
+    const copied = () => waitFor("the storage copy", () =>
+      page.evaluate(() => !Module.gwStorage.pending && Module.gwStorage.syncs > 0 && Module.gwStorage), 5 * SECOND);
+    const afterWin = await copied();
+    await page.setViewport(phone);
+
     // --- what the player keeps ---------------------------------------------------------------
-    // A quality level chosen in Settings by touch, and level 2 unlocked. Winning level 1 takes
-    // a driver who follows its causeway's bends, which the software renderer's frame or two a
-    // second does not allow a script; so the unlock is written through the debugging hook,
-    // into the same store the level's finish writes to.
+    // The unlock the finish wrote, and a quality level chosen in Settings by touch.
     await load(page, url);
     const settings = await waitRect(page, "MenuCanvas/Settings");
     await finger.tap(1, settings.cx, settings.cy);
@@ -383,9 +490,9 @@ async function main() {
     await finger.tap(1, higher.cx, higher.cy);
     await waitFor("quality level 2", async () => (await hook.quality(page)) === 2, 20 * SECOND);
     check(true, "Settings raises the quality from Low by touch");
-    await page.evaluate(() => Module.ccall("gw_store_write", null, ["string", "number"], ["level2", 1]));
-    const storage = await waitFor("the storage copy", () =>
-      page.evaluate(() => !Module.gwStorage.pending && Module.gwStorage.syncs > 1 && Module.gwStorage), 5 * SECOND);
+    const afterSettings = await copied();
+    const storage = { syncs: afterWin.syncs + afterSettings.syncs, failures: afterWin.failures + afterSettings.failures,
+      lastLatencyMs: afterSettings.lastLatencyMs, maxLatencyMs: Math.max(afterWin.maxLatencyMs, afterSettings.maxLatencyMs) };
     figures.storage = storage;
     console.log(`storage: ${storage.syncs} copies, last ${storage.lastLatencyMs.toFixed(1)} ms, longest ${storage.maxLatencyMs.toFixed(1)} ms from the write`);
     check(storage.maxLatencyMs < 1000 && storage.failures === 0, "every write reached lasting storage within a second",
@@ -418,7 +525,6 @@ async function main() {
     await page.close();
 
     // --- every scene of the game loads and runs in the browser ----------------------------------
-    const scenesDir = join(dirname(new URL(import.meta.url).pathname), "..", "..", "assets", "scenes");
     const names = [];
     for (const f of readdirSync(scenesDir)) if (f.endsWith(".yaml")) names.push(f.slice(0, -5));
     for (const f of readdirSync(join(scenesDir, "samples"))) if (f.endsWith(".yaml")) names.push("samples/" + f.slice(0, -5));
