@@ -237,6 +237,12 @@ private:
     Engine* previous_ = nullptr;
 };
 
+// The service of type T (physics, navigation …) of the engine that host:: calls reach, or nullptr.
+template <class T> T* currentService() {
+    Engine* e = Engine::current();
+    return e ? e->service<T>() : nullptr;
+}
+
 // Finds the assets folder: $GW_ASSETS, else the one beside the build that made this program.
 std::filesystem::path findAssets();
 

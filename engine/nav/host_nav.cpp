@@ -9,7 +9,7 @@ using engine::nav::NavService;
 
 NavAgentComponent* resolve(host::Id id, const char* operation) {
     engine::World* w = engine::currentWorld();
-    auto* c = w && NavService::current() ? dynamic_cast<NavAgentComponent*>(w->component(id)) : nullptr;
+    auto* c = w && engine::currentService<NavService>() ? dynamic_cast<NavAgentComponent*>(w->component(id)) : nullptr;
     if (!c && operation) host::detail::reportEmptyHandle("navigation agent", operation);
     return c;
 }
@@ -35,7 +35,7 @@ Object NavAgent::object() const {
 
 bool NavAgent::setDestination(Vec3 target) const {
     NavAgentComponent* c = resolve(id, "set a destination");
-    return c && NavService::current()->setDestination(*c, target);
+    return c && engine::currentService<NavService>()->setDestination(*c, target);
 }
 
 Vec3 NavAgent::destination() const {
@@ -52,7 +52,7 @@ bool NavAgent::hasDestination() const {
 
 float NavAgent::remainingDistance() const {
     NavAgentComponent* c = resolve(id, "read the remaining distance");
-    return c ? NavService::current()->remainingDistance(*c) : 0;
+    return c ? engine::currentService<NavService>()->remainingDistance(*c) : 0;
 }
 
 float NavAgent::speed() const {

@@ -47,7 +47,6 @@ class NavService : public Service, public System {
   public:
     explicit NavService(Engine& engine);
     ~NavService() override;
-    static NavService* current();
 
     // The mesh of the current scene, built now if it is due; nullptr when the scene has no
     // static geometry to walk on.

@@ -81,7 +81,7 @@ class NavMesh {
 };
 
 void NavAgentComponent::onCreated() {
-    if (NavService* s = NavService::current()) s->track(*this);
+    if (NavService* s = engine::currentService<NavService>()) s->track(*this);
 }
 
 NavService::NavService(Engine& engine) : engine_(engine) {
@@ -91,10 +91,6 @@ NavService::~NavService() {
     engine_.world().removeSystem(this);
 }
 
-NavService* NavService::current() {
-    Engine* e = Engine::current();
-    return e ? e->service<NavService>() : nullptr;
-}
 
 void NavService::track(NavAgentComponent& agent) {
     agents_.add(&agent);

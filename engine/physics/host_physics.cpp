@@ -24,7 +24,7 @@ template <class T> struct Resolved {
 template <class T> Resolved<T> resolve(host::Id id, const char* what, const char* operation) {
     Resolved<T> r;
     engine::World* w = engine::currentWorld();
-    r.service = PhysicsService::current();
+    r.service = engine::currentService<PhysicsService>();
     if (w && r.service) r.component = dynamic_cast<T*>(w->component(id));
     if (!r.component) {
         if (operation) host::detail::reportEmptyHandle(what, operation);
@@ -219,7 +219,7 @@ void Wheel::worldPose(Vec3& position, Quat& rotation) const {
 namespace physics {
 
 bool raycast(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, LayerMask mask) {
-    PhysicsService* s = PhysicsService::current();
+    PhysicsService* s = engine::currentService<PhysicsService>();
     engine::Engine* e = engine::Engine::current();
     if (!s || !e) return false;
     auto found =

@@ -39,9 +39,6 @@ class PhysicsService : public Service, public System {
     explicit PhysicsService(Engine& engine);
     ~PhysicsService() override;
 
-    // The service of the engine that host:: calls reach, or nullptr.
-    static PhysicsService* current();
-
     PhysicsWorld& world() { return world_; }
     void apply(const Settings& settings);
 

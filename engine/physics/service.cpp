@@ -116,17 +116,17 @@ void CollisionHeightfield::setHeights(int32_t sx, int32_t sz, float dx, float dz
     spacingX = dx;
     spacingZ = dz;
     heights = std::move(h);
-    if (PhysicsService* s = PhysicsService::current()) s->rebuild(*this);
+    if (PhysicsService* s = engine::currentService<PhysicsService>()) s->rebuild(*this);
 }
 
 void RigidBodyComponent::onCreated() {
-    if (PhysicsService* s = PhysicsService::current()) s->realize(*this);
+    if (PhysicsService* s = engine::currentService<PhysicsService>()) s->realize(*this);
 }
 void ColliderComponent::onCreated() {
-    if (PhysicsService* s = PhysicsService::current()) s->realize(*this);
+    if (PhysicsService* s = engine::currentService<PhysicsService>()) s->realize(*this);
 }
 void PhysicsWheelComponent::onCreated() {
-    if (PhysicsService* s = PhysicsService::current()) s->realize(*this);
+    if (PhysicsService* s = engine::currentService<PhysicsService>()) s->realize(*this);
 }
 
 // --- the service -------------------------------------------------------------------------------
@@ -141,10 +141,6 @@ PhysicsService::~PhysicsService() {
     engine_.world().removeSystem(this);
 }
 
-PhysicsService* PhysicsService::current() {
-    Engine* e = Engine::current();
-    return e ? e->service<PhysicsService>() : nullptr;
-}
 
 uint64_t PhysicsService::tag(host::Id o) {
     return uint64_t(o.generation) << 32 | o.index;

@@ -13,7 +13,7 @@ using engine::physics2d::Physics2dService;
 // reported as host/handle.h says.
 Body2DComponent* resolve(host::Id id, const char* operation) {
     engine::World* w = engine::currentWorld();
-    Physics2dService* s = Physics2dService::current();
+    Physics2dService* s = engine::currentService<Physics2dService>();
     auto* c = w && s ? dynamic_cast<Body2DComponent*>(w->component(id)) : nullptr;
     if (!c) {
         if (operation) host::detail::reportEmptyHandle("2D body", operation);

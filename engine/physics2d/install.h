@@ -69,7 +69,6 @@ class Physics2dService : public Service, public System {
   public:
     explicit Physics2dService(Engine& engine);
     ~Physics2dService() override;
-    static Physics2dService* current();
 
     b2World& world() { return *world_; }
     host::Vec2 gravity() const;

@@ -31,10 +31,10 @@ b2BodyType bodyType(const std::string& t) {
 } // namespace
 
 void Body2DComponent::onCreated() {
-    if (Physics2dService* s = Physics2dService::current()) s->realize(*this);
+    if (Physics2dService* s = engine::currentService<Physics2dService>()) s->realize(*this);
 }
 void Shape2DComponent::onCreated() {
-    if (Physics2dService* s = Physics2dService::current()) s->realize(*this);
+    if (Physics2dService* s = engine::currentService<Physics2dService>()) s->realize(*this);
 }
 
 Physics2dService::Physics2dService(Engine& engine)
@@ -46,10 +46,6 @@ Physics2dService::~Physics2dService() {
     engine_.world().removeSystem(this);
 }
 
-Physics2dService* Physics2dService::current() {
-    Engine* e = Engine::current();
-    return e ? e->service<Physics2dService>() : nullptr;
-}
 
 host::Vec2 Physics2dService::gravity() const {
     b2Vec2 g = world_->GetGravity();

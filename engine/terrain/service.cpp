@@ -93,10 +93,6 @@ TerrainService::~TerrainService() {
     engine_.world().removeSystem(this);
 }
 
-TerrainService* TerrainService::current() {
-    Engine* e = Engine::current();
-    return e ? e->service<TerrainService>() : nullptr;
-}
 
 void TerrainService::add(TerrainComponent* t) {
     if (TerrainComponent* other = active(); other && t->object().activeInHierarchy())

@@ -18,7 +18,6 @@ class TerrainService : public Service, public System {
     explicit TerrainService(Engine& engine);
     ~TerrainService() override;
 
-    static TerrainService* current();
     Engine& engine() { return engine_; }
 
     void add(TerrainComponent* t);

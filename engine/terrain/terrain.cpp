@@ -66,7 +66,7 @@ float TerrainComponent::slopeDegrees(float x, float z) const {
 }
 
 void TerrainComponent::onCreated() {
-    if (TerrainService* s = TerrainService::current()) s->add(this);
+    if (TerrainService* s = engine::currentService<TerrainService>()) s->add(this);
     build();
 }
 
@@ -200,7 +200,7 @@ void TerrainComponent::scatterTrees() {
 }
 
 std::vector<host::TreeRecord> TerrainComponent::takeTrees() {
-    if (TerrainService* s = TerrainService::current()) s->treesChanged(this);
+    if (TerrainService* s = engine::currentService<TerrainService>()) s->treesChanged(this);
     ++treeVersion_;
     std::vector<host::TreeRecord> out;
     out.swap(trees_);
@@ -208,7 +208,7 @@ std::vector<host::TreeRecord> TerrainComponent::takeTrees() {
 }
 
 void TerrainComponent::setTrees(std::vector<host::TreeRecord> trees) {
-    if (TerrainService* s = TerrainService::current()) s->treesChanged(this);
+    if (TerrainService* s = engine::currentService<TerrainService>()) s->treesChanged(this);
     trees_ = std::move(trees);
     ++treeVersion_;
     checkPrototypes();
@@ -246,7 +246,7 @@ void TerrainComponent::addCollider() {
 }
 
 TerrainComponent* activeTerrain() {
-    TerrainService* s = TerrainService::current();
+    TerrainService* s = engine::currentService<TerrainService>();
     return s ? s->active() : nullptr;
 }
 

@@ -303,13 +303,13 @@ void RoadComponent::onCreated() {
     const size_t indices = shape.indexCount();
     // Asphalt: grained by the renderer; the road's own paint is in its mesh.
     attachShape(*this, shape.finish(toLocal), indices, true, &touched, "asphalt");
-    if (TrackService* ts = TrackService::current()) ts->add(this);
+    if (TrackService* ts = engine::currentService<TrackService>()) ts->add(this);
 }
 
 void RoadComponent::joinEnds() {
     // An end that meets the end of a road built before this one takes its height, eased in over
     // the first metres, so a bridge and the roads on either bank join without a step.
-    TrackService* ts = TrackService::current();
+    TrackService* ts = engine::currentService<TrackService>();
     if (!ts || path_.size() < 2) return;
     constexpr float kMeet = 1.5f, kEase = 15.0f;
     const float length = path_.back().along;
@@ -667,10 +667,6 @@ TrackService::TrackService(Engine& engine) : engine_(engine) {
 TrackService::~TrackService() {
     engine_.world().removeSystem(this);
 }
-TrackService* TrackService::current() {
-    Engine* e = Engine::current();
-    return e ? e->service<TrackService>() : nullptr;
-}
 void TrackService::componentDestroyed(host::Component* c) {
     std::erase(roads_, c);
 }
@@ -753,7 +749,7 @@ bool TrackService::nearest(host::Vec3 world, host::track::RoadPoint& out) const 
 
 namespace host::track {
 bool nearestRoadPoint(Vec3 world, RoadPoint& out) {
-    engine::track::TrackService* s = engine::track::TrackService::current();
+    engine::track::TrackService* s = engine::currentService<engine::track::TrackService>();
     return s && s->nearest(world, out);
 }
 } // namespace host::track

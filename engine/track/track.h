@@ -150,7 +150,6 @@ class TrackService : public Service, public System {
   public:
     explicit TrackService(Engine& engine);
     ~TrackService() override;
-    static TrackService* current();
 
     void add(RoadComponent* r) { roads_.push_back(r); }
     const std::vector<RoadComponent*>& roads() const { return roads_; }
