@@ -12,6 +12,26 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// While an engine loads a scene or runs a frame it is the one host:: calls reach, so that with
+// two engines alive (a test comparing two runs) each one's components reach their own engine.
+class Serving {
+public:
+    Serving(Engine* engine, World* world) : engine_(g_current), world_(currentWorld()) {
+        g_current = engine;
+        setCurrentWorld(world);
+    }
+    ~Serving() {
+        g_current = engine_;
+        setCurrentWorld(world_);
+    }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+private:
+    Engine* engine_;
+    World* world_;
+};
 } // namespace
 
 std::filesystem::path findAssets() {
@@ -142,6 +162,7 @@ SceneRef resolveScene(const SceneList& list, std::string_view nameOrFile) {
 } // namespace
 
 bool Engine::loadSceneNow(std::string_view nameOrFile) {
+    Serving serving(this, &world_);
     SceneRef scene = resolveScene(*sceneList_, nameOrFile);
     if (!scene.ok()) {
         log_.error(scene.error);
@@ -215,6 +236,7 @@ void Engine::applyPendingScene() {
 }
 
 void Engine::frame(float dt) {
+    Serving serving(this, &world_);
     if (!(dt >= 0)) dt = 0;  // also catches NaN
     if (dt > options_.maxDelta) dt = options_.maxDelta;
     const float realDt = dt;

@@ -89,7 +89,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that host:: calls reach: the most recently constructed one still alive.
+    // The engine that host:: calls reach: the one loading a scene or running a frame, else the
+    // most recently constructed one still alive.
     static Engine* current();
 
     Log& log() { return log_; }

@@ -144,6 +144,18 @@ TEST_F(SceneFlow, TheRunsStateBelongsToItsEngine) {
         host::run::state<RunCount>().loadsAsked = 5;
     }
     EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 1) << "the first engine's value is its own";
+    {
+        // While the newer engine is alive, the older one's loads and frames still reach the older.
+        engine::EngineOptions o;
+        o.assets = assets;
+        o.memoryStore = true;
+        o.echoLog = false;
+        engine::Engine second(o);
+        g_seen.clear();
+        ASSERT_TRUE(engine->loadSceneNow("level1"));
+        engine->frame(1.0f / 60);
+        EXPECT_EQ(g_seen, (std::vector<std::string>{"Arrival.created in level1", "Arrival.frame", "Arrival.late"}));
+    }
     engine.reset();
     // Without an engine nothing is kept: a write is lost and a read answers the default.
     host::run::state<RunCount>().loadsAsked = 9;
