@@ -1,0 +1,63 @@
+// Level 27 as a player meets it: the backhoe loader works the terrace's three bays from east to
+// west, reaching down over the parapet into each bunker and swinging the scoops into the lorry
+// beside the bay; ten rocks win and open level 28. Off the pad's western drop beside the last
+// bay is a crash, and Retry clears the count and starts afresh.
+#include <cstdio>
+
+#include "progression/tests/routes_level27.h"
+
+namespace {
+
+using progression::testing::Game;
+using progression::testing::Pilot;
+
+struct Level27 : progression::testing::MachineLevel {
+    void SetUp() override {
+        g.scene("level27", "level27.yaml");
+        g.start("level27");
+    }
+    host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
+    int taken(const std::string& heap) {
+        int n = 0;
+        for (int i = 1; i <= 5; ++i)
+            if (at(heap + "/Rock" + std::to_string(i)).y > 0.6f) ++n;
+        return n;
+    }
+};
+
+TEST_F(Level27, IsWonByWorkingAllThreeBaysIntoBothLorries) {
+    const int frames = progression::testing::winLevel27(g);
+    ASSERT_GT(frames, 0) << "ten rocks went into the lorries";
+    EXPECT_GE(delivered(), 10);
+    EXPECT_GT(taken("Heap3"), 0) << "the west bunker, by the drop, gave its share";
+    EXPECT_TRUE(g.frozen("Excavator"));
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level28=1"});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    std::printf("level 27 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+}
+
+TEST_F(Level27, OffThePadsWesternDropIsACrashAndRetryClearsTheCount) {
+    Pilot pilot(g, "Excavator");
+    pilot.start();
+    ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
+    progression::testing::level25::Arm arm{g};
+    arm.scoop(0, "SwingSol", "SwingSag");
+    ASSERT_GT(delivered(), 0);
+    // Out of the bay and on across the pad, past the last bay and over its western edge.
+    pilot.drive({{{-2, 0, 5}, 3, 1}, {{-10, 0, 8}, 3, 1}, {{-18, 0, 8}, 3, 1}}, 2500,
+                [&] { return g.canvasOn("CrashPanel"); });
+    ASSERT_TRUE(g.canvasOn("CrashPanel"));
+    EXPECT_TRUE(g.frozen("Excavator"));
+    EXPECT_FALSE(g.canvasOn("Hud"));
+
+    g.tap("CrashPanel/yes");
+    g.frames(2);
+    EXPECT_EQ(g.e().sceneName(), "level27");
+    EXPECT_EQ(delivered(), 0) << "a retry starts from empty lorries";
+    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_NEAR(at("Excavator").z, 12, 0.2f) << "back at the start";
+    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+}
+
+} // namespace
