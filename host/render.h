@@ -62,7 +62,8 @@ struct Camera {
 // Particles and marks the game asks for (served by engine/render; budgets follow the quality).
 namespace effects {
 enum class Kind { Dust, Splash, Exhaust };
-// `count` particles at a point, moving at about `velocity` metres per second.
+// `count` particles at a point, moving at about `velocity` metres per second. Dust is emitted at
+// the ground point it rises from, and its puffs grow upwards from there.
 void emit(Kind kind, Vec3 position, Vec3 velocity, int count);
 // Extends the skid mark of one sliding wheel (its object names the mark) to `point`.
 void skid(Object wheel, Vec3 point, float width);

@@ -66,7 +66,7 @@ void VehicleEffects::onFrame() {
             dustDue_[i] += dt * (s.speed * 1.2f + s.slide * 3);
             const int n = int(dustDue_[i]);
             if (n > 0) {
-                fx::emit(fx::Kind::Dust, contact + up * 0.45f, forward * (-0.2f * along) + pointVelocity * 0.3f, n);
+                fx::emit(fx::Kind::Dust, contact, forward * (-0.2f * along) + pointVelocity * 0.3f, n);
                 dustDue_[i] -= float(n);
             }
         }

@@ -104,6 +104,20 @@ TEST_F(Effects, DroppedIntoWaterItSplashesOnce) {
     EXPECT_EQ(effects()->splashes(), after) << "staying in the water is no new splash";
 }
 
+TEST_F(Effects, ADustPuffGrowsUpwardsAndNeverDipsIntoTheGround) {
+    scene("ground", false);
+    e.setQualityLevel(5);
+    frames(1);
+    fx().clear();
+    // Thrown down hard from the ground at y = 1, the puffs still stand on it as they grow.
+    fx().emit(engine::render::EffectKind::Dust, {0, 1, 0}, {0, -6, 0}, 40);
+    for (int i = 0; i < 100; ++i) {
+        fx().advance(0.02f);
+        if (fx().particleCount() == 0) break;
+        ASSERT_GE(fx().lowestParticleEdge(), 1.0f - 1e-4f) << "after " << i + 1 << " steps";
+    }
+}
+
 TEST_F(Effects, ThePoolsKeepToTheQualitysBudget) {
     scene("ground", false);
     for (int q : {0, 5}) {

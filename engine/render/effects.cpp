@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -45,7 +46,8 @@ void Effects::emit(EffectKind kind, glm::vec3 position, glm::vec3 velocity, int 
             p.size1 = 1.0f + 0.5f * random();
             p.drag = 1.8f;
             p.lift = 0.6f;
-            p.position = position + jitter(0.4f);
+            p.floor = position.y;
+            p.position = position + glm::vec3(0, 0.45f, 0) + jitter(0.4f);
             p.velocity = velocity + jitter(1.2f) + glm::vec3(0, 0.6f, 0);
             break;
         }
@@ -107,12 +109,29 @@ void Effects::skid(uint64_t wheel, glm::vec3 point, float width) {
     }
 }
 
+float Effects::Particle::size() const {
+    const float t = std::clamp(age / life, 0.0f, 1.0f);
+    return size0 + (size1 - size0) * std::sqrt(t);
+}
+
+float Effects::lowestParticleEdge() const {
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const Particle& p : particles_)
+        lowest = std::min(lowest, p.position.y - p.size() * 0.5f);
+    return lowest;
+}
+
 void Effects::advance(float dt) {
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity.y += p.lift * dt;
         p.velocity *= std::max(0.0f, 1.0f - p.drag * dt);
         p.position += p.velocity * dt;
+        const float above = p.floor + p.size() * 0.5f;
+        if (p.position.y < above) {
+            p.position.y = above;
+            p.velocity.y = std::max(p.velocity.y, 0.0f);
+        }
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
     for (Segment& s : skids_)
@@ -139,7 +158,7 @@ void Effects::submit(Renderer& r, const glm::quat& cameraRotation) const {
     const glm::mat4 facing = glm::mat4_cast(cameraRotation);
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-        const float size = p.size0 + (p.size1 - p.size0) * std::sqrt(t);
+        const float size = p.size();
         DrawItem item;
         item.mesh = quad;
         item.model = glm::translate(glm::mat4(1), p.position) * facing * glm::scale(glm::mat4(1), glm::vec3(size));

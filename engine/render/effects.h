@@ -33,6 +33,7 @@ class Effects {
     const EffectBudget& budget() const { return budget_; }
 
     // `count` particles of a kind at a point, moving at about `velocity` (each is varied a little).
+    // Dust is emitted at the ground point it rises from.
     void emit(EffectKind kind, glm::vec3 position, glm::vec3 velocity, int count);
     // Extends the mark of one sliding wheel (any key that stays the same for that wheel) to
     // `point`; a mark not extended for a fifth of a second ends, and the next point starts anew.
@@ -43,6 +44,8 @@ class Effects {
     void submit(Renderer& r, const glm::quat& cameraRotation) const;
 
     int particleCount() const { return int(particles_.size()); }
+    // The lowest edge of any particle's spot, in world metres (+infinity with none).
+    float lowestParticleEdge() const;
     int skidCount() const { return int(skids_.size()); }
 
   private:
@@ -50,6 +53,10 @@ class Effects {
         glm::vec3 position, velocity;
         glm::vec4 colour;
         float age = 0, life = 1, size0 = 0.2f, size1 = 1, drag = 0, lift = 0;
+        // The ground it rose from: a puff's centre stays at least half its size above it, so
+        // the growing spot never cuts into the ground it stands on (none for a splash).
+        float floor = -1e30f;
+        float size() const;
     };
     struct Segment {
         glm::vec3 from, to;
