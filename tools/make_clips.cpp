@@ -8,6 +8,8 @@
 //   hydraulic.wav    the hydraulic pump's whine and the oil's hiss while an arm moves (loops)
 //   crusher.wav      the crusher's rumble and its jaw biting twice a second (loops)
 //   splash.wav       something going into water
+//   tyre_roll.wav    tyres rolling on a road: a low road roar with the tread's beat (loops)
+//   water.wav        water lapping at a bank (loops)
 // Usage: gw_make_clips [output folder]   (default: assets/sounds)
 #include <cmath>
 #include <cstdint>
@@ -230,6 +232,37 @@ engine::audio::ClipData splash() {
     return c;
 }
 
+engine::audio::ClipData tyreRoll() {
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band roar(70, 450), grit(800, 2400);
+    const int count = kRate + 600;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        // The tread's blocks meet the road some 40 times a second at the clip's own pitch.
+        const double beat = 0.8 + 0.2 * std::sin(kTau * 40 * t);
+        c.samples.push_back(toSample((0.9 * roar.next(n.next()) * beat + 0.15 * grit.next(n.next())) * 0.9));
+    }
+    crossfadeLoop(c, 600);
+    return c;
+}
+
+engine::audio::ClipData water() {
+    const double length = 3.0; // two slow swells and their small waves
+    engine::audio::ClipData c{kRate, 1, {}};
+    Noise n;
+    Band wash(250, 1600), low(40, 200);
+    const int count = int(length * kRate) + 2000;
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / kRate;
+        const double swell = 0.55 + 0.45 * std::sin(kTau * t / 1.5);
+        const double lap = 0.5 + 0.5 * std::sin(kTau * 2.3 * t + 1.1 * std::sin(kTau * 0.7 * t));
+        c.samples.push_back(toSample((0.5 * wash.next(n.next()) * swell * lap + 0.35 * low.next(n.next())) * 0.8));
+    }
+    crossfadeLoop(c, 2000);
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -243,7 +276,8 @@ int main(int argc, char** argv) {
     const Out outs[] = {
         {"engine_loop.wav", engineLoop()}, {"startup.wav", startup()}, {"crash.wav", crash()},
         {"engine_rev.wav", engineRev()},   {"tyre_skid.wav", tyreSkid()}, {"impact.wav", impact()},
-        {"hydraulic.wav", hydraulic()},    {"crusher.wav", crusher()},    {"splash.wav", splash()}};
+        {"hydraulic.wav", hydraulic()},    {"crusher.wav", crusher()},    {"splash.wav", splash()},
+        {"tyre_roll.wav", tyreRoll()},     {"water.wav", water()}};
     for (const Out& o : outs) {
         std::string error;
         const std::string path = (dir / o.name).string();

@@ -50,6 +50,18 @@ void VehicleSounds::onFrame() {
         tyres.setPitch(0.9f + 0.02f * std::min(slide, 10.0f));
         if (!tyres.isPlaying() && target > 0) tyres.play();
     }
+    if (rolling) {
+        // Only while a wheel is on the ground and out of the water; a car in the air is quiet.
+        bool onGround = !effects_;
+        if (effects_)
+            for (const VehicleEffects::WheelState& s : effects_->states())
+                onGround = onGround || (s.grounded && !s.inWater);
+        const float ratio = std::clamp(speed / 25, 0.0f, 1.0f);
+        const float target = onGround && speed > 0.5f ? 0.08f + 0.42f * ratio : 0;
+        rolling.setVolume(approach(rolling.volume(), target, 1.5f, dt));
+        rolling.setPitch(0.6f + 0.8f * ratio);
+        if (!rolling.isPlaying() && target > 0) rolling.play();
+    }
     // A knock: the body's velocity jumps in one frame by more than gravity and the brakes can.
     sinceKnock_ += dt;
     if (haveVelocity_ && !impact.empty()) {
@@ -90,6 +102,8 @@ void registerVehicleSounds(host::Registry& r) {
         .field("load", &VehicleSounds::load)
         .optional()
         .field("tyres", &VehicleSounds::tyres)
+        .optional()
+        .field("rolling", &VehicleSounds::rolling)
         .optional()
         .field("impact", &VehicleSounds::impact)
         .optional()

@@ -17,6 +17,7 @@ class VehicleSounds : public host::Component {
   public:
     host::AudioSource load;  // a looping layer of the engine under load
     host::AudioSource tyres; // a looping squeal, heard while a tyre slides
+    host::AudioSource rolling; // a looping road roar, louder and higher as the wheels roll faster
     host::AudioClip impact;  // played where the body is jolted
     host::AudioClip splash;  // played where a wheel goes into water
     float impactSpeed = 3;   // m/s lost or gained in one frame that counts as a knock

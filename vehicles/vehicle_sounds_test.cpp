@@ -1,6 +1,6 @@
 // What the vehicles sound like, on a headless engine (the mixer keeps time without a device):
 // the engine's load layer follows the throttle and the speed, the tyres squeal only while they
-// slide, a knock plays when the car hits a wall and not while it rolls, and the excavator's pump
+// slide, the road roar follows the speed while the wheels are on the ground, a knock plays when the car hits a wall and not while it rolls, and the excavator's pump
 // whines while an arm button is held and falls silent after.
 #include "vehicles/vehicle_sounds.h"
 
@@ -87,6 +87,23 @@ TEST_F(Sounds, TheTyresSquealOnlyWhileTheySlide) {
     EXPECT_TRUE(s->tyres.isPlaying());
     frames(60);
     EXPECT_EQ(s->tyres.volume(), 0) << "standing again";
+}
+
+TEST_F(Sounds, TheRoadRoarRisesWithTheSpeedAndStopsInTheAir) {
+    VehicleSounds* s = sounds();
+    ASSERT_FALSE(s->rolling.empty());
+    EXPECT_EQ(s->rolling.volume(), 0) << "standing still";
+    push({0, 0, 4}, 60);
+    const float slow = s->rolling.volume(), slowPitch = s->rolling.pitch();
+    EXPECT_GT(slow, 0.05f);
+    EXPECT_TRUE(s->rolling.isPlaying());
+    push({0, 0, 14}, 60);
+    EXPECT_GT(s->rolling.volume(), slow + 0.1f) << "faster is louder";
+    EXPECT_GT(s->rolling.pitch(), slowPitch + 0.2f) << "and higher";
+    // Lifted clear of the floor: no wheel rolls on anything.
+    car().transform().setPosition({0, 20, 0});
+    push({0, 0, 14}, 60);
+    EXPECT_EQ(s->rolling.volume(), 0) << "in the air";
 }
 
 TEST_F(Sounds, AKnockWhenTheCarHitsAWallAndNoneWhileItRolls) {

@@ -11,9 +11,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/audio/install.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
+#include "engine/scene/registry.h"
 #include "engine/terrain/terrain.h"
+#include "host/audio.h"
 #include "host/physics.h"
 #include "host/services.h"
 
@@ -116,6 +119,30 @@ void attachChildMesh(host::Component& piece, const std::string& name, const std:
     mr->castShadows = false;
     if (name == "Surface") mr->surface = "water";
     e->world().attach(child.id(), mr, host::hooksOf<render::MeshRendererComponent>(), false, true);
+}
+
+// A child object at `at` that loops a clip from the assets folder, heard near it (the water's
+// lapping). Nothing when the build has no sound or the file is missing (a located warning).
+void attachLoop(host::Component& piece, const std::string& name, const std::string& file, host::Vec3 at, float volume) {
+    Engine* e = Engine::current();
+    const ResourceLoader* load = e ? e->registry().resourceLoader(host::AudioClip::kKind) : nullptr;
+    if (!load) return;
+    std::string error;
+    const host::Id clip = (*load)(e->assets() / file, error);
+    if (clip.unset()) {
+        host::log::warning(piece.object().name() + ": " + error);
+        return;
+    }
+    host::Object child = host::scene::create(name);
+    child.transform().setParent(piece.transform(), false);
+    child.transform().setLocalPosition(at);
+    auto* src = new audio::AudioSourceComponent();
+    src->clip = host::AudioClip{clip};
+    src->loop = true;
+    src->playOnCreate = true;
+    src->volume = volume;
+    src->spatial = true;
+    e->world().attach(child.id(), src, host::hooksOf<audio::AudioSourceComponent>(), false, true);
 }
 
 // Presses the land toward `target` heights: for every terrain sample within the box `lo`..`hi`
@@ -428,9 +455,11 @@ void HazardComponent::onCreated() {
     // The hazard meets what falls in below the rim (below the surface, for water).
     const float top = water ? -waterLevel : -1.0f;
     attachTrigger(*this, {0, (top - depth) * 0.5f, 0}, {size.x, std::max(depth + top, 0.5f), size.y});
-    if (water)
+    if (water) {
         attachChildMesh(*this, "Surface", "plane", {0, -waterLevel, 0}, {size.x / 10.0f, 1, size.y / 10.0f}, waterColor,
                         "water");
+        attachLoop(*this, "Lapping", "sounds/water.wav", {0, -waterLevel, 0}, 0.45f);
+    }
 }
 
 // --- Ramp, gate, bay, finish -------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/game_test.h"
+#include "engine/audio/install.h"
 #include "engine/physics/components.h"
 #include "engine/render/components.h"
 #include "engine/terrain/terrain.h"
@@ -178,6 +179,28 @@ TEST_F(RoadScene, WhereABridgeCrossesARoadEachIsTheNearestAtItsOwnHeight) {
     ASSERT_TRUE(host::track::nearestRoadPoint({300.5f, 1, 0.5f}, r));
     EXPECT_NEAR(r.point.y, 0, 0.01f) << "under it";
     EXPECT_NEAR(std::fabs(r.forward.x), 1, 1e-3f);
+}
+
+TEST_F(GameTest, WaterLapsAtItsSurfaceAndADropIsSilent) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gw-track-water-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "water.yaml";
+    std::ofstream(file) << "objects:\n  - name: Pond\n    components:\n      - type: Hazard\n        kind: water\n"
+                           "  - name: Pit\n    position: [30, 0, 0]\n    components:\n      - type: Hazard\n"
+                           "        kind: drop\n";
+    ASSERT_TRUE(engine->loadSceneNow(file.string()));
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(engine->sceneErrors(), std::vector<std::string>{});
+    const host::Object lapping = find("Pond").findChild("Lapping");
+    ASSERT_FALSE(lapping.empty());
+    auto* src = lapping.get<audio::AudioSourceComponent>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_FALSE(src->clip.empty());
+    EXPECT_TRUE(src->loop && src->spatial);
+    EXPECT_TRUE(host::AudioSource{src->id()}.isPlaying());
+    EXPECT_NEAR(lapping.transform().position().y, -0.6f, 1e-4f) << "at the water's surface";
+    EXPECT_TRUE(find("Pit").findChild("Lapping").empty());
 }
 
 TEST_F(GameTest, ABadPieceIsALocatedErrorAndBuildsNothing) {
