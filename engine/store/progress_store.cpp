@@ -117,18 +117,109 @@ ProgressStore::ProgressStore(const fs::path& dir, LogSink sink) : log_(std::move
     }
 }
 
+// Turns a failed SQLite call into the reason given and the verdict on the file.
+ProgressStore::OpenResult ProgressStore::openFailure(sqlite3* db, int rc, std::string& why) {
+    why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        why += "; another copy of the game may have it open";
+    return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
+}
+
+// One text answer of a statement that returns one row (pragmas, counts).
+int ProgressStore::singleText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* raw_stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw_stmt, nullptr);
+    std::unique_ptr<sqlite3_stmt, FinalizeStmt> stmt(raw_stmt);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
+    out = text ? reinterpret_cast<const char*>(text) : "";
+    rc = sqlite3_step(stmt.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Preparing the statements is also the check of the table's layout: a missing column or a key
+// that is not unique fails here.
+int ProgressStore::prepareStatements(sqlite3* db, Statements& out) {
+    for (auto [sql, stmt] : {std::pair{kUpsert, &out.upsert}, std::pair{kClear, &out.clear},
+                             std::pair{kLoad, &out.load}}) {
+        sqlite3_stmt* raw_stmt = nullptr;
+        const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
+        stmt->reset(raw_stmt);
+        if (prc != SQLITE_OK) return prc;
+    }
+    return SQLITE_OK;
+}
+
+// Everything that can condemn the file is checked before anything is written to it, so a file
+// moved aside keeps the bytes it was found with. `fresh` says the file has no progress table yet
+// (and nothing else in it either).
+ProgressStore::OpenResult ProgressStore::checkContents(sqlite3* db, bool& fresh, std::string& why) {
+    std::string check;
+    int rc = singleText(db, "PRAGMA quick_check(1)", check);
+    if (rc != SQLITE_OK) return openFailure(db, rc, why);
+    if (check != "ok") {
+        why = "failed its consistency check: " + check;
+        return OpenResult::Corrupt;
+    }
+    std::string ours, objects;
+    if ((rc = singleText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'progress'",
+                         ours)) != SQLITE_OK ||
+        (rc = singleText(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
+        return openFailure(db, rc, why);
+    fresh = ours == "0";
+    if (fresh && objects != "0") {
+        why = "it holds other tables and no progress table";
+        return OpenResult::Corrupt;
+    }
+    return OpenResult::Opened;
+}
+
+ProgressStore::OpenResult ProgressStore::enterLogMode(sqlite3* db, std::string& why) {
+    std::string mode;
+    int rc = singleText(db, "PRAGMA journal_mode=WAL", mode);
+    if (rc != SQLITE_OK) return openFailure(db, rc, why);
+    if (mode != "wal") {
+        why = "cannot switch the file to write-ahead logging (journal mode stays " + mode + ")";
+        return OpenResult::Unusable;
+    }
+    // In WAL mode a commit has written its frames to the -wal file before it returns, so a killed
+    // process loses nothing it was told is saved. NORMAL leaves out the fsync at each commit: the
+    // operating system still has the data, and only a power cut or kernel crash can take back
+    // the last commits (never corrupting the file). FULL would add a flush to storage to every
+    // changed write, a stall of milliseconds on a phone's flash in the middle of a level.
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return openFailure(db, rc, why);
+    return OpenResult::Opened;
+}
+
+// Reads every row of the progress table into `loaded`; a value that is not a 32-bit integer is
+// reported and left out. Returns SQLITE_DONE when all rows were read.
+int ProgressStore::readValues(sqlite3_stmt* load, Values& loaded) const {
+    int rc;
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
+        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(load, 0)));
+        const sqlite3_int64 value = sqlite3_column_int64(load, 1);
+        if (sqlite3_column_type(load, 1) != SQLITE_INTEGER ||
+            value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+            log(LogLevel::Warning, "progress store: '" + key + "' in " + file_.string() +
+                                       " does not hold a 32-bit integer; it reads as 0");
+            continue;
+        }
+        loaded.insert_or_assign(std::move(key), Entry{static_cast<int32_t>(value), true});
+    }
+    return rc;
+}
+
 ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     sqlite3* raw = nullptr;
     const int openRc = sqlite3_open_v2(
         file_.c_str(), &raw,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     std::unique_ptr<sqlite3, CloseDb> db(raw);
-    auto failed = [&](int rc) {
-        why = db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc);
-        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-            why += "; another copy of the game may have it open";
-        return isCorruption(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
-    };
+    auto failed = [&](int rc) { return openFailure(db.get(), rc, why); };
     if (openRc != SQLITE_OK) return failed(openRc);
     // SQLite falls back to reading only when the file is write-protected; the game would then
     // lose every write, so treat it as unusable.
@@ -141,20 +232,6 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     // must keep its bytes and its log as they were found. Turned back on once the file is ours.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    // One text answer of a statement that returns one row (pragmas, counts).
-    auto single = [&](const char* sql, std::string& out) {
-        sqlite3_stmt* raw_stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db.get(), sql, -1, &raw_stmt, nullptr);
-        std::unique_ptr<sqlite3_stmt, FinalizeStmt> stmt(raw_stmt);
-        if (rc != SQLITE_OK) return rc;
-        rc = sqlite3_step(stmt.get());
-        if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-        const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-        out = text ? reinterpret_cast<const char*>(text) : "";
-        rc = sqlite3_step(stmt.get());
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    };
-
     // The store assumes it is the file's only writer (its cache is the truth), so it keeps the
     // file locked for as long as it is open: a second copy of the game gets an in-memory store
     // instead of two caches drifting apart. Exclusive mode must be set before WAL is entered so
@@ -162,90 +239,34 @@ ProgressStore::OpenResult ProgressStore::openFile(std::string& why) {
     int rc = sqlite3_exec(db.get(), "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failed(rc);
 
-    // Everything that can condemn the file is checked before anything is written to it, so a
-    // file moved aside keeps the bytes it was found with.
-    std::string check;
-    if ((rc = single("PRAGMA quick_check(1)", check)) != SQLITE_OK) return failed(rc);
-    if (check != "ok") {
-        why = "failed its consistency check: " + check;
-        return OpenResult::Corrupt;
-    }
-    std::string ours, objects;
-    if ((rc = single("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'progress'",
-                     ours)) != SQLITE_OK ||
-        (rc = single("SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
-        return failed(rc);
-    const bool fresh = ours == "0";
-    if (fresh && objects != "0") {
-        why = "it holds other tables and no progress table";
-        return OpenResult::Corrupt;
-    }
-    // Preparing the statements is also the check of the table's layout: a missing column or a
-    // key that is not unique fails here.
-    std::unique_ptr<sqlite3_stmt, FinalizeStmt> upsert, clear, load;
-    auto prepareAll = [&] {
-        for (auto [sql, out] :
-             {std::pair{kUpsert, &upsert}, std::pair{kClear, &clear}, std::pair{kLoad, &load}}) {
-            sqlite3_stmt* raw_stmt = nullptr;
-            const int prc =
-                sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
-            out->reset(raw_stmt);
-            if (prc != SQLITE_OK) return prc;
-        }
-        return SQLITE_OK;
-    };
-    if (!fresh && (rc = prepareAll()) != SQLITE_OK) {
+    bool fresh = false;
+    if (const OpenResult r = checkContents(db.get(), fresh, why); r != OpenResult::Opened) return r;
+    Statements statements;
+    if (!fresh && (rc = prepareStatements(db.get(), statements)) != SQLITE_OK) {
         const OpenResult r = failed(rc);
         if ((rc & 0xff) != SQLITE_ERROR) return r;
         why = "unexpected layout of the progress table: " + why;
         return OpenResult::Corrupt;
     }
-
-    std::string mode;
-    if ((rc = single("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failed(rc);
-    if (mode != "wal") {
-        why = "cannot switch the file to write-ahead logging (journal mode stays " + mode + ")";
-        return OpenResult::Unusable;
-    }
-    // In WAL mode a commit has written its frames to the -wal file before it returns, so a killed
-    // process loses nothing it was told is saved. NORMAL leaves out the fsync at each commit: the
-    // operating system still has the data, and only a power cut or kernel crash can take back
-    // the last commits (never corrupting the file). FULL would add a flush to storage to every
-    // changed write, a stall of milliseconds on a phone's flash in the middle of a level.
-    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failed(rc);
+    if (const OpenResult r = enterLogMode(db.get(), why); r != OpenResult::Opened) return r;
 
     if ((rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return failed(rc);
     if (fresh) {
         if ((rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK ||
-            (rc = prepareAll()) != SQLITE_OK)
+            (rc = prepareStatements(db.get(), statements)) != SQLITE_OK)
             return failed(rc);
     }
-
-    decltype(values_) loaded;
-    while ((rc = sqlite3_step(load.get())) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(load.get(), 0));
-        std::string key(keyText ? keyText : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 0)));
-        const sqlite3_int64 value = sqlite3_column_int64(load.get(), 1);
-        if (sqlite3_column_type(load.get(), 1) != SQLITE_INTEGER ||
-            value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-            log(LogLevel::Warning, "progress store: '" + key + "' in " + file_.string() +
-                                       " does not hold a 32-bit integer; it reads as 0");
-            continue;
-        }
-        loaded.insert_or_assign(std::move(key), Entry{static_cast<int32_t>(value), true});
-    }
-    if (rc != SQLITE_DONE) return failed(rc);
-    load.reset();
+    Values loaded;
+    if ((rc = readValues(statements.load.get(), loaded)) != SQLITE_DONE) return failed(rc);
+    statements.load.reset();
     if ((rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return failed(rc);
 
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     values_ = std::move(loaded);
     db_ = std::move(db);
-    upsert_ = std::move(upsert);
-    clear_ = std::move(clear);
+    upsert_ = std::move(statements.upsert);
+    clear_ = std::move(statements.clear);
     return OpenResult::Opened;
 }
 

@@ -86,14 +86,26 @@ class ProgressStore {
     };
     enum class OpenResult { Opened, Corrupt, Unusable };
 
+    // The statements kept for the life of an open file; `load` is only needed while opening.
+    struct Statements {
+        std::unique_ptr<sqlite3_stmt, FinalizeStmt> upsert, clear, load;
+    };
+    using Values = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
     OpenResult openFile(std::string& why);
+    static OpenResult openFailure(sqlite3* db, int rc, std::string& why);
+    static int singleText(sqlite3* db, const char* sql, std::string& out);
+    static int prepareStatements(sqlite3* db, Statements& out);
+    static OpenResult checkContents(sqlite3* db, bool& fresh, std::string& why);
+    static OpenResult enterLogMode(sqlite3* db, std::string& why);
+    int readValues(sqlite3_stmt* load, Values& loaded) const;
     bool moveAside(std::string& why);
     bool storeValue(std::string_view key, int32_t value, std::string& why);
     void log(LogLevel level, std::string_view text) const;
 
     LogSink log_;
     std::filesystem::path file_;
-    std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>> values_;
+    Values values_;
     std::unique_ptr<sqlite3, CloseDb> db_;
     std::unique_ptr<sqlite3_stmt, FinalizeStmt> upsert_;
     std::unique_ptr<sqlite3_stmt, FinalizeStmt> clear_;
