@@ -332,44 +332,43 @@ Instance toInstance(const DrawItem& item) {
 
 } // namespace
 
-void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
-    Gpu& g = *gpu_;
-    const ScreenSize screen{width_, height_};
-    const glm::vec4 vp = viewportPixels(camera.lens, screen);
-    if (vp.z < 1 || vp.w < 1) return;
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    auto msSince = [](Clock::time_point t) {
-        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-    };
-    const glm::mat4 view = viewMatrix(camera.pose);
-    const glm::mat4 proj = projectionMatrix(camera.lens, screen);
-    const glm::mat4 viewProj = proj * view;
+// The shadow map is an orthographic view along the light, centred ahead of the camera and
+// snapped to whole texels so that shadow edges do not crawl as the camera moves. A caster counts
+// when its bounding sphere reaches into that box, seen or not by the camera.
+struct Renderer::ShadowBox {
+    glm::mat4 lightView;
+    glm::vec4 centre; // in the light's view
+    float radius, depth;
+
+    ShadowBox(const CameraView& camera, const Environment& env, const glm::vec3& L) {
+        const glm::vec3 forward = camera.pose.rotation * glm::vec3(0, 0, 1);
+        radius = env.shadowDistance * 0.5f;
+        depth = radius * 4;
+        lightView =
+            glm::lookAt(glm::vec3(0), L, std::abs(L.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
+        centre = lightView * glm::vec4(camera.pose.position + forward * radius, 1);
+        const float texel = 2 * radius / float(kShadowSize);
+        centre.x = std::floor(centre.x / texel) * texel;
+        centre.y = std::floor(centre.y / texel) * texel;
+    }
+    bool reaches(const glm::vec3& c, float r) const {
+        const glm::vec4 p = lightView * glm::vec4(c, 1);
+        return std::abs(p.x - centre.x) <= radius + r && std::abs(p.y - centre.y) <= radius + r &&
+               std::abs(p.z - centre.z) <= depth + r;
+    }
+    glm::mat4 viewProjection() const {
+        return glm::ortho(centre.x - radius, centre.x + radius, centre.y - radius, centre.y + radius,
+                          -centre.z - depth, -centre.z + depth) *
+               lightView;
+    }
+};
+
+Renderer::DrawLists Renderer::sortItems(const CameraView& camera, const Environment& env,
+                                        const glm::mat4& viewProj, const ShadowBox& box) const {
+    const Gpu& g = *gpu_;
     const auto planes = frustumPlanes(viewProj);
     const glm::vec3 forward = camera.pose.rotation * glm::vec3(0, 0, 1);
-
-    // The shadow map is an orthographic view along the light, centred ahead of the camera and
-    // snapped to whole texels so that shadow edges do not crawl as the camera moves. A caster
-    // counts when its bounding sphere reaches into that box, seen or not by the camera.
-    const glm::vec3 L = glm::normalize(env.lightDirection);
-    const float shadowRadius = env.shadowDistance * 0.5f;
-    const float shadowDepth = shadowRadius * 4;
-    const glm::mat4 lightView =
-        glm::lookAt(glm::vec3(0), L, std::abs(L.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0));
-    glm::vec4 lc = lightView * glm::vec4(camera.pose.position + forward * shadowRadius, 1);
-    {
-        const float texel = 2 * shadowRadius / float(kShadowSize);
-        lc.x = std::floor(lc.x / texel) * texel;
-        lc.y = std::floor(lc.y / texel) * texel;
-    }
-    auto inShadowBox = [&](const glm::vec3& centre, float r) {
-        const glm::vec4 p = lightView * glm::vec4(centre, 1);
-        return std::abs(p.x - lc.x) <= shadowRadius + r && std::abs(p.y - lc.y) <= shadowRadius + r &&
-               std::abs(p.z - lc.z) <= shadowDepth + r;
-    };
-
-    // Sort this camera's items into opaque (by mesh) and transparent (far to near) lists.
-    std::vector<uint32_t> opaque, transparent, casters;
+    DrawLists lists;
     std::vector<float> depth(items_.size());
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const DrawItem& it = items_[i];
@@ -382,7 +381,7 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
         float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                 glm::length(glm::vec3(it.model[2]))});
         float r = m.radius * scale;
-        if (env.shadows && it.castShadows && solid && inShadowBox(c, r)) casters.push_back(i);
+        if (env.shadows && it.castShadows && solid && box.reaches(c, r)) lists.casters.push_back(i);
         bool inside = true;
         for (const glm::vec4& p : planes)
             if (glm::dot(glm::vec3(p), c) + p.w < -r) {
@@ -391,110 +390,81 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
             }
         if (!inside) continue;
         depth[i] = glm::dot(c - camera.pose.position, forward);
-        (solid ? opaque : transparent).push_back(i);
+        (solid ? lists.opaque : lists.transparent).push_back(i);
     }
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-    std::stable_sort(casters.begin(), casters.end(),
-                     [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; });
-    std::stable_sort(transparent.begin(), transparent.end(),
+    auto byMesh = [&](uint32_t a, uint32_t b) { return items_[a].mesh < items_[b].mesh; };
+    std::stable_sort(lists.opaque.begin(), lists.opaque.end(), byMesh);
+    std::stable_sort(lists.casters.begin(), lists.casters.end(), byMesh);
+    std::stable_sort(lists.transparent.begin(), lists.transparent.end(),
                      [&](uint32_t a, uint32_t b) { return depth[a] > depth[b]; });
+    return lists;
+}
 
-    // One instance buffer for the frame's three lists: casters, opaque, transparent.
+// One instance buffer for the frame's three lists: casters, opaque, transparent.
+void Renderer::uploadInstances(const DrawLists& lists) {
+    Gpu& g = *gpu_;
     g.instances.clear();
-    g.instances.reserve(casters.size() + opaque.size() + transparent.size());
-    for (auto* list : {&casters, &opaque, &transparent})
+    g.instances.reserve(lists.casters.size() + lists.opaque.size() + lists.transparent.size());
+    for (auto* list : {&lists.casters, &lists.opaque, &lists.transparent})
         for (uint32_t i : *list)
             g.instances.push_back(toInstance(items_[i]));
-    stats_.prepareMilliseconds += msSince(started);
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(g.instances.size() * sizeof(Instance)),
-                    g.instances.data());
+}
 
-    // Draws runs of equal meshes from list[begin, end) whose instances start at `base`.
-    auto drawRuns = [&](const std::vector<uint32_t>& list, size_t base, bool counted) {
-        size_t i = 0;
-        while (i < list.size()) {
-            size_t j = i + 1;
-            MeshId mesh = items_[list[i]].mesh;
-            while (j < list.size() && items_[list[j]].mesh == mesh)
-                ++j;
-            const GpuMesh& m = g.meshes[mesh - 1];
-            glBindVertexArray(m.vao);
-            bindInstances(g.instanceVbo, base + i);
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
-            if (counted) {
-                stats_.drawCalls++;
-                stats_.triangles += int(m.indexCount / 3 * (j - i));
-                stats_.instances += int(j - i);
-            } else {
-                stats_.shadowDrawCalls++;
-                stats_.shadowInstances += int(j - i);
-            }
-            i = j;
+// Draws runs of equal meshes from `list` whose instances start at `base`.
+void Renderer::drawRuns(const std::vector<uint32_t>& list, size_t base, bool counted) {
+    Gpu& g = *gpu_;
+    size_t i = 0;
+    while (i < list.size()) {
+        size_t j = i + 1;
+        MeshId mesh = items_[list[i]].mesh;
+        while (j < list.size() && items_[list[j]].mesh == mesh)
+            ++j;
+        const GpuMesh& m = g.meshes[mesh - 1];
+        glBindVertexArray(m.vao);
+        bindInstances(g.instanceVbo, base + i);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+        if (counted) {
+            stats_.drawCalls++;
+            stats_.triangles += int(m.indexCount / 3 * (j - i));
+            stats_.instances += int(j - i);
+        } else {
+            stats_.shadowDrawCalls++;
+            stats_.shadowInstances += int(j - i);
         }
-    };
-
-    glm::mat4 lightViewProj(1);
-    const bool shadows = env.shadows && !casters.empty();
-    // Meshes without colours of their own read this constant for their per-vertex colour.
-    glVertexAttrib4f(7, 1, 1, 1, 1);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    if (shadows) {
-        glm::mat4 lightProj = glm::ortho(lc.x - shadowRadius, lc.x + shadowRadius, lc.y - shadowRadius,
-                                         lc.y + shadowRadius, -lc.z - shadowDepth, -lc.z + shadowDepth);
-        lightViewProj = lightProj * lightView;
-        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glDisable(GL_SCISSOR_TEST);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(g.shadow.id);
-        glUniformMatrix4fv(g.shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        // Thin ground planes have no back faces, so the shadow pass draws both sides.
-        glDisable(GL_CULL_FACE);
-        drawRuns(casters, 0, false);
-        glEnable(GL_CULL_FACE);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.targetFbo);
+        i = j;
     }
+}
 
-    glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.z), GLsizei(vp.w));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(vp.x), GLint(vp.y), GLsizei(vp.z), GLsizei(vp.w));
+// Clears the camera's viewport as its lens asks and draws the sky behind everything.
+void Renderer::clearViewport(const CameraView& camera, const Environment& env, const glm::mat4& viewProj) {
+    Gpu& g = *gpu_;
     if (camera.clear == ClearMode::Colour) {
         glClearColor(camera.clearColour.r, camera.clearColour.g, camera.clearColour.b, camera.clearColour.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (camera.clear == ClearMode::Sky || camera.clear == ClearMode::DepthOnly) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (camera.clear == ClearMode::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(g.sky.id);
-        glm::mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(g.sky.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(g.sky.uniform("uSkyTop"), 1, glm::value_ptr(env.skyTop));
-        glUniform3fv(g.sky.uniform("uSkyHorizon"), 1, glm::value_ptr(env.skyHorizon));
-        glUniform3fv(g.sky.uniform("uSkyGround"), 1, glm::value_ptr(env.skyGround));
-        glBindVertexArray(g.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        stats_.drawCalls++;
-        stats_.triangles++;
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-    }
+    if (camera.clear != ClearMode::Sky) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.sky.id);
+    glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(g.sky.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(g.sky.uniform("uSkyTop"), 1, glm::value_ptr(env.skyTop));
+    glUniform3fv(g.sky.uniform("uSkyHorizon"), 1, glm::value_ptr(env.skyHorizon));
+    glUniform3fv(g.sky.uniform("uSkyGround"), 1, glm::value_ptr(env.skyGround));
+    glBindVertexArray(g.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    stats_.drawCalls++;
+    stats_.triangles++;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
 
-    if ((opaque.empty() && transparent.empty()) || !meshProgram()) {
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, width_, height_);
-        stats_.cameraMilliseconds += msSince(started);
-        return;
-    }
+void Renderer::setMeshUniforms(const CameraView& camera, const Environment& env, const glm::mat4& viewProj,
+                               const glm::mat4& lightViewProj, bool shadows) {
+    Gpu& g = *gpu_;
+    const glm::vec3 L = glm::normalize(env.lightDirection);
     glUseProgram(g.mesh.id);
     glUniformMatrix4fv(g.mesh.uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(g.mesh.uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -514,15 +484,73 @@ void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     glUniform1i(g.mesh.uniform("uShadowMap"), 0);
+}
 
+void Renderer::drawCamera(const CameraView& camera, const Environment& env) {
+    Gpu& g = *gpu_;
+    const ScreenSize screen{width_, height_};
+    const glm::vec4 vp = viewportPixels(camera.lens, screen);
+    if (vp.z < 1 || vp.w < 1) return;
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    const glm::mat4 viewProj = projectionMatrix(camera.lens, screen) * viewMatrix(camera.pose);
+    const ShadowBox box(camera, env, glm::normalize(env.lightDirection));
+    const DrawLists lists = sortItems(camera, env, viewProj, box);
+    uploadInstances(lists);
+    stats_.prepareMilliseconds += msSince(started);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(g.instances.size() * sizeof(Instance)),
+                    g.instances.data());
+
+    glm::mat4 lightViewProj(1);
+    const bool shadows = env.shadows && !lists.casters.empty();
+    // Meshes without colours of their own read this constant for their per-vertex colour.
+    glVertexAttrib4f(7, 1, 1, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    if (shadows) {
+        lightViewProj = box.viewProjection();
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(g.shadow.id);
+        glUniformMatrix4fv(g.shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        // Thin ground planes have no back faces, so the shadow pass draws both sides.
+        glDisable(GL_CULL_FACE);
+        drawRuns(lists.casters, 0, false);
+        glEnable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.targetFbo);
+    }
+
+    glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.z), GLsizei(vp.w));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(vp.x), GLint(vp.y), GLsizei(vp.z), GLsizei(vp.w));
+    clearViewport(camera, env, viewProj);
+
+    if ((lists.opaque.empty() && lists.transparent.empty()) || !meshProgram()) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width_, height_);
+        stats_.cameraMilliseconds += msSince(started);
+        return;
+    }
+    setMeshUniforms(camera, env, viewProj, lightViewProj, shadows);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    drawRuns(opaque, casters.size(), true);
-    if (!transparent.empty()) {
+    drawRuns(lists.opaque, lists.casters.size(), true);
+    if (!lists.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawRuns(transparent, casters.size() + opaque.size(), true);
+        drawRuns(lists.transparent, lists.casters.size() + lists.opaque.size(), true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

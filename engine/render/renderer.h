@@ -136,6 +136,20 @@ class Renderer {
     // Links the mesh program on first use; false (said once) when the driver refuses it.
     bool meshProgram();
     struct Gpu;
+    // The shadow map's box along the light, for one camera.
+    struct ShadowBox;
+    // One camera's items by index: shadow casters and opaque items by mesh, transparent ones
+    // far to near.
+    struct DrawLists {
+        std::vector<uint32_t> opaque, transparent, casters;
+    };
+    DrawLists sortItems(const CameraView& camera, const Environment& env, const glm::mat4& viewProj,
+                        const ShadowBox& box) const;
+    void uploadInstances(const DrawLists& lists);
+    void drawRuns(const std::vector<uint32_t>& list, size_t base, bool counted);
+    void clearViewport(const CameraView& camera, const Environment& env, const glm::mat4& viewProj);
+    void setMeshUniforms(const CameraView& camera, const Environment& env, const glm::mat4& viewProj,
+                         const glm::mat4& lightViewProj, bool shadows);
     std::unique_ptr<Gpu> gpu_;
     std::vector<DrawItem> items_;
     FrameStats stats_, last_;
