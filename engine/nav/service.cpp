@@ -105,19 +105,77 @@ int NavService::polygonCount() const {
     return mesh_ ? mesh_->polygons : 0;
 }
 
-void NavService::build() {
-    built_ = true;
-    mesh_.reset();
-    World& w = engine_.world();
+namespace {
 
-    // The agents say how much room the mesh keeps: the widest and tallest of them.
-    float radius = 0, height = 0;
-    for (NavAgentComponent* a : agents_) {
-        radius = std::max(radius, a->radius);
-        height = std::max(height, a->height);
+// A still collider's shape into walkable geometry: solids as their bounding boxes, meshes and
+// heightfields as their triangles.
+void addCollider(Geometry& g, const physics::ColliderDesc& d, host::Vec3 pos, host::Quat rot, host::Vec3 centre) {
+    auto place = [&](host::Vec3 local) { return pos + rot * (centre + local); };
+    switch (d.shape) {
+    case physics::ShapeKind::Box:
+        addBox(g, place, d.size * 0.5f);
+        break;
+    case physics::ShapeKind::Sphere:
+        addBox(g, place, host::Vec3{d.radius, d.radius, d.radius});
+        break;
+    case physics::ShapeKind::Capsule:
+    case physics::ShapeKind::Cylinder: {
+        host::Vec3 half{d.radius, d.radius, d.radius};
+        (d.axis == 0 ? half.x : d.axis == 2 ? half.z : half.y) = d.height * 0.5f;
+        addBox(g, place, half);
+        break;
     }
-    if (height <= 0) height = 2;
+    case physics::ShapeKind::ConvexHull: {
+        if (d.points.empty()) break;
+        host::Vec3 lo = d.points[0], hi = d.points[0];
+        for (host::Vec3 p : d.points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        const host::Vec3 mid = (lo + hi) * 0.5f;
+        addBox(
+            g, [&](host::Vec3 l) { return place(mid + l); }, (hi - lo) * 0.5f);
+        break;
+    }
+    case physics::ShapeKind::TriangleMesh: {
+        const int base = g.count();
+        for (host::Vec3 p : d.points)
+            g.add(place(p));
+        for (size_t i = 0; i + 2 < d.triangles.size(); i += 3) {
+            if (d.triangles[i] >= d.points.size() || d.triangles[i + 1] >= d.points.size() ||
+                d.triangles[i + 2] >= d.points.size())
+                continue;
+            // Whichever way a mesh is wound, its faces are taken as facing up, so a
+            // floor counts as floor; the slope alone decides what is walkable.
+            const int a = base + int(d.triangles[i]), b = base + int(d.triangles[i + 1]),
+                      c3 = base + int(d.triangles[i + 2]);
+            const float* va = &g.verts[size_t(a) * 3];
+            const float* vb = &g.verts[size_t(b) * 3];
+            const float* vc = &g.verts[size_t(c3) * 3];
+            const float ny = (vb[2] - va[2]) * (vc[0] - va[0]) - (vb[0] - va[0]) * (vc[2] - va[2]);
+            g.tris.insert(g.tris.end(), {a, ny >= 0 ? b : c3, ny >= 0 ? c3 : b});
+        }
+        break;
+    }
+    case physics::ShapeKind::Heightfield: {
+        if (d.samplesX < 2 || d.samplesZ < 2 || int(d.heights.size()) < d.samplesX * d.samplesZ) break;
+        const int base = g.count();
+        for (int z = 0; z < d.samplesZ; ++z)
+            for (int x = 0; x < d.samplesX; ++x)
+                g.add(pos + rot * (centre + host::Vec3{x * d.spacingX, d.heights[z * d.samplesX + x],
+                                                       z * d.spacingZ}));
+        for (int z = 0; z + 1 < d.samplesZ; ++z)
+            for (int x = 0; x + 1 < d.samplesX; ++x) {
+                const int a = base + z * d.samplesX + x, b = a + 1, c2 = a + d.samplesX, e = c2 + 1;
+                g.tris.insert(g.tris.end(), {a, c2, b, b, c2, e});
+            }
+        break;
+    }
+    }
+}
 
+// Every enabled, solid collider in the active scene that no simulated body moves.
+Geometry stillGeometry(World& w) {
     Geometry g;
     std::vector<host::Id> stack = w.roots();
     while (!stack.empty()) {
@@ -131,82 +189,15 @@ void NavService::build() {
             auto* col = dynamic_cast<physics::ColliderComponent*>(c);
             if (!col || col->trigger || !col->enabled()) continue;
             if (moves(w, object)) continue;
-            const host::Vec3 pos = w.worldPosition(object);
-            const host::Quat rot = w.worldRotation(object);
             const host::Vec3 scale = w.worldScale(object);
-            const host::Vec3 centre{col->center.x * scale.x, col->center.y * scale.y,
-                                    col->center.z * scale.z};
-            physics::ColliderDesc d = col->shape(scale);
-            auto place = [&](host::Vec3 local) { return pos + rot * (centre + local); };
-            switch (d.shape) {
-            case physics::ShapeKind::Box:
-                addBox(g, place, d.size * 0.5f);
-                break;
-            case physics::ShapeKind::Sphere:
-                addBox(g, place, host::Vec3{d.radius, d.radius, d.radius});
-                break;
-            case physics::ShapeKind::Capsule:
-            case physics::ShapeKind::Cylinder: {
-                host::Vec3 half{d.radius, d.radius, d.radius};
-                (d.axis == 0 ? half.x : d.axis == 2 ? half.z : half.y) = d.height * 0.5f;
-                addBox(g, place, half);
-                break;
-            }
-            case physics::ShapeKind::ConvexHull: {
-                if (d.points.empty()) break;
-                host::Vec3 lo = d.points[0], hi = d.points[0];
-                for (host::Vec3 p : d.points) {
-                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-                }
-                const host::Vec3 mid = (lo + hi) * 0.5f;
-                addBox(
-                    g, [&](host::Vec3 l) { return place(mid + l); }, (hi - lo) * 0.5f);
-                break;
-            }
-            case physics::ShapeKind::TriangleMesh: {
-                const int base = g.count();
-                for (host::Vec3 p : d.points)
-                    g.add(place(p));
-                for (size_t i = 0; i + 2 < d.triangles.size(); i += 3) {
-                    if (d.triangles[i] >= d.points.size() || d.triangles[i + 1] >= d.points.size() ||
-                        d.triangles[i + 2] >= d.points.size())
-                        continue;
-                    // Whichever way a mesh is wound, its faces are taken as facing up, so a
-                    // floor counts as floor; the slope alone decides what is walkable.
-                    const int a = base + int(d.triangles[i]), b = base + int(d.triangles[i + 1]),
-                              c3 = base + int(d.triangles[i + 2]);
-                    const float* va = &g.verts[size_t(a) * 3];
-                    const float* vb = &g.verts[size_t(b) * 3];
-                    const float* vc = &g.verts[size_t(c3) * 3];
-                    const float ny = (vb[2] - va[2]) * (vc[0] - va[0]) - (vb[0] - va[0]) * (vc[2] - va[2]);
-                    g.tris.insert(g.tris.end(), {a, ny >= 0 ? b : c3, ny >= 0 ? c3 : b});
-                }
-                break;
-            }
-            case physics::ShapeKind::Heightfield: {
-                if (d.samplesX < 2 || d.samplesZ < 2 || int(d.heights.size()) < d.samplesX * d.samplesZ)
-                    break;
-                const int base = g.count();
-                for (int z = 0; z < d.samplesZ; ++z)
-                    for (int x = 0; x < d.samplesX; ++x)
-                        g.add(pos + rot * (centre + host::Vec3{x * d.spacingX, d.heights[z * d.samplesX + x],
-                                                               z * d.spacingZ}));
-                for (int z = 0; z + 1 < d.samplesZ; ++z)
-                    for (int x = 0; x + 1 < d.samplesX; ++x) {
-                        const int a = base + z * d.samplesX + x, b = a + 1, c2 = a + d.samplesX, e = c2 + 1;
-                        g.tris.insert(g.tris.end(), {a, c2, b, b, c2, e});
-                    }
-                break;
-            }
-            }
+            const host::Vec3 centre{col->center.x * scale.x, col->center.y * scale.y, col->center.z * scale.z};
+            addCollider(g, col->shape(scale), w.worldPosition(object), w.worldRotation(object), centre);
         }
     }
-    if (g.tris.empty()) {
-        engine_.log().warning("navigation: the scene has no still colliders to walk on; agents stay put");
-        return;
-    }
+    return g;
+}
 
+rcConfig meshConfig(const Geometry& g, float radius, float height) {
     rcConfig cfg{};
     cfg.cs = kCellSize;
     cfg.ch = kCellHeight;
@@ -223,65 +214,93 @@ void NavService::build() {
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(g.verts.data(), g.count(), cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
 
-    rcContext ctx(false);
+// Recast's steps from triangles to walkable polygons and their detail meshes.
+bool buildPolygons(rcContext& ctx, const rcConfig& cfg, const Geometry& g, rcHeightfield& solid,
+                   rcCompactHeightfield& chf, rcContourSet& cset, rcPolyMesh& pmesh, rcPolyMeshDetail& dmesh) {
     const int ntris = int(g.tris.size() / 3);
     std::vector<unsigned char> areas(size_t(ntris), 0);
+    if (!rcCreateHeightfield(&ctx, solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return false;
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), g.count(), g.tris.data(), ntris,
+                            areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), g.count(), g.tris.data(), areas.data(), ntris, solid,
+                              cfg.walkableClimb))
+        return false;
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, solid);
+    return rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid, chf) &&
+           rcErodeWalkableArea(&ctx, cfg.walkableRadius, chf) && rcBuildDistanceField(&ctx, chf) &&
+           rcBuildRegions(&ctx, chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+           rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, cset) &&
+           rcBuildPolyMesh(&ctx, cset, cfg.maxVertsPerPoly, pmesh) &&
+           rcBuildPolyMeshDetail(&ctx, pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, dmesh);
+}
+
+// Detour's mesh data from Recast's polygons; every walkable polygon gets flag 1.
+bool detourData(rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, const rcConfig& cfg, float radius,
+                float height, unsigned char*& data, int& dataSize) {
+    for (int i = 0; i < pmesh.npolys; ++i)
+        pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh.verts;
+    p.vertCount = pmesh.nverts;
+    p.polys = pmesh.polys;
+    p.polyAreas = pmesh.areas;
+    p.polyFlags = pmesh.flags;
+    p.polyCount = pmesh.npolys;
+    p.nvp = pmesh.nvp;
+    p.detailMeshes = dmesh.meshes;
+    p.detailVerts = dmesh.verts;
+    p.detailVertsCount = dmesh.nverts;
+    p.detailTris = dmesh.tris;
+    p.detailTriCount = dmesh.ntris;
+    p.walkableHeight = height;
+    p.walkableRadius = radius;
+    p.walkableClimb = kMaxClimb;
+    rcVcopy(p.bmin, pmesh.bmin);
+    rcVcopy(p.bmax, pmesh.bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    return dtCreateNavMeshData(&p, &data, &dataSize);
+}
+
+} // namespace
+
+void NavService::build() {
+    built_ = true;
+    mesh_.reset();
+
+    // The agents say how much room the mesh keeps: the widest and tallest of them.
+    float radius = 0, height = 0;
+    for (NavAgentComponent* a : agents_) {
+        radius = std::max(radius, a->radius);
+        height = std::max(height, a->height);
+    }
+    if (height <= 0) height = 2;
+
+    const Geometry g = stillGeometry(engine_.world());
+    if (g.tris.empty()) {
+        engine_.log().warning("navigation: the scene has no still colliders to walk on; agents stay put");
+        return;
+    }
+
+    const rcConfig cfg = meshConfig(g, radius, height);
+    rcContext ctx(false);
     rcHeightfield* solid = rcAllocHeightfield();
     rcCompactHeightfield* chf = rcAllocCompactHeightfield();
     rcContourSet* cset = rcAllocContourSet();
     rcPolyMesh* pmesh = rcAllocPolyMesh();
     rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
     bool ok = solid && chf && cset && pmesh && dmesh &&
-              rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
-    if (ok) {
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), g.count(), g.tris.data(), ntris,
-                                areas.data());
-        ok = rcRasterizeTriangles(&ctx, g.verts.data(), g.count(), g.tris.data(), areas.data(), ntris, *solid,
-                                  cfg.walkableClimb);
-    }
-    if (ok) {
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-        ok =
-            rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
-            rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
-            rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-            rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
-            rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
-            rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
-    }
+              buildPolygons(ctx, cfg, g, *solid, *chf, *cset, *pmesh, *dmesh);
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (ok && pmesh->npolys > 0) {
-        for (int i = 0; i < pmesh->npolys; ++i)
-            pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
-        dtNavMeshCreateParams p{};
-        p.verts = pmesh->verts;
-        p.vertCount = pmesh->nverts;
-        p.polys = pmesh->polys;
-        p.polyAreas = pmesh->areas;
-        p.polyFlags = pmesh->flags;
-        p.polyCount = pmesh->npolys;
-        p.nvp = pmesh->nvp;
-        p.detailMeshes = dmesh->meshes;
-        p.detailVerts = dmesh->verts;
-        p.detailVertsCount = dmesh->nverts;
-        p.detailTris = dmesh->tris;
-        p.detailTriCount = dmesh->ntris;
-        p.walkableHeight = height;
-        p.walkableRadius = radius;
-        p.walkableClimb = kMaxClimb;
-        rcVcopy(p.bmin, pmesh->bmin);
-        rcVcopy(p.bmax, pmesh->bmax);
-        p.cs = cfg.cs;
-        p.ch = cfg.ch;
-        p.buildBvTree = true;
-        ok = dtCreateNavMeshData(&p, &data, &dataSize);
-    } else {
-        ok = false;
-    }
+    ok = ok && pmesh->npolys > 0 && detourData(*pmesh, *dmesh, cfg, radius, height, data, dataSize);
     const int polys = ok ? pmesh->npolys : 0;
     rcFreeHeightField(solid);
     rcFreeCompactHeightfield(chf);
