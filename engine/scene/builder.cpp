@@ -759,46 +759,231 @@ void Builder::cancel(size_t from, const host::Component* c, const host::FieldInf
         if (pending_[i].owner == c && pending_[i].info == field) pending_[i].cancelled = true;
 }
 
+template <class N>
+void Builder::assignInteger(const DocNode& v, N& out, const char* what, const char* range, const Site& site) {
+    bool tooBig = false;
+    N n{};
+    if (v.IsScalar() && parseInteger(v.Scalar(), n, tooBig)) {
+        out = n;
+        return;
+    }
+    if (tooBig)
+        error(site, lineOf(v), std::string("out of range: ") + what + " holds " + range + ", found " + found(v));
+    else
+        error(site, lineOf(v), "expected an integer, found " + found(v));
+}
+
+bool Builder::readReals(const DocNode& v, float* out, size_t n, const char* shape, const Site& site) {
+    if (!v.IsSequence() || v.size() != n) {
+        error(site, lineOf(v), std::string("expected ") + shape + ", found " + found(v));
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        NumberError e = parseReal(v[i], out[i]);
+        if (e != NumberError::None) {
+            error(site, lineOf(v[i]), realError(e, v[i], "float") + " in " + shape);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Builder::assignColour(const DocNode& v, host::Rgba& out, const Site& site) {
+    const int line = lineOf(v);
+    float r[4] = {1, 1, 1, 1};
+    if (v.IsScalar() && !v.Scalar().empty() && v.Scalar()[0] == '#') {
+        const std::string& s = v.Scalar();
+        unsigned bytes[4] = {255, 255, 255, 255};
+        bool good = s.size() == 7 || s.size() == 9;
+        for (size_t i = 0; good && i + 1 < s.size(); i += 2) {
+            auto res = std::from_chars(s.data() + 1 + i, s.data() + 3 + i, bytes[i / 2], 16);
+            good = res.ec == std::errc() && res.ptr == s.data() + 3 + i;
+        }
+        if (!good) {
+            error(site, line, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + found(v));
+            return;
+        }
+        out = {bytes[0] / 255.f, bytes[1] / 255.f, bytes[2] / 255.f, bytes[3] / 255.f};
+        return;
+    }
+    if (!v.IsSequence() || (v.size() != 3 && v.size() != 4)) {
+        error(site, line, "expected a colour [r, g, b, a] or \"#rrggbbaa\", found " + found(v));
+        return;
+    }
+    if (!readReals(v, r, v.size(), v.size() == 3 ? "[r, g, b]" : "[r, g, b, a]", site)) return;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (r[i] < 0 || r[i] > 1) {
+            error(site, lineOf(v[i]), "out of range: a colour channel lies in 0..1, found " + found(v[i]));
+            return;
+        }
+    out = {r[0], r[1], r[2], r[3]};
+}
+
+void Builder::assignLayerMask(const DocNode& v, host::LayerMask& out, const Site& site) {
+    const int line = lineOf(v);
+    if (v.IsScalar()) {
+        // The bits as one number; -1 is every layer, as masks are often written.
+        int64_t n = 0;
+        bool tooBig = false;
+        if (!parseInteger(v.Scalar(), n, tooBig) || n < std::numeric_limits<int32_t>::min() ||
+            n > std::numeric_limits<uint32_t>::max()) {
+            bool number = parseInteger(v.Scalar(), n, tooBig) || tooBig;
+            error(site, line,
+                  number ? "out of range: a layer mask as a number holds 32 bits, found " + found(v)
+                         : "expected a list of layers [0, 5] or the mask as a number, found " + found(v));
+            return;
+        }
+        out.bits = static_cast<uint32_t>(n);
+        return;
+    }
+    if (!v.IsSequence()) {
+        error(site, line, "expected a list of layers [0, 5] or the mask as a number, found " + found(v));
+        return;
+    }
+    uint32_t bits = 0;
+    for (const auto& e : v.items()) {
+        int layer = -1;
+        bool tooBig = false;
+        if (!e.IsScalar() || !parseInteger(e.Scalar(), layer, tooBig) || layer < 0 || layer > 31) {
+            error(site, lineOf(e), "expected a layer from 0 to 31, found " + found(e));
+            return;
+        }
+        bits |= 1u << layer;
+    }
+    out.bits = bits;
+}
+
+bool Builder::deferPath(std::string& path, const host::FieldType& t, void* addr, const Site& site, int line) {
+    host::Id base = site.frame->base;
+    std::string baseName = site.frame->baseName;
+    int via = -1;
+    std::string note;
+    Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line, *site.objectPath,
+                              site.object, &site);
+    if (th == Through::Empty || th == Through::Failed) return false;
+    if (th == Through::Open) {
+        if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
+        return false;
+    }
+    pending_.push_back({site.owner, site.info, &t, addr, path, base, baseName, *site.file, *site.objectPath,
+                        *site.component, site.field, site.object, line, false, via, note});
+    return true;
+}
+
+// Objects, transforms, handles and references: written now as empty; the path is looked up once
+// every object of the file exists.
+void Builder::assignPath(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
+    using K = host::FieldKind;
+    const int line = lineOf(v);
+    if (t.kind == K::Object)
+        *static_cast<host::Object*>(addr) = host::Object();
+    else if (t.kind == K::Transform)
+        *static_cast<host::Transform*>(addr) = host::Transform();
+    else
+        t.setId(addr, {});
+    if (isNull(v)) return;
+    if (!v.IsScalar() || v.Scalar().empty()) {
+        error(site, line, "expected an object path, found " + found(v));
+        return;
+    }
+    if (t.kind == K::Handle && !registry_.handlePredicate(t.kindName ? t.kindName : "")) {
+        error(site, line,
+              std::string("no engine service provides handles of kind '") + (t.kindName ? t.kindName : "?") +
+                  "'");
+        return;
+    }
+    if (t.kind == K::Ref && !registry_.find(*t.refType)) {
+        error(site, line,
+              std::string("the component type it refers to (") + t.refType->name() + ") is not registered");
+        return;
+    }
+    std::string path = v.Scalar();
+    deferPath(path, t, addr, site, line);
+}
+
+void Builder::assignResource(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
+    const int line = lineOf(v);
+    t.setId(addr, {});
+    if (isNull(v)) return;
+    if (!v.IsScalar() || v.Scalar().empty()) {
+        error(site, line, "expected a file path inside the assets folder, found " + found(v));
+        return;
+    }
+    std::string why;
+    std::string kind = t.kindName ? t.kindName : "";
+    host::Id id;
+    if (kind == host::Template::kKind) {
+        // Templates come from the library this build runs with, so a scratch library (the
+        // validator's) never hands out ids that index another one.
+        id = templates_.load(v.Scalar(), why).id;
+    } else {
+        std::filesystem::path full = templates_.assetPath(v.Scalar(), why);
+        if (why.empty()) {
+            const ResourceLoader* load = registry_.resourceLoader(kind);
+            if (!load)
+                why = "no engine service loads resources of kind '" + kind + "'";
+            else
+                id = (*load)(full, why);
+            if (why.empty() && id.unset()) why = "the " + kind + " '" + v.Scalar() + "' could not be loaded";
+        }
+    }
+    if (!why.empty())
+        error(site, line, why);
+    else
+        t.setId(addr, id);
+}
+
+// Checked once every object of the file exists, like a reference.
+void Builder::assignBinding(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
+    const int line = lineOf(v);
+    auto* b = static_cast<host::OperationBinding*>(addr);
+    *b = {};
+    if (isNull(v)) return;
+    if (!v.IsScalar() || v.Scalar().empty()) {
+        error(site, line, "expected a binding \"<object path>:<component>.<operation>\", found " + found(v));
+        return;
+    }
+    std::string text = v.Scalar();
+    if (deferPath(text, t, addr, site, line)) b->text = text;
+}
+
+void Builder::assignList(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
+    using K = host::FieldKind;
+    const int line = lineOf(v);
+    if (t.kind == K::List && isNull(v)) {
+        t.resize(addr, 0);
+        return;
+    }
+    if (!v.IsSequence()) {
+        error(site, line, "expected a list, found " + found(v));
+        return;
+    }
+    if (t.kind == K::Array && v.size() != t.arraySize) {
+        error(site, line,
+              "expected a list of exactly " + std::to_string(t.arraySize) + " items, found " + found(v));
+        return;
+    }
+    if (t.kind == K::List) t.resize(addr, v.size());
+    Site each = site;
+    for (size_t i = 0; i < v.size(); ++i) {
+        each.field = site.field + "[" + std::to_string(i) + "]";
+        assign(v[i], *t.element, t.at(addr, i), each);
+    }
+}
+
 void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
     using K = host::FieldKind;
     int line = lineOf(v);
-    auto integer = [&](auto& out, const char* what, const char* range) {
-        bool tooBig = false;
-        std::remove_reference_t<decltype(out)> n{};
-        if (v.IsScalar() && parseInteger(v.Scalar(), n, tooBig)) {
-            out = n;
-            return;
-        }
-        if (tooBig)
-            error(site, line,
-                  std::string("out of range: ") + what + " holds " + range + ", found " + found(v));
-        else
-            error(site, line, "expected an integer, found " + found(v));
-    };
-    auto reals = [&](float* out, size_t n, const char* shape) {
-        if (!v.IsSequence() || v.size() != n) {
-            error(site, line, std::string("expected ") + shape + ", found " + found(v));
-            return false;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            NumberError e = parseReal(v[i], out[i]);
-            if (e != NumberError::None) {
-                error(site, lineOf(v[i]), realError(e, v[i], "float") + " in " + shape);
-                return false;
-            }
-        }
-        return true;
-    };
     switch (t.kind) {
     case K::Bool:
         if (!parseBool(v, *static_cast<bool*>(addr)))
             error(site, line, "expected true or false, found " + found(v));
         return;
     case K::Int:
-        return integer(*static_cast<int32_t*>(addr), "an int", "-2147483648 to 2147483647");
+        return assignInteger(v, *static_cast<int32_t*>(addr), "an int", "-2147483648 to 2147483647", site);
     case K::Int64:
-        return integer(*static_cast<int64_t*>(addr), "an int64",
-                       "-9223372036854775808 to 9223372036854775807");
+        return assignInteger(v, *static_cast<int64_t*>(addr), "an int64",
+                             "-9223372036854775808 to 9223372036854775807", site);
     case K::Float: {
         float f = 0;
         NumberError e = parseReal(v, f);
@@ -827,214 +1012,36 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
         return;
     case K::Vec2: {
         float r[2];
-        if (reals(r, 2, "[x, y]")) *static_cast<host::Vec2*>(addr) = {r[0], r[1]};
+        if (readReals(v, r, 2, "[x, y]", site)) *static_cast<host::Vec2*>(addr) = {r[0], r[1]};
         return;
     }
     case K::Vec3: {
         float r[3];
-        if (reals(r, 3, "[x, y, z]")) *static_cast<host::Vec3*>(addr) = {r[0], r[1], r[2]};
+        if (readReals(v, r, 3, "[x, y, z]", site)) *static_cast<host::Vec3*>(addr) = {r[0], r[1], r[2]};
         return;
     }
     case K::Quat: {
         float r[3];
-        if (reals(r, 3, "Euler degrees [x, y, z]"))
+        if (readReals(v, r, 3, "Euler degrees [x, y, z]", site))
             *static_cast<host::Quat*>(addr) = host::Quat::fromEuler({r[0], r[1], r[2]});
         return;
     }
-    case K::Rgba: {
-        float r[4] = {1, 1, 1, 1};
-        if (v.IsScalar() && !v.Scalar().empty() && v.Scalar()[0] == '#') {
-            const std::string& s = v.Scalar();
-            unsigned bytes[4] = {255, 255, 255, 255};
-            bool good = s.size() == 7 || s.size() == 9;
-            for (size_t i = 0; good && i + 1 < s.size(); i += 2) {
-                auto res = std::from_chars(s.data() + 1 + i, s.data() + 3 + i, bytes[i / 2], 16);
-                good = res.ec == std::errc() && res.ptr == s.data() + 3 + i;
-            }
-            if (!good) {
-                error(site, line, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + found(v));
-                return;
-            }
-            *static_cast<host::Rgba*>(addr) = {bytes[0] / 255.f, bytes[1] / 255.f, bytes[2] / 255.f,
-                                               bytes[3] / 255.f};
-            return;
-        }
-        if (!v.IsSequence() || (v.size() != 3 && v.size() != 4)) {
-            error(site, line, "expected a colour [r, g, b, a] or \"#rrggbbaa\", found " + found(v));
-            return;
-        }
-        if (!reals(r, v.size(), v.size() == 3 ? "[r, g, b]" : "[r, g, b, a]")) return;
-        for (size_t i = 0; i < v.size(); ++i)
-            if (r[i] < 0 || r[i] > 1) {
-                error(site, lineOf(v[i]),
-                      "out of range: a colour channel lies in 0..1, found " + found(v[i]));
-                return;
-            }
-        *static_cast<host::Rgba*>(addr) = {r[0], r[1], r[2], r[3]};
-        return;
-    }
-    case K::LayerMask: {
-        auto* mask = static_cast<host::LayerMask*>(addr);
-        if (v.IsScalar()) {
-            // The bits as one number; -1 is every layer, as masks are often written.
-            int64_t n = 0;
-            bool tooBig = false;
-            if (!parseInteger(v.Scalar(), n, tooBig) || n < std::numeric_limits<int32_t>::min() ||
-                n > std::numeric_limits<uint32_t>::max()) {
-                bool number = parseInteger(v.Scalar(), n, tooBig) || tooBig;
-                error(site, line,
-                      number ? "out of range: a layer mask as a number holds 32 bits, found " + found(v)
-                             : "expected a list of layers [0, 5] or the mask as a number, found " + found(v));
-                return;
-            }
-            mask->bits = static_cast<uint32_t>(n);
-            return;
-        }
-        if (!v.IsSequence()) {
-            error(site, line, "expected a list of layers [0, 5] or the mask as a number, found " + found(v));
-            return;
-        }
-        uint32_t bits = 0;
-        for (const auto& e : v.items()) {
-            int layer = -1;
-            bool tooBig = false;
-            if (!e.IsScalar() || !parseInteger(e.Scalar(), layer, tooBig) || layer < 0 || layer > 31) {
-                error(site, lineOf(e), "expected a layer from 0 to 31, found " + found(e));
-                return;
-            }
-            bits |= 1u << layer;
-        }
-        mask->bits = bits;
-        return;
-    }
+    case K::Rgba:
+        return assignColour(v, *static_cast<host::Rgba*>(addr), site);
+    case K::LayerMask:
+        return assignLayerMask(v, *static_cast<host::LayerMask*>(addr), site);
     case K::Object:
     case K::Transform:
     case K::Handle:
-    case K::Ref: {
-        // Written now as empty; the path is looked up once every object of the file exists.
-        if (t.kind == K::Object)
-            *static_cast<host::Object*>(addr) = host::Object();
-        else if (t.kind == K::Transform)
-            *static_cast<host::Transform*>(addr) = host::Transform();
-        else
-            t.setId(addr, {});
-        if (isNull(v)) return;
-        if (!v.IsScalar() || v.Scalar().empty()) {
-            error(site, line, "expected an object path, found " + found(v));
-            return;
-        }
-        if (t.kind == K::Handle && !registry_.handlePredicate(t.kindName ? t.kindName : "")) {
-            error(site, line,
-                  std::string("no engine service provides handles of kind '") +
-                      (t.kindName ? t.kindName : "?") + "'");
-            return;
-        }
-        if (t.kind == K::Ref && !registry_.find(*t.refType)) {
-            error(site, line,
-                  std::string("the component type it refers to (") + t.refType->name() +
-                      ") is not registered");
-            return;
-        }
-        std::string path = v.Scalar();
-        host::Id base = site.frame->base;
-        std::string baseName = site.frame->baseName;
-        int via = -1;
-        std::string note;
-        Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line,
-                                  *site.objectPath, site.object, &site);
-        if (th == Through::Empty || th == Through::Failed) return;
-        if (th == Through::Open) {
-            if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
-            return;
-        }
-        pending_.push_back({site.owner, site.info, &t, addr, path, base, baseName, *site.file,
-                            *site.objectPath, *site.component, site.field, site.object, line, false, via,
-                            note});
-        return;
-    }
-    case K::Resource: {
-        t.setId(addr, {});
-        if (isNull(v)) return;
-        if (!v.IsScalar() || v.Scalar().empty()) {
-            error(site, line, "expected a file path inside the assets folder, found " + found(v));
-            return;
-        }
-        std::string why;
-        std::string kind = t.kindName ? t.kindName : "";
-        host::Id id;
-        if (kind == host::Template::kKind) {
-            // Templates come from the library this build runs with, so a scratch library (the
-            // validator's) never hands out ids that index another one.
-            id = templates_.load(v.Scalar(), why).id;
-        } else {
-            std::filesystem::path full = templates_.assetPath(v.Scalar(), why);
-            if (why.empty()) {
-                const ResourceLoader* load = registry_.resourceLoader(kind);
-                if (!load)
-                    why = "no engine service loads resources of kind '" + kind + "'";
-                else
-                    id = (*load)(full, why);
-                if (why.empty() && id.unset())
-                    why = "the " + kind + " '" + v.Scalar() + "' could not be loaded";
-            }
-        }
-        if (!why.empty())
-            error(site, line, why);
-        else
-            t.setId(addr, id);
-        return;
-    }
-    case K::Binding: {
-        // Checked once every object of the file exists, like a reference.
-        auto* b = static_cast<host::OperationBinding*>(addr);
-        *b = {};
-        if (isNull(v)) return;
-        if (!v.IsScalar() || v.Scalar().empty()) {
-            error(site, line,
-                  "expected a binding \"<object path>:<component>.<operation>\", found " + found(v));
-            return;
-        }
-        std::string text = v.Scalar();
-        host::Id base = site.frame->base;
-        std::string baseName = site.frame->baseName;
-        int via = -1;
-        std::string note;
-        Through th = throughParam(text, base, baseName, via, note, *site.frame, *site.file, line,
-                                  *site.objectPath, site.object, &site);
-        if (th == Through::Empty || th == Through::Failed) return;
-        if (th == Through::Open) {
-            if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
-            return;
-        }
-        b->text = text;
-        pending_.push_back({site.owner, site.info, &t, addr, text, base, baseName, *site.file,
-                            *site.objectPath, *site.component, site.field, site.object, line, false, via,
-                            note});
-        return;
-    }
+    case K::Ref:
+        return assignPath(v, t, addr, site);
+    case K::Resource:
+        return assignResource(v, t, addr, site);
+    case K::Binding:
+        return assignBinding(v, t, addr, site);
     case K::List:
-    case K::Array: {
-        if (t.kind == K::List && isNull(v)) {
-            t.resize(addr, 0);
-            return;
-        }
-        if (!v.IsSequence()) {
-            error(site, line, "expected a list, found " + found(v));
-            return;
-        }
-        if (t.kind == K::Array && v.size() != t.arraySize) {
-            error(site, line,
-                  "expected a list of exactly " + std::to_string(t.arraySize) + " items, found " + found(v));
-            return;
-        }
-        if (t.kind == K::List) t.resize(addr, v.size());
-        Site each = site;
-        for (size_t i = 0; i < v.size(); ++i) {
-            each.field = site.field + "[" + std::to_string(i) + "]";
-            assign(v[i], *t.element, t.at(addr, i), each);
-        }
-        return;
-    }
+    case K::Array:
+        return assignList(v, t, addr, site);
     }
 }
 

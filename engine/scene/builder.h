@@ -152,6 +152,19 @@ class Builder {
                          std::string* from = nullptr);
     bool settable(const host::FieldInfo& field, const Site& site, int line);
     void assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    // One reader per kind of field that takes more than a line; each reports what it refuses.
+    template <class N>
+    void assignInteger(const DocNode& v, N& out, const char* what, const char* range, const Site& site);
+    bool readReals(const DocNode& v, float* out, size_t n, const char* shape, const Site& site);
+    void assignColour(const DocNode& v, host::Rgba& out, const Site& site);
+    void assignLayerMask(const DocNode& v, host::LayerMask& out, const Site& site);
+    void assignPath(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    void assignResource(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    void assignBinding(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    void assignList(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    // A path to look up once every object of the file exists; false when there is nothing to look
+    // up (reported, empty, or left open by a template's parameter). `path` is left as resolved.
+    bool deferPath(std::string& path, const host::FieldType& t, void* addr, const Site& site, int line);
     void cancel(size_t from, const host::Component* c, const host::FieldInfo* field);
     host::Id resolve(const Pending& p, std::string& error) const;
     host::Id childNamed(host::Id parent, std::string_view name) const;
