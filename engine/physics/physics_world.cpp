@@ -437,6 +437,12 @@ struct PhysicsWorld::Impl {
         }
         return v;
     }
+    // Writes a checked value into one of a body's numbers; the body, or null when it is gone.
+    BodyRec* setChecked(BodyId id, float BodyRec::*field, float v, const char* what, bool positive) {
+        BodyRec* b = get(id);
+        if (b) b->*field = checked(v, b->*field, "body '" + b->name + "'", what, positive);
+        return b;
+    }
     bool checkedVec(Vec3 v, const std::string& who, const char* what) const {
         if (finite(v)) return true;
         error("physics: " + who + ": " + what + " " + str(v) + " is not a finite value; ignored");
@@ -1196,6 +1202,12 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+// A stored value of a live body, collider or wheel, or the value's zero for an id that is gone.
+template <class Rec, class T>
+T valueOr(const Rec* r, T Rec::*field) {
+    return r ? r->*field : T{};
+}
+
 void PhysicsWorld::setErrorSink(std::function<void(std::string_view, uint64_t)> sink) {
     if (sink) impl_->sink = std::move(sink);
 }
@@ -1380,8 +1392,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool on) {
     }
 }
 bool PhysicsWorld::enabled(BodyId id) const {
-    const BodyRec* b = impl_->get(id);
-    return b && b->enabled;
+    return valueOr(impl_->get(id), &BodyRec::enabled);
 }
 
 Motion PhysicsWorld::motion(BodyId id) const {
@@ -1396,8 +1407,7 @@ const std::string& PhysicsWorld::name(BodyId id) const {
     return b ? b->name : none;
 }
 uint64_t PhysicsWorld::user(BodyId id) const {
-    const BodyRec* b = impl_->get(id);
-    return b ? b->user : 0;
+    return valueOr(impl_->get(id), &BodyRec::user);
 }
 
 Vec3 PhysicsWorld::position(BodyId id) const {
@@ -1472,47 +1482,33 @@ float PhysicsWorld::mass(BodyId id) const {
     return b && b->hasBody() ? b->mass : 0.0f;
 }
 void PhysicsWorld::setMass(BodyId id, float kg) {
-    BodyRec* b = impl_->get(id);
-    if (!b) return;
-    b->mass = impl_->checked(kg, b->mass, "body '" + b->name + "'", "mass", true);
-    if (b->dynamic()) {
+    BodyRec* b = impl_->setChecked(id, &BodyRec::mass, kg, "mass", true);
+    if (b && b->dynamic()) {
         impl_->applyMass(*b);
         b->rb->activate(true);
     }
 }
 float PhysicsWorld::drag(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b ? b->drag : 0.0f;
+    return valueOr(impl_->get(id), &BodyRec::drag);
 }
 void PhysicsWorld::setDrag(BodyId id, float d) {
-    BodyRec* b = impl_->get(id);
-    if (!b) return;
-    b->drag = impl_->checked(d, b->drag, "body '" + b->name + "'", "drag", false);
-    impl_->applyDamping(*b);
+    if (BodyRec* b = impl_->setChecked(id, &BodyRec::drag, d, "drag", false)) impl_->applyDamping(*b);
 }
 float PhysicsWorld::angularDrag(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b ? b->angularDrag : 0.0f;
+    return valueOr(impl_->get(id), &BodyRec::angularDrag);
 }
 void PhysicsWorld::setAngularDrag(BodyId id, float d) {
-    BodyRec* b = impl_->get(id);
-    if (!b) return;
-    b->angularDrag = impl_->checked(d, b->angularDrag, "body '" + b->name + "'", "angular drag", false);
-    impl_->applyDamping(*b);
+    if (BodyRec* b = impl_->setChecked(id, &BodyRec::angularDrag, d, "angular drag", false))
+        impl_->applyDamping(*b);
 }
 float PhysicsWorld::maxAngularVelocity(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b ? b->maxAngular : 0.0f;
+    return valueOr(impl_->get(id), &BodyRec::maxAngular);
 }
 void PhysicsWorld::setMaxAngularVelocity(BodyId id, float w) {
-    BodyRec* b = impl_->get(id);
-    if (!b) return;
-    b->maxAngular =
-        impl_->checked(w, b->maxAngular, "body '" + b->name + "'", "maximum angular velocity", false);
+    impl_->setChecked(id, &BodyRec::maxAngular, w, "maximum angular velocity", false);
 }
 bool PhysicsWorld::useGravity(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b && b->useGravity;
+    return valueOr(impl_->get(id), &BodyRec::useGravity);
 }
 void PhysicsWorld::setUseGravity(BodyId id, bool on) {
     BodyRec* b = impl_->get(id);
@@ -1523,8 +1519,7 @@ void PhysicsWorld::setUseGravity(BodyId id, bool on) {
 }
 
 bool PhysicsWorld::kinematic(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b && b->kinematic;
+    return valueOr(impl_->get(id), &BodyRec::kinematic);
 }
 void PhysicsWorld::setKinematic(BodyId id, bool on) {
     Impl& I = *impl_;
@@ -1545,8 +1540,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool on) {
     if (was) I.addToWorld(*b);
 }
 bool PhysicsWorld::detectCollisions(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b && b->detect;
+    return valueOr(impl_->get(id), &BodyRec::detect);
 }
 void PhysicsWorld::setDetectCollisions(BodyId id, bool on) {
     BodyRec* b = impl_->get(id);
@@ -1557,8 +1551,7 @@ void PhysicsWorld::setDetectCollisions(BodyId id, bool on) {
 }
 
 int PhysicsWorld::layer(BodyId id) const {
-    BodyRec* b = impl_->get(id);
-    return b ? b->layer : 0;
+    return valueOr(impl_->get(id), &BodyRec::layer);
 }
 void PhysicsWorld::setLayer(BodyId id, int layer) {
     BodyRec* b = impl_->get(id);
@@ -1768,8 +1761,7 @@ void PhysicsWorld::setColliderEnabled(ColliderId id, bool on) {
     if (b.dynamic()) b.rb->activate(true);
 }
 bool PhysicsWorld::colliderEnabled(ColliderId id) const {
-    const ColliderRec* c = impl_->get(id);
-    return c && c->enabled;
+    return valueOr(impl_->get(id), &ColliderRec::enabled);
 }
 void PhysicsWorld::setColliderPose(ColliderId id, Vec3 center, Quat rotation) {
     Impl& I = *impl_;
@@ -1911,8 +1903,7 @@ void PhysicsWorld::setWheelDesc(WheelId id, const WheelDesc& desc) {
     w->length = std::min(w->length, w->desc.suspensionDistance);
 }
 float PhysicsWorld::motorTorque(WheelId id) const {
-    const WheelRec* w = impl_->get(id);
-    return w ? w->motor : 0.0f;
+    return valueOr(impl_->get(id), &WheelRec::motor);
 }
 void PhysicsWorld::setMotorTorque(WheelId id, float nm) {
     WheelRec* w = impl_->get(id);
@@ -1925,8 +1916,7 @@ void PhysicsWorld::setMotorTorque(WheelId id, float nm) {
     if (nm != 0) impl_->bodies[w->body].rb->activate(true);
 }
 float PhysicsWorld::brakeTorque(WheelId id) const {
-    const WheelRec* w = impl_->get(id);
-    return w ? w->brake : 0.0f;
+    return valueOr(impl_->get(id), &WheelRec::brake);
 }
 void PhysicsWorld::setBrakeTorque(WheelId id, float nm) {
     WheelRec* w = impl_->get(id);
@@ -1937,8 +1927,7 @@ void PhysicsWorld::setBrakeTorque(WheelId id, float nm) {
     w->brake = brake;
 }
 float PhysicsWorld::steerAngle(WheelId id) const {
-    const WheelRec* w = impl_->get(id);
-    return w ? w->steer : 0.0f;
+    return valueOr(impl_->get(id), &WheelRec::steer);
 }
 void PhysicsWorld::setSteerAngle(WheelId id, float degrees) {
     WheelRec* w = impl_->get(id);
@@ -1973,16 +1962,13 @@ WheelPose PhysicsWorld::wheelPose(WheelId id) const {
     return {vec(centre), quat((wf.getRotation() * steer * roll).normalized())};
 }
 bool PhysicsWorld::grounded(WheelId id) const {
-    const WheelRec* w = impl_->get(id);
-    return w && w->grounded;
+    return valueOr(impl_->get(id), &WheelRec::grounded);
 }
 float PhysicsWorld::wheelSpin(WheelId id) const {
-    const WheelRec* w = impl_->get(id);
-    return w ? w->spin : 0.0f;
+    return valueOr(impl_->get(id), &WheelRec::spin);
 }
 float PhysicsWorld::suspensionLength(WheelId id) const {
-    const WheelRec* w = impl_->get(id);
-    return w ? w->length : 0.0f;
+    return valueOr(impl_->get(id), &WheelRec::length);
 }
 
 } // namespace engine::physics
