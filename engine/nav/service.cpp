@@ -109,7 +109,8 @@ namespace {
 
 // A still collider's shape into walkable geometry: solids as their bounding boxes, meshes and
 // heightfields as their triangles.
-void addCollider(Geometry& g, const physics::ColliderDesc& d, host::Vec3 pos, host::Quat rot, host::Vec3 centre) {
+void addCollider(Geometry& g, const physics::ColliderDesc& d, host::Vec3 pos, host::Quat rot,
+                 host::Vec3 centre) {
     auto place = [&](host::Vec3 local) { return pos + rot * (centre + local); };
     switch (d.shape) {
     case physics::ShapeKind::Box:
@@ -190,7 +191,8 @@ Geometry stillGeometry(World& w) {
             if (!col || col->trigger || !col->enabled()) continue;
             if (moves(w, object)) continue;
             const host::Vec3 scale = w.worldScale(object);
-            const host::Vec3 centre{col->center.x * scale.x, col->center.y * scale.y, col->center.z * scale.z};
+            const host::Vec3 centre{col->center.x * scale.x, col->center.y * scale.y,
+                                    col->center.z * scale.z};
             addCollider(g, col->shape(scale), w.worldPosition(object), w.worldRotation(object), centre);
         }
     }
@@ -219,7 +221,8 @@ rcConfig meshConfig(const Geometry& g, float radius, float height) {
 
 // Recast's steps from triangles to walkable polygons and their detail meshes.
 bool buildPolygons(rcContext& ctx, const rcConfig& cfg, const Geometry& g, rcHeightfield& solid,
-                   rcCompactHeightfield& chf, rcContourSet& cset, rcPolyMesh& pmesh, rcPolyMeshDetail& dmesh) {
+                   rcCompactHeightfield& chf, rcContourSet& cset, rcPolyMesh& pmesh,
+                   rcPolyMeshDetail& dmesh) {
     const int ntris = int(g.tris.size() / 3);
     std::vector<unsigned char> areas(size_t(ntris), 0);
     if (!rcCreateHeightfield(&ctx, solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))

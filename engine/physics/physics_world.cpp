@@ -1203,8 +1203,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 // A stored value of a live body, collider or wheel, or the value's zero for an id that is gone.
-template <class Rec, class T>
-T valueOr(const Rec* r, T Rec::*field) {
+template <class Rec, class T> T valueOr(const Rec* r, T Rec::*field) {
     return r ? r->*field : T{};
 }
 

@@ -768,7 +768,8 @@ void Builder::assignInteger(const DocNode& v, N& out, const char* what, const ch
         return;
     }
     if (tooBig)
-        error(site, lineOf(v), std::string("out of range: ") + what + " holds " + range + ", found " + found(v));
+        error(site, lineOf(v),
+              std::string("out of range: ") + what + " holds " + range + ", found " + found(v));
     else
         error(site, lineOf(v), "expected an integer, found " + found(v));
 }
@@ -858,8 +859,8 @@ bool Builder::deferPath(std::string& path, const host::FieldType& t, void* addr,
     std::string baseName = site.frame->baseName;
     int via = -1;
     std::string note;
-    Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line, *site.objectPath,
-                              site.object, &site);
+    Through th = throughParam(path, base, baseName, via, note, *site.frame, *site.file, line,
+                              *site.objectPath, site.object, &site);
     if (th == Through::Empty || th == Through::Failed) return false;
     if (th == Through::Open) {
         if (site.owner && site.info) failed_.emplace_back(site.owner, site.info);
@@ -1106,17 +1107,9 @@ host::Id Builder::resolve(const Pending& p, std::string& why) const {
     return at;
 }
 
-void Builder::finish(const std::vector<host::Id>& sceneRoots) {
-    using K = host::FieldKind;
-    rootIds_.clear();
-    rootNames_.clear();
-    for (host::Id r : sceneRoots)
-        if (const ObjectRecord* rec = world_.record(r)) {
-            rootIds_.push_back(r);
-            rootNames_.push_back(rec->name);
-        }
-    // The paths copies give their parameters first: a wrong one is told once, at the line that
-    // gives it, and not again at every reference that goes through it.
+// The paths copies give their parameters first: a wrong one is told once, at the line that gives
+// it, and not again at every reference that goes through it.
+void Builder::checkParamPaths() {
     for (ParamCheck& c : paramChecks_) {
         if (c.via >= 0 && paramChecks_[static_cast<size_t>(c.via)].failed) {
             c.failed = true;
@@ -1132,91 +1125,109 @@ void Builder::finish(const std::vector<host::Id>& sceneRoots) {
             out_.push_back({c.file, c.line, c.objectPath, {}, {}, "'with': " + why, c.object});
         }
     }
-    for (const Pending& p : pending_) {
-        if (p.cancelled) continue;
-        if (p.via >= 0 && paramChecks_[static_cast<size_t>(p.via)].failed) {
-            failed_.emplace_back(p.owner, p.info);
-            continue;
-        }
-        auto fail = [&](std::string message) {
-            out_.push_back(
-                {p.file, p.line, p.objectPath, p.component, p.field, std::move(message) + p.note, p.object});
-            failed_.emplace_back(p.owner, p.info);
-        };
-        std::string why;
-        if (p.type->kind == K::Binding) {
-            auto* b = static_cast<host::OperationBinding*>(p.address);
-            std::optional<BindingText> text = parseBinding(p.path, why);
-            host::Component* reached = nullptr;
-            if (text) {
-                Pending object = p;
-                object.path = text->path;
-                host::Id target = resolve(object, why);
-                if (!target.unset()) reached = checkBinding(registry_, world_, target, *text, why);
-            }
-            if (reached) {
-                b->target = reached->id();
-            } else {
-                // A binding that does not hold calls nothing, and the control says nothing more of it.
-                *b = {};
-                fail(why);
-            }
-            continue;
-        }
-        host::Id target = resolve(p, why);
-        if (target.unset()) {
-            fail(why);
-            continue;
-        }
-        switch (p.type->kind) {
-        case K::Object:
-            *static_cast<host::Object*>(p.address) = host::Object(target);
-            break;
-        case K::Transform:
-            *static_cast<host::Transform*>(p.address) = host::Transform(target);
-            break;
-        case K::Handle:
-        case K::Ref: {
-            const host::TypeInfo* ref = p.type->kind == K::Ref ? registry_.find(*p.type->refType) : nullptr;
-            HandlePredicate accepts =
-                p.type->kind == K::Handle ? registry_.handlePredicate(p.type->kindName) : nullptr;
-            host::Component* match = nullptr;
-            for (host::Component* c : world_.componentsOf(target))
-                if (ref ? ref->isInstance(c) : accepts(c)) {
-                    match = c;
-                    break;
-                }
-            if (!match)
-                fail("object '" + p.path + "' has no " +
-                     (ref ? "'" + ref->name + "'" : std::string(p.type->kindName)) + " component");
-            else
-                p.type->setId(p.address, match->id());
-            break;
-        }
-        default:
-            break;
-        }
+}
+
+void Builder::failPending(const Pending& p, std::string message) {
+    out_.push_back(
+        {p.file, p.line, p.objectPath, p.component, p.field, std::move(message) + p.note, p.object});
+    failed_.emplace_back(p.owner, p.info);
+}
+
+void Builder::resolvePending(const Pending& p) {
+    using K = host::FieldKind;
+    if (p.via >= 0 && paramChecks_[static_cast<size_t>(p.via)].failed) {
+        failed_.emplace_back(p.owner, p.info);
+        return;
     }
+    std::string why;
+    if (p.type->kind == K::Binding) {
+        auto* b = static_cast<host::OperationBinding*>(p.address);
+        std::optional<BindingText> text = parseBinding(p.path, why);
+        host::Component* reached = nullptr;
+        if (text) {
+            Pending object = p;
+            object.path = text->path;
+            host::Id target = resolve(object, why);
+            if (!target.unset()) reached = checkBinding(registry_, world_, target, *text, why);
+        }
+        if (reached) {
+            b->target = reached->id();
+        } else {
+            // A binding that does not hold calls nothing, and the control says nothing more of it.
+            *b = {};
+            failPending(p, why);
+        }
+        return;
+    }
+    host::Id target = resolve(p, why);
+    if (target.unset()) {
+        failPending(p, why);
+        return;
+    }
+    switch (p.type->kind) {
+    case K::Object:
+        *static_cast<host::Object*>(p.address) = host::Object(target);
+        break;
+    case K::Transform:
+        *static_cast<host::Transform*>(p.address) = host::Transform(target);
+        break;
+    case K::Handle:
+    case K::Ref: {
+        const host::TypeInfo* ref = p.type->kind == K::Ref ? registry_.find(*p.type->refType) : nullptr;
+        HandlePredicate accepts =
+            p.type->kind == K::Handle ? registry_.handlePredicate(p.type->kindName) : nullptr;
+        host::Component* match = nullptr;
+        for (host::Component* c : world_.componentsOf(target))
+            if (ref ? ref->isInstance(c) : accepts(c)) {
+                match = c;
+                break;
+            }
+        if (!match)
+            failPending(p, "object '" + p.path + "' has no " +
+                               (ref ? "'" + ref->name + "'" : std::string(p.type->kindName)) + " component");
+        else
+            p.type->setId(p.address, match->id());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Builder::reportUnsetReferences() {
+    using K = host::FieldKind;
+    for (const Created& c : created_)
+        for (const host::FieldInfo& f : c.type->fields) {
+            if (f.access != host::Access::Scene || f.optional || !isReference(f.type->kind)) continue;
+            if (std::find(failed_.begin(), failed_.end(),
+                          std::pair<const host::Component*, const host::FieldInfo*>(c.component, &f)) !=
+                failed_.end())
+                continue;
+            const void* v = f.address(c.component);
+            bool empty = f.type->kind == K::Object      ? static_cast<const host::Object*>(v)->id().unset()
+                         : f.type->kind == K::Transform ? static_cast<const host::Transform*>(v)->id().unset()
+                                                        : f.type->getId(v).unset();
+            if (empty)
+                out_.push_back({*c.file, c.line, c.objectPath, c.type->name, f.name,
+                                "the field is not set, and the component needs it", c.object});
+        }
+}
+
+void Builder::finish(const std::vector<host::Id>& sceneRoots) {
+    rootIds_.clear();
+    rootNames_.clear();
+    for (host::Id r : sceneRoots)
+        if (const ObjectRecord* rec = world_.record(r)) {
+            rootIds_.push_back(r);
+            rootNames_.push_back(rec->name);
+        }
+    checkParamPaths();
+    for (const Pending& p : pending_)
+        if (!p.cancelled) resolvePending(p);
     pending_.clear();
     paramChecks_.clear();
 
-    if (options_.requireReferences)
-        for (const Created& c : created_)
-            for (const host::FieldInfo& f : c.type->fields) {
-                if (f.access != host::Access::Scene || f.optional || !isReference(f.type->kind)) continue;
-                if (std::find(failed_.begin(), failed_.end(),
-                              std::pair<const host::Component*, const host::FieldInfo*>(c.component, &f)) !=
-                    failed_.end())
-                    continue;
-                const void* v = f.address(c.component);
-                bool empty = f.type->kind == K::Object ? static_cast<const host::Object*>(v)->id().unset()
-                             : f.type->kind == K::Transform
-                                 ? static_cast<const host::Transform*>(v)->id().unset()
-                                 : f.type->getId(v).unset();
-                if (empty)
-                    out_.push_back({*c.file, c.line, c.objectPath, c.type->name, f.name,
-                                    "the field is not set, and the component needs it", c.object});
-            }
+    if (options_.requireReferences) reportUnsetReferences();
 
     // The validator also asks each type whether it can work with the values the scene gave it;
     // play loads ask only the types that want their problems located.

@@ -166,6 +166,12 @@ class Builder {
     // up (reported, empty, or left open by a template's parameter). `path` is left as resolved.
     bool deferPath(std::string& path, const host::FieldType& t, void* addr, const Site& site, int line);
     void cancel(size_t from, const host::Component* c, const host::FieldInfo* field);
+    // The steps of finish(): the copies' parameter paths, each deferred reference or binding,
+    // and the required references left empty.
+    void checkParamPaths();
+    void resolvePending(const Pending& p);
+    void failPending(const Pending& p, std::string message);
+    void reportUnsetReferences();
     host::Id resolve(const Pending& p, std::string& error) const;
     host::Id childNamed(host::Id parent, std::string_view name) const;
     std::vector<std::string_view> childNames(host::Id parent) const;

@@ -142,8 +142,8 @@ int ProgressStore::singleText(sqlite3* db, const char* sql, std::string& out) {
 // Preparing the statements is also the check of the table's layout: a missing column or a key
 // that is not unique fails here.
 int ProgressStore::prepareStatements(sqlite3* db, Statements& out) {
-    for (auto [sql, stmt] : {std::pair{kUpsert, &out.upsert}, std::pair{kClear, &out.clear},
-                             std::pair{kLoad, &out.load}}) {
+    for (auto [sql, stmt] :
+         {std::pair{kUpsert, &out.upsert}, std::pair{kClear, &out.clear}, std::pair{kLoad, &out.load}}) {
         sqlite3_stmt* raw_stmt = nullptr;
         const int prc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw_stmt, nullptr);
         stmt->reset(raw_stmt);
@@ -202,8 +202,8 @@ int ProgressStore::readValues(sqlite3_stmt* load, Values& loaded) const {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
         std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(load, 0)));
         const sqlite3_int64 value = sqlite3_column_int64(load, 1);
-        if (sqlite3_column_type(load, 1) != SQLITE_INTEGER ||
-            value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        if (sqlite3_column_type(load, 1) != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
+            value > std::numeric_limits<int32_t>::max()) {
             log(LogLevel::Warning, "progress store: '" + key + "' in " + file_.string() +
                                        " does not hold a 32-bit integer; it reads as 0");
             continue;
