@@ -28,6 +28,7 @@
 #include "engine/ui/install.h"
 #include "host/object.h"
 #include "host/physics.h"
+#include "host/ui.h"
 #include "host/services.h"
 
 namespace app {
@@ -206,6 +207,18 @@ EMSCRIPTEN_KEEPALIVE const char* gw_object(const char* path) {
     std::snprintf(line, sizeof line, "%.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f", p.x, p.y, p.z, v.x, v.y, v.z, f.x,
                   f.y, f.z);
     answer = line;
+    return answer.c_str();
+}
+
+// The text a label shows at an object path ("MenuCanvas/Settings/Text"); empty when there is no
+// label there.
+EMSCRIPTEN_KEEPALIVE const char* gw_label(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (!app::g_run) return answer.c_str();
+    const host::Id o = app::g_run->engine->world().findByPath(path);
+    if (o.unset()) return answer.c_str();
+    if (const host::Label label = host::ui::labelOf(host::Object(o))) answer = label.text();
     return answer.c_str();
 }
 

@@ -354,6 +354,24 @@ async function main() {
       await plain.close().catch(() => {});
     }
 
+    // --- the device's language ---------------------------------------------------------------
+    // A first start on a phone set to Turkish speaks Turkish: the game asks the browser for its
+    // language, as it asks the desktop's locale (a context of its own, so nothing is kept).
+    const turkish = await browser.createBrowserContext();
+    try {
+      const tp = await turkish.newPage();
+      await tp.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, "language", { get: () => "tr-TR" });
+        Object.defineProperty(navigator, "languages", { get: () => ["tr-TR", "tr"] });
+      });
+      await tp.setViewport(phone);
+      await load(tp, url);
+      const said = await tp.evaluate(() => Module.ccall("gw_label", "string", ["string"], ["MenuCanvas/Settings/Text"]));
+      check(said === "Ayarlar", "a phone whose browser speaks Turkish starts the game in Turkish", `Settings reads "${said}"`);
+    } finally {
+      await turkish.close().catch(() => {});
+    }
+
     // --- a first session on a phone --------------------------------------------------------
     const { page, problems, lines } = await openPage(browser, phone);
     const cdp = await page.createCDPSession();
@@ -384,7 +402,10 @@ async function main() {
       const a = await sound(page);
       return a.state === "running" && a;
     }, 10 * SECOND).catch(() => null);
-    check(heard && heard.audible === 0, "after the first tap the sound runs, and the rig is silent before its engine starts",
+    // What plays before the rig's engine starts is the level's own (the lake lapping at the
+    // causeway); the engine's sound comes on top of it.
+    const quiet = heard ? heard.audible : 0;
+    check(heard && quiet <= 1, "after the first tap the sound runs, and only the lake laps before the rig's engine starts",
       `${figures.soundBeforeFirstTap} before the tap, ${heard ? heard.state + ", " + heard.audible + " audible" : "not running"}`);
 
     const start = await hudPath(page, "Start");
@@ -426,7 +447,7 @@ async function main() {
     // The engine's sound plays once the engine runs, and the audio clock goes on.
     const running = await waitFor("the engine's sound", async () => {
       const a = await sound(page);
-      return a.audible > 0 && a;
+      return a.audible > quiet && a;
     }, 30 * SECOND).catch(() => null);
     await sleep(500);
     const later = await sound(page);
@@ -561,8 +582,9 @@ async function main() {
 
     // --- a desktop player: keys, then a game controller ---------------------------------------
     const go = await hook.rect(desk.page, await hudPath(desk.page, "Start"));
+    const before = (await sound(desk.page)).audible; // the level's own sounds (water)
     await desk.page.mouse.click(go.cx, go.cy);
-    await waitFor("the engine", async () => (await sound(desk.page)).audible > 0, 30 * SECOND).catch(() => null);
+    await waitFor("the engine", async () => (await sound(desk.page)).audible > before, 30 * SECOND).catch(() => null);
     const kb = desk.page.keyboard;
     const rig = "Truck";
     // Up drives on, Right turns, Down brakes to a stand.
