@@ -582,9 +582,9 @@ async function main() {
 
     // --- a desktop player: keys, then a game controller ---------------------------------------
     const go = await hook.rect(desk.page, await hudPath(desk.page, "Start"));
-    const before = (await sound(desk.page)).audible; // the level's own sounds (water)
+    const ambient = (await sound(desk.page)).audible; // the level's own sounds (water)
     await desk.page.mouse.click(go.cx, go.cy);
-    await waitFor("the engine", async () => (await sound(desk.page)).audible > before, 30 * SECOND).catch(() => null);
+    await waitFor("the engine", async () => (await sound(desk.page)).audible > ambient, 30 * SECOND).catch(() => null);
     const kb = desk.page.keyboard;
     const rig = "Truck";
     // Up drives on, Right turns, Down brakes to a stand.
