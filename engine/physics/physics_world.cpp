@@ -1202,6 +1202,26 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+// Takes a free slot, or a new one at the end, and makes its record fresh and live. The slot keeps
+// its generation, so the ids of what lived there before stay dead.
+template <class Rec>
+uint32_t freshSlot(std::vector<Rec>& recs, std::vector<uint32_t>& free) {
+    uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = uint32_t(recs.size());
+        recs.emplace_back();
+    }
+    Rec& r = recs[index];
+    const uint32_t generation = r.generation;
+    r = Rec{};
+    r.generation = generation;
+    r.live = true;
+    return index;
+}
+
 // A stored value of a live body, collider or wheel, or the value's zero for an id that is gone.
 template <class Rec, class T> T valueOr(const Rec* r, T Rec::*field) {
     return r ? r->*field : T{};
@@ -1257,19 +1277,9 @@ double PhysicsWorld::lastSimulationSeconds() const {
 
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
     Impl& I = *impl_;
-    uint32_t index;
-    if (!I.freeBodies.empty()) {
-        index = I.freeBodies.back();
-        I.freeBodies.pop_back();
-    } else {
-        index = uint32_t(I.bodies.size());
-        I.bodies.emplace_back();
-    }
+    const uint32_t index = freshSlot(I.bodies, I.freeBodies);
     BodyRec& b = I.bodies[index];
-    uint32_t gen = b.generation;
-    b = BodyRec{};
-    b.generation = gen;
-    b.live = true;
+    const uint32_t gen = b.generation;
     b.name = desc.name.empty() ? "(unnamed)" : desc.name;
     b.created = desc.motion;
     b.kinematic = desc.motion == Motion::Kinematic;
@@ -1315,19 +1325,8 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
         I.about = c.user ? c.user : desc.user;
         ColliderDesc copy = c;
         // Collect first, build the body shape once.
-        uint32_t ci;
-        if (!I.freeColliders.empty()) {
-            ci = I.freeColliders.back();
-            I.freeColliders.pop_back();
-        } else {
-            ci = uint32_t(I.colliders.size());
-            I.colliders.emplace_back();
-        }
+        const uint32_t ci = freshSlot(I.colliders, I.freeColliders);
         ColliderRec& cr = I.colliders[ci];
-        uint32_t cg = cr.generation;
-        cr = ColliderRec{};
-        cr.generation = cg;
-        cr.live = true;
         cr.body = index;
         cr.desc = std::move(copy);
         I.buildShape(cr, b);
@@ -1701,20 +1700,10 @@ ColliderId PhysicsWorld::addCollider(BodyId id, const ColliderDesc& desc) {
             " has no body to belong to; not made");
         return {};
     }
-    uint32_t ci;
-    if (!I.freeColliders.empty()) {
-        ci = I.freeColliders.back();
-        I.freeColliders.pop_back();
-    } else {
-        ci = uint32_t(I.colliders.size());
-        I.colliders.emplace_back();
-    }
+    const uint32_t ci = freshSlot(I.colliders, I.freeColliders);
     b = I.get(id);
     ColliderRec& c = I.colliders[ci];
-    uint32_t g = c.generation;
-    c = ColliderRec{};
-    c.generation = g;
-    c.live = true;
+    const uint32_t g = c.generation;
     c.body = id.index;
     c.desc = desc;
     I.buildShape(c, *b);
@@ -1848,19 +1837,9 @@ WheelId PhysicsWorld::addWheel(BodyId id, const WheelDesc& desc) {
                 "' needs a rigid body on its object or a parent; the wheel does nothing");
         return {};
     }
-    uint32_t wi;
-    if (!I.freeWheels.empty()) {
-        wi = I.freeWheels.back();
-        I.freeWheels.pop_back();
-    } else {
-        wi = uint32_t(I.wheels.size());
-        I.wheels.emplace_back();
-    }
+    const uint32_t wi = freshSlot(I.wheels, I.freeWheels);
     WheelRec& w = I.wheels[wi];
-    uint32_t g = w.generation;
-    w = WheelRec{};
-    w.generation = g;
-    w.live = true;
+    const uint32_t g = w.generation;
     w.body = id.index;
     w.desc = desc;
     checkWheel(I, w.desc);
