@@ -132,6 +132,67 @@ glm::mat4 nodeMatrix(const tinygltf::Node& n) {
     return m;
 }
 
+// Adds one primitive of a mesh, placed in the world, to `out`; what is wrong with it, or null.
+// Primitives other than triangle lists, and those without positions, add nothing.
+const char* addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const glm::mat4& placed,
+                         const glm::mat3& normalMatrix, MeshData& out) {
+    if (p.mode != TINYGLTF_MODE_TRIANGLES) return nullptr;
+    auto pos = p.attributes.find("POSITION");
+    if (pos == p.attributes.end()) return nullptr;
+    std::vector<float> positions, normals, colours;
+    std::vector<uint32_t> indices;
+    if (!readFloats(m, pos->second, 3, positions)) return "vertex positions outside its buffers";
+    const size_t count = positions.size() / 3;
+    if (auto n = p.attributes.find("NORMAL");
+        n != p.attributes.end() && (!readFloats(m, n->second, 3, normals) || normals.size() != count * 3))
+        return "normals that do not match its positions";
+    if (auto c = p.attributes.find("COLOR_0"); c != p.attributes.end()) {
+        const tinygltf::Accessor& a = m.accessors[size_t(c->second)];
+        const bool rgb = a.type == TINYGLTF_TYPE_VEC3;
+        if (!readFloats(m, c->second, 4, colours) || colours.size() != count * 4)
+            return "vertex colours that do not match its positions";
+        if (rgb)
+            for (size_t i = 0; i < count; ++i)
+                colours[i * 4 + 3] = 1.0f;
+    }
+    if (!readIndices(m, p.indices, count, indices)) return "triangle indices outside its vertices";
+    glm::vec4 base(1);
+    if (p.material >= 0 && size_t(p.material) < m.materials.size()) {
+        const auto& f = m.materials[size_t(p.material)].pbrMetallicRoughness.baseColorFactor;
+        if (f.size() == 4) base = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
+    }
+    const uint32_t first = uint32_t(out.vertices.size());
+    for (size_t i = 0; i < count; ++i) {
+        glm::vec3 v(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]);
+        Vertex vert;
+        vert.position = glm::vec3(placed * glm::vec4(v, 1));
+        vert.normal = {0, 1, 0};
+        if (!normals.empty()) {
+            glm::vec3 n = normalMatrix * glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
+            if (glm::length(n) > 1e-6f) vert.normal = glm::normalize(n);
+        }
+        out.vertices.push_back(vert);
+        glm::vec4 c = colours.empty() ? glm::vec4(1)
+                                      : glm::vec4(colours[i * 4], colours[i * 4 + 1], colours[i * 4 + 2],
+                                                  colours[i * 4 + 3]);
+        out.colours.push_back(glm::vec4(glm::vec3(c) * glm::vec3(base), c.a));
+    }
+    // A mirror turns every triangle's winding, so two corners swap places.
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = first + indices[t], b = first + indices[t + 1], c = first + indices[t + 2];
+        out.indices.insert(out.indices.end(), {a, c, b});
+        if (normals.empty()) {
+            // No normals in the file: each corner takes its face's.
+            glm::vec3 n = glm::cross(out.vertices[c].position - out.vertices[a].position,
+                                     out.vertices[b].position - out.vertices[a].position);
+            if (glm::length(n) > 1e-12f)
+                for (uint32_t k : {a, b, c})
+                    out.vertices[k].normal = glm::normalize(n);
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool loadModel(const std::filesystem::path& file, MeshData& out, std::string& error) {
@@ -176,76 +237,12 @@ bool loadModel(const std::filesystem::path& file, MeshData& out, std::string& er
             }
             const glm::mat4 placed = mirror * world;
             const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(placed)));
-            for (const tinygltf::Primitive& p : m.meshes[size_t(node.mesh)].primitives) {
-                if (p.mode != TINYGLTF_MODE_TRIANGLES) continue;
-                auto pos = p.attributes.find("POSITION");
-                if (pos == p.attributes.end()) continue;
-                std::vector<float> positions, normals, colours;
-                std::vector<uint32_t> indices;
-                if (!readFloats(m, pos->second, 3, positions)) {
+            for (const tinygltf::Primitive& p : m.meshes[size_t(node.mesh)].primitives)
+                if (const char* bad = addPrimitive(m, p, placed, normalMatrix, out)) {
                     broken = true;
-                    why = "vertex positions outside its buffers";
+                    why = bad;
                     return;
                 }
-                const size_t count = positions.size() / 3;
-                if (auto n = p.attributes.find("NORMAL");
-                    n != p.attributes.end() && (!readFloats(m, n->second, 3, normals) || normals.size() != count * 3)) {
-                    broken = true;
-                    why = "normals that do not match its positions";
-                    return;
-                }
-                if (auto c = p.attributes.find("COLOR_0"); c != p.attributes.end()) {
-                    const tinygltf::Accessor& a = m.accessors[size_t(c->second)];
-                    const bool rgb = a.type == TINYGLTF_TYPE_VEC3;
-                    if (!readFloats(m, c->second, 4, colours) || colours.size() != count * 4) {
-                        broken = true;
-                        why = "vertex colours that do not match its positions";
-                        return;
-                    }
-                    if (rgb)
-                        for (size_t i = 0; i < count; ++i)
-                            colours[i * 4 + 3] = 1.0f;
-                }
-                if (!readIndices(m, p.indices, count, indices)) {
-                    broken = true;
-                    why = "triangle indices outside its vertices";
-                    return;
-                }
-                glm::vec4 base(1);
-                if (p.material >= 0 && size_t(p.material) < m.materials.size()) {
-                    const auto& f = m.materials[size_t(p.material)].pbrMetallicRoughness.baseColorFactor;
-                    if (f.size() == 4) base = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
-                }
-                const uint32_t first = uint32_t(out.vertices.size());
-                for (size_t i = 0; i < count; ++i) {
-                    glm::vec3 v(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]);
-                    Vertex vert;
-                    vert.position = glm::vec3(placed * glm::vec4(v, 1));
-                    vert.normal = {0, 1, 0};
-                    if (!normals.empty()) {
-                        glm::vec3 n = normalMatrix * glm::vec3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
-                        if (glm::length(n) > 1e-6f) vert.normal = glm::normalize(n);
-                    }
-                    out.vertices.push_back(vert);
-                    glm::vec4 c = colours.empty() ? glm::vec4(1)
-                                                  : glm::vec4(colours[i * 4], colours[i * 4 + 1],
-                                                              colours[i * 4 + 2], colours[i * 4 + 3]);
-                    out.colours.push_back(glm::vec4(glm::vec3(c) * glm::vec3(base), c.a));
-                }
-                // A mirror turns every triangle's winding, so two corners swap places.
-                for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-                    const uint32_t a = first + indices[t], b = first + indices[t + 1], c = first + indices[t + 2];
-                    out.indices.insert(out.indices.end(), {a, c, b});
-                    if (normals.empty()) {
-                        // No normals in the file: each corner takes its face's.
-                        glm::vec3 n = glm::cross(out.vertices[c].position - out.vertices[a].position,
-                                                 out.vertices[b].position - out.vertices[a].position);
-                        if (glm::length(n) > 1e-12f)
-                            for (uint32_t k : {a, b, c})
-                                out.vertices[k].normal = glm::normalize(n);
-                    }
-                }
-            }
         }
         for (int child : node.children)
             visit(child, world, depth + 1);
