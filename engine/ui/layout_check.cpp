@@ -36,23 +36,72 @@ std::string shown(const std::string& text) {
     return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
+// Which top-level canvases are up together: those enabled and active now form one group; each
+// other one is a group of its own.
+struct Item {
+    host::Id object;
+    Rect rect;
+    std::string path;
+    int order = 0;        // drawing order within its group: later is on top
+    bool control = false; // takes presses (a button, slider, toggle, field or trigger)
+    bool catches = false; // not a control, but a picture that takes pointer events
+};
+using LayoutGroups = std::map<const void*, std::vector<Item>>;
+
+// Two controls that overlap, and a picture or text drawn over a control, in the same group.
+void reportOverlaps(const World& w, const LayoutGroups& controls, LayoutGroups& covers,
+                    const std::string& where, std::vector<std::string>& out) {
+    char line[512];
+    const float tolerance = 1.0f;
+    auto ancestor = [&](host::Id a, host::Id b) {
+        for (host::Id o = b; !o.unset();) {
+            const ObjectRecord* r = w.record(o);
+            if (!r || r->parent == ObjectRecord::kNoParent) return false;
+            o = w.idOfSlot(r->parent);
+            if (o == a) return true;
+        }
+        return false;
+    };
+    // How far two items overlap, or false when they do not (or one holds the other).
+    auto overlap = [&](const Item& p, const Item& q, float& ox, float& oy) {
+        const Rect& a = p.rect;
+        const Rect& b = q.rect;
+        ox = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+        oy = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+        if (ox <= tolerance || oy <= tolerance) return false;
+        return !ancestor(p.object, q.object) && !ancestor(q.object, p.object);
+    };
+    for (auto& [group, items] : controls) {
+        float ox, oy;
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                if (!overlap(items[i], items[j], ox, oy)) continue;
+                std::snprintf(line, sizeof line,
+                              "%s: the controls '%s' and '%s' overlap (by %.0f x %.0f pixels)", where.c_str(),
+                              items[i].path.c_str(), items[j].path.c_str(), ox, oy);
+                out.push_back(line);
+            }
+        // A picture or text drawn after a control and over it hides part of it; one that takes
+        // pointer events also takes the presses meant for it.
+        for (const Item& cover : covers[group])
+            for (const Item& c : items) {
+                if (cover.order < c.order || !overlap(cover, c, ox, oy)) continue;
+                std::snprintf(line, sizeof line,
+                              "%s: '%s' is drawn over the control '%s'%s (by %.0f x %.0f pixels)",
+                              where.c_str(), cover.path.c_str(), c.path.c_str(),
+                              cover.catches ? " and takes its presses" : "", ox, oy);
+                out.push_back(line);
+            }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> UiService::layoutProblems(const std::string& where, const CanvasComponent* only) {
     World& w = engine_.world();
     std::vector<std::string> out;
-    // Which top-level canvases are up together: those enabled and active now form one group;
-    // each other one is a group of its own.
-    struct Item {
-        host::Id object;
-        Rect rect;
-        std::string path;
-        int order = 0;         // drawing order within its group: later is on top
-        bool control = false;  // takes presses (a button, slider, toggle, field or trigger)
-        bool catches = false;  // not a control, but a picture that takes pointer events
-    };
     // Controls, and the pictures and texts that could be drawn over one, by group.
-    std::map<const void*, std::vector<Item>> controls, covers;
+    LayoutGroups controls, covers;
     // Canvases draw in rising sort order, each depth first in scene order.
     std::vector<CanvasComponent*> drawn(canvases_.begin(), canvases_.end());
     std::stable_sort(drawn.begin(), drawn.end(),
@@ -140,44 +189,7 @@ std::vector<std::string> UiService::layoutProblems(const std::string& where, con
             else if (visible && ink.width > 0) covers[group].push_back({o, ink, path, order, false, catches});
         }
     }
-    auto ancestor = [&](host::Id a, host::Id b) {
-        for (host::Id o = b; !o.unset();) {
-            const ObjectRecord* r = w.record(o);
-            if (!r || r->parent == ObjectRecord::kNoParent) return false;
-            o = w.idOfSlot(r->parent);
-            if (o == a) return true;
-        }
-        return false;
-    };
-    // How far two items overlap, or false when they do not (or one holds the other).
-    auto overlap = [&](const Item& p, const Item& q, float& ox, float& oy) {
-        const Rect& a = p.rect;
-        const Rect& b = q.rect;
-        ox = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-        oy = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-        if (ox <= tolerance || oy <= tolerance) return false;
-        return !ancestor(p.object, q.object) && !ancestor(q.object, p.object);
-    };
-    for (auto& [group, items] : controls) {
-        float ox, oy;
-        for (size_t i = 0; i < items.size(); ++i)
-            for (size_t j = i + 1; j < items.size(); ++j) {
-                if (!overlap(items[i], items[j], ox, oy)) continue;
-                std::snprintf(line, sizeof line, "%s: the controls '%s' and '%s' overlap (by %.0f x %.0f pixels)",
-                              where.c_str(), items[i].path.c_str(), items[j].path.c_str(), ox, oy);
-                out.push_back(line);
-            }
-        // A picture or text drawn after a control and over it hides part of it; one that takes
-        // pointer events also takes the presses meant for it.
-        for (const Item& cover : covers[group])
-            for (const Item& c : items) {
-                if (cover.order < c.order || !overlap(cover, c, ox, oy)) continue;
-                std::snprintf(line, sizeof line, "%s: '%s' is drawn over the control '%s'%s (by %.0f x %.0f pixels)",
-                              where.c_str(), cover.path.c_str(), c.path.c_str(),
-                              cover.catches ? " and takes its presses" : "", ox, oy);
-                out.push_back(line);
-            }
-    }
+    reportOverlaps(w, controls, covers, where, out);
     return out;
 }
 
