@@ -1,10 +1,10 @@
 // The first stretch of the game as one player plays it on a new phone: from an empty store,
 // each of levels 1 to 21 in turn opened from the menu by tapping its button, won through the
 // player's inputs alone (the route its own tests play), and left through the finish panel's OK
-// back to the menu, where the level it opened is tapped next; at the end level 22 is open. The
-// game is started afresh on the same store before each level, as a player comes back to it: in
-// one long session the physics world outlives the scenes, and the machine routes' fixed button
-// holds then miss (the one-session run of levels 1 to 12 is progression/tests/level_run_test.cpp).
+// back to the menu, where the level it opened is tapped next; at the end level 22 is open.
+// Levels 1 to 12 are played in one sitting; from level 13 on the game is started afresh on the
+// same store before each level, as a player comes back to it: in one long session the physics
+// world outlives the scenes, and level 13's fixed button holds then miss.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -87,8 +87,12 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     for (const Stage& s : stages()) {
         const std::string name = levelName(s.level);
         SCOPED_TRACE(name);
-        g.start("menu");
-        g.frames(20);
+        // Levels 1 to 12 in one sitting, as level_run_test.cpp plays them; from level 13 on the
+        // player comes back to the game for each level.
+        if (s.level >= 13) {
+            g.start("menu");
+            g.frames(20);
+        }
         ASSERT_FALSE(locked(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
         g.tap("MenuCanvas/Levels/" + name);
         g.frames(2);
@@ -97,10 +101,11 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
         ASSERT_GT(frames, 0) << "won through the player's inputs";
         played += frames;
         std::printf("%s won in %d frames (%.1f s)\n", name.c_str(), frames, frames / 50.0);
-        // A win may ask for an advert, which closes by itself within five seconds.
-        g.frames(300);
         ASSERT_TRUE(g.canvasOn("FinishPanel"));
         EXPECT_EQ(g.stored(levelName(s.level + 1)), kUnlocked) << "the next level is open";
+        // The player's hands come off the wheel and pedals before the next level.
+        g.e().input().push(engine::InputEvent::axisHold("Horizontal", 0));
+        g.e().input().push(engine::InputEvent::axisHold("Vertical", 0));
         g.tap("FinishPanel/okey");
         g.frames(2);
         ASSERT_EQ(g.e().sceneName(), "menu");
