@@ -4,7 +4,8 @@
 // where the next level's button is now open. The run goes as far as its routes hold in one
 // session: levels 1 to 12. Level 13's scooping route wins the level on its own but not reliably
 // after twelve levels in the same engine (the physics world outlives the scenes, so the heap falls
-// a little differently and the fixed holds miss), and levels 18 and 20 are not built yet.
+// a little differently and the fixed holds miss); the run through all of levels 1 to 21, which
+// restarts the game before each level from 13 on, is progression/runs/first_levels_test.cpp.
 #include <chrono>
 #include <cstdio>
 #include <functional>
