@@ -51,13 +51,14 @@ void VehicleSounds::onFrame() {
         if (!tyres.isPlaying() && target > 0) tyres.play();
     }
     if (rolling) {
-        // Only while a wheel is on the ground and out of the water; a car in the air is quiet.
-        bool onGround = !effects_;
+        // How fast the tyres roll over the ground: the fastest wheel on the ground and out of
+        // the water (a car in the air, or settling onto its wheels at the start, is quiet).
+        float rollingSpeed = effects_ ? 0 : std::hypot(v.x, v.z);
         if (effects_)
             for (const VehicleEffects::WheelState& s : effects_->states())
-                onGround = onGround || (s.grounded && !s.inWater);
-        const float ratio = std::clamp(speed / 25, 0.0f, 1.0f);
-        const float target = onGround && speed > 0.5f ? 0.08f + 0.42f * ratio : 0;
+                if (s.grounded && !s.inWater) rollingSpeed = std::max(rollingSpeed, s.speed);
+        const float ratio = std::clamp(rollingSpeed / 25, 0.0f, 1.0f);
+        const float target = rollingSpeed > 0.5f ? 0.08f + 0.42f * ratio : 0;
         rolling.setVolume(approach(rolling.volume(), target, 1.5f, dt));
         rolling.setPitch(0.6f + 0.8f * ratio);
         if (!rolling.isPlaying() && target > 0) rolling.play();

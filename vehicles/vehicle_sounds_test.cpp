@@ -93,6 +93,12 @@ TEST_F(Sounds, TheRoadRoarRisesWithTheSpeedAndStopsInTheAir) {
     VehicleSounds* s = sounds();
     ASSERT_FALSE(s->rolling.empty());
     EXPECT_EQ(s->rolling.volume(), 0) << "standing still";
+    // Dropped onto its wheels from a metre up it settles without a sound from the tyres.
+    car().transform().setPosition({0, 1.8f, 0});
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        ASSERT_EQ(s->rolling.volume(), 0) << "settling, frame " << i;
+    }
     push({0, 0, 4}, 60);
     const float slow = s->rolling.volume(), slowPitch = s->rolling.pitch();
     EXPECT_GT(slow, 0.05f);
