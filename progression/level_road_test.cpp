@@ -15,7 +15,6 @@
 
 namespace {
 
-using progression::LevelKilitSistemi;
 using progression::testing::Game;
 
 // Writes a scripted input beside the game's data folder and returns its path.
@@ -34,14 +33,6 @@ int play(Game& g, std::vector<std::string> args) {
     return app::runHeadless(g.e(), parsed.line, script);
 }
 
-std::vector<bool> locked(Game& g) {
-    auto* menu = g.get<LevelKilitSistemi>("Menu");
-    std::vector<bool> out;
-    if (!menu) return out;
-    for (const host::Image& i : menu->Leveller)
-        out.push_back(i.sprite() == menu->kilittexture);
-    return out;
-}
 
 // The menu part through the program's own loop and a scripted input; then the drive, which follows
 // the causeway's bends as a player steers them, by the test driver in the same engine.
@@ -65,11 +56,11 @@ TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level2=1"});
     std::vector<bool> expected(41, true);
     expected[0] = expected[1] = false;
-    EXPECT_EQ(locked(g), expected);
+    EXPECT_EQ(lockedLevels(g), expected);
 
     g.start("menu");
     ASSERT_EQ(play(g, {"--frames", "5"}), 0);
-    EXPECT_EQ(locked(g), expected);
+    EXPECT_EQ(lockedLevels(g), expected);
 }
 
 TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
@@ -196,7 +187,7 @@ TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
     std::vector<bool> expected(41, true);
     expected[0] = expected[1] = expected[2] = expected[3] = false;
-    EXPECT_EQ(locked(g), expected);
+    EXPECT_EQ(lockedLevels(g), expected);
 }
 
 // A level needs its player: with the engine started from the heads-up Start button and nothing

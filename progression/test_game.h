@@ -19,6 +19,7 @@
 #include "app/runner.h"
 #include "engine/core/engine.h"
 #include "host/host.h"
+#include "progression/level_select.h"
 #include "progression/score.h"
 
 namespace progression::testing {
@@ -139,5 +140,15 @@ class Game {
     fs::path root_;
     std::unique_ptr<engine::Engine> engine_;
 };
+
+// Which of the menu's level buttons show the padlock, level 1 first (none outside the menu).
+inline std::vector<bool> lockedLevels(Game& g) {
+    auto* menu = g.get<LevelKilitSistemi>("Menu");
+    std::vector<bool> out;
+    if (!menu) return out;
+    for (const host::Image& i : menu->Leveller)
+        out.push_back(i.sprite() == menu->kilittexture);
+    return out;
+}
 
 } // namespace progression::testing

@@ -35,7 +35,6 @@ namespace {
 
 using progression::kLastLevel;
 using progression::kUnlocked;
-using progression::LevelKilitSistemi;
 using progression::levelName;
 using progression::SumScore;
 using progression::testing::Game;
@@ -63,15 +62,6 @@ const std::vector<Stage>& stages() {
     return s;
 }
 
-// Which of the menu's level buttons show the padlock, level 1 first.
-std::vector<bool> locked(Game& g) {
-    auto* menu = g.get<LevelKilitSistemi>("Menu");
-    std::vector<bool> out;
-    if (!menu) return out;
-    for (const host::Image& i : menu->Leveller)
-        out.push_back(i.sprite() == menu->kilittexture);
-    return out;
-}
 
 TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     const auto began = std::chrono::steady_clock::now();
@@ -81,7 +71,7 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     g.frames(20);
     std::vector<bool> expected(kLastLevel, true);
     expected[0] = false;
-    ASSERT_EQ(locked(g), expected) << "a new phone: only level 1 open";
+    ASSERT_EQ(lockedLevels(g), expected) << "a new phone: only level 1 open";
 
     int played = 0;
     for (const Stage& s : stages()) {
@@ -93,7 +83,7 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
             g.start("menu");
             g.frames(20);
         }
-        ASSERT_FALSE(locked(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
+        ASSERT_FALSE(lockedLevels(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
         g.tap("MenuCanvas/Levels/" + name);
         g.frames(2);
         ASSERT_EQ(g.e().sceneName(), name) << "the menu opened the level";
@@ -116,7 +106,7 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     g.start("menu");
     g.frames(20);
     for (int n = 1; n <= 22; ++n) expected[static_cast<size_t>(n - 1)] = false;
-    EXPECT_EQ(locked(g), expected) << "levels 1 to 22 open, the rest still locked";
+    EXPECT_EQ(lockedLevels(g), expected) << "levels 1 to 22 open, the rest still locked";
     EXPECT_EQ(g.stored("level22"), kUnlocked);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("levels 1 to 21: %d frames of play (%.0f s of game time) in %.1f s\n", played, played / 50.0, seconds);

@@ -40,7 +40,6 @@ namespace {
 
 using progression::kLastLevel;
 using progression::kUnlocked;
-using progression::LevelKilitSistemi;
 using progression::levelName;
 using progression::SumScore;
 using progression::testing::Game;
@@ -68,15 +67,6 @@ const std::vector<Stage>& stages() {
     return s;
 }
 
-// Which of the menu's level buttons show the padlock, level 1 first.
-std::vector<bool> locked(Game& g) {
-    auto* menu = g.get<LevelKilitSistemi>("Menu");
-    std::vector<bool> out;
-    if (!menu) return out;
-    for (const host::Image& i : menu->Leveller)
-        out.push_back(i.sprite() == menu->kilittexture);
-    return out;
-}
 
 TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
     const auto began = std::chrono::steady_clock::now();
@@ -91,7 +81,7 @@ TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
     g.frames(20);
     std::vector<bool> expected(kLastLevel, true);
     for (int n = 1; n <= 21; ++n) expected[static_cast<size_t>(n - 1)] = false;
-    ASSERT_EQ(locked(g), expected) << "levels 1 to 21 open, the rest locked";
+    ASSERT_EQ(lockedLevels(g), expected) << "levels 1 to 21 open, the rest locked";
 
     int played = 0;
     for (const Stage& s : stages()) {
@@ -102,7 +92,7 @@ TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
         // scenes, and some of the machine routes with fixed button holds then miss.)
         g.start("menu");
         g.frames(20);
-        ASSERT_FALSE(locked(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
+        ASSERT_FALSE(lockedLevels(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
         g.tap("MenuCanvas/Levels/" + name);
         g.frames(2);
         ASSERT_EQ(g.e().sceneName(), name) << "the menu opened the level";
@@ -133,7 +123,7 @@ TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
     }
 
     EXPECT_EQ(g.stored("toplammsayi"), 0);
-    EXPECT_EQ(locked(g), std::vector<bool>(kLastLevel, false)) << "every level open";
+    EXPECT_EQ(lockedLevels(g), std::vector<bool>(kLastLevel, false)) << "every level open";
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -28,14 +28,6 @@ namespace {
 using progression::testing::Game;
 namespace routes = progression::testing;
 
-std::vector<bool> locked(Game& g) {
-    auto* menu = g.get<progression::LevelKilitSistemi>("Menu");
-    std::vector<bool> out;
-    if (!menu) return out;
-    for (const host::Image& i : menu->Leveller)
-        out.push_back(i.sprite() == menu->kilittexture);
-    return out;
-}
 
 struct Stage {
     int level;
@@ -63,7 +55,7 @@ TEST(LevelRun, FromAnEmptyStoreLevelsOneToTwelveAreWonFromTheMenuInTurnEachOpeni
     for (const Stage& s : stages) {
         const std::string name = "level" + std::to_string(s.level);
         SCOPED_TRACE(name);
-        EXPECT_FALSE(locked(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
+        EXPECT_FALSE(lockedLevels(g).at(static_cast<size_t>(s.level - 1))) << "its button is open";
         g.tap("MenuCanvas/Levels/" + name);
         g.frames(2);
         ASSERT_EQ(g.e().sceneName(), name);
@@ -93,7 +85,7 @@ TEST(LevelRun, FromAnEmptyStoreLevelsOneToTwelveAreWonFromTheMenuInTurnEachOpeni
     std::vector<bool> expected(41, true);
     for (int n = 0; n < 13; ++n)
         expected[static_cast<size_t>(n)] = false;
-    EXPECT_EQ(locked(g), expected);
+    EXPECT_EQ(lockedLevels(g), expected);
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
