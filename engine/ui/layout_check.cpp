@@ -36,20 +36,18 @@ std::string shown(const std::string& text) {
     return text.size() > 40 ? text.substr(0, 37) + "..." : text;
 }
 
-// Which top-level canvases are up together: those enabled and active now form one group; each
-// other one is a group of its own.
+// An element on the canvases checked together (see layoutProblems).
 struct Item {
     host::Id object;
     Rect rect;
     std::string path;
-    int order = 0;        // drawing order within its group: later is on top
+    int order = 0;        // drawing order: later is on top
     bool control = false; // takes presses (a button, slider, toggle, field or trigger)
     bool catches = false; // not a control, but a picture that takes pointer events
 };
-using LayoutGroups = std::map<const void*, std::vector<Item>>;
 
-// Two controls that overlap, and a picture or text drawn over a control, in the same group.
-void reportOverlaps(const World& w, const LayoutGroups& controls, LayoutGroups& covers,
+// Two controls that overlap, and a picture or text drawn over a control.
+void reportOverlaps(const World& w, const std::vector<Item>& items, const std::vector<Item>& covers,
                     const std::string& where, std::vector<std::string>& out) {
     char line[512];
     const float tolerance = 1.0f;
@@ -71,28 +69,26 @@ void reportOverlaps(const World& w, const LayoutGroups& controls, LayoutGroups& 
         if (ox <= tolerance || oy <= tolerance) return false;
         return !ancestor(p.object, q.object) && !ancestor(q.object, p.object);
     };
-    for (auto& [group, items] : controls) {
-        float ox, oy;
-        for (size_t i = 0; i < items.size(); ++i)
-            for (size_t j = i + 1; j < items.size(); ++j) {
-                if (!overlap(items[i], items[j], ox, oy)) continue;
-                std::snprintf(line, sizeof line,
-                              "%s: the controls '%s' and '%s' overlap (by %.0f x %.0f pixels)", where.c_str(),
-                              items[i].path.c_str(), items[j].path.c_str(), ox, oy);
-                out.push_back(line);
-            }
-        // A picture or text drawn after a control and over it hides part of it; one that takes
-        // pointer events also takes the presses meant for it.
-        for (const Item& cover : covers[group])
-            for (const Item& c : items) {
-                if (cover.order < c.order || !overlap(cover, c, ox, oy)) continue;
-                std::snprintf(line, sizeof line,
-                              "%s: '%s' is drawn over the control '%s'%s (by %.0f x %.0f pixels)",
-                              where.c_str(), cover.path.c_str(), c.path.c_str(),
-                              cover.catches ? " and takes its presses" : "", ox, oy);
-                out.push_back(line);
-            }
-    }
+    float ox, oy;
+    for (size_t i = 0; i < items.size(); ++i)
+        for (size_t j = i + 1; j < items.size(); ++j) {
+            if (!overlap(items[i], items[j], ox, oy)) continue;
+            std::snprintf(line, sizeof line,
+                          "%s: the controls '%s' and '%s' overlap (by %.0f x %.0f pixels)", where.c_str(),
+                          items[i].path.c_str(), items[j].path.c_str(), ox, oy);
+            out.push_back(line);
+        }
+    // A picture or text drawn after a control and over it hides part of it; one that takes
+    // pointer events also takes the presses meant for it.
+    for (const Item& cover : covers)
+        for (const Item& c : items) {
+            if (cover.order < c.order || !overlap(cover, c, ox, oy)) continue;
+            std::snprintf(line, sizeof line,
+                          "%s: '%s' is drawn over the control '%s'%s (by %.0f x %.0f pixels)",
+                          where.c_str(), cover.path.c_str(), c.path.c_str(),
+                          cover.catches ? " and takes its presses" : "", ox, oy);
+            out.push_back(line);
+        }
 }
 
 } // namespace
@@ -100,8 +96,8 @@ void reportOverlaps(const World& w, const LayoutGroups& controls, LayoutGroups& 
 std::vector<std::string> UiService::layoutProblems(const std::string& where, const CanvasComponent* only) {
     World& w = engine_.world();
     std::vector<std::string> out;
-    // Controls, and the pictures and texts that could be drawn over one, by group.
-    LayoutGroups controls, covers;
+    // Controls, and the pictures and texts that could be drawn over one.
+    std::vector<Item> controls, covers;
     // Canvases draw in rising sort order, each depth first in scene order.
     std::vector<CanvasComponent*> drawn(canvases_.begin(), canvases_.end());
     std::stable_sort(drawn.begin(), drawn.end(),
@@ -116,7 +112,6 @@ std::vector<std::string> UiService::layoutProblems(const std::string& where, con
         if (rec->parent != ObjectRecord::kNoParent && canvasOf(w.idOfSlot(rec->parent))) continue;
         const bool up = c->enabled() && rec->activeInHierarchy;
         if (only ? c != only : !up) continue;
-        const void* group = nullptr;
         // Depth first from the canvas, following only children that are active themselves.
         std::vector<host::Id> stack{root};
         while (!stack.empty()) {
@@ -184,9 +179,9 @@ std::vector<std::string> UiService::layoutProblems(const std::string& where, con
                 }
             }
             ++order;
-            if (control) controls[group].push_back({o, rect, path, order, true, false});
-            else if (picture) covers[group].push_back({o, rect, path, order, false, catches});
-            else if (visible && ink.width > 0) covers[group].push_back({o, ink, path, order, false, catches});
+            if (control) controls.push_back({o, rect, path, order, true, false});
+            else if (picture) covers.push_back({o, rect, path, order, false, catches});
+            else if (visible && ink.width > 0) covers.push_back({o, ink, path, order, false, catches});
         }
     }
     reportOverlaps(w, controls, covers, where, out);
