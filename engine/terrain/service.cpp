@@ -122,9 +122,8 @@ void TerrainService::fixedStep(float dt) {
     // What could meet a trunk: every body the last step moved, and the main camera, whose ray
     // from the vehicle it follows must stop at a tree between them.
     interest_.clear();
-    if (physics::PhysicsService* ps = engine_.service<physics::PhysicsService>())
-        for (const physics::MovedPose& m : ps->world().movedPoses())
-            interest_.push_back(m.position);
+    for (const physics::MovedPose& m : trunks_->world().movedPoses())
+        interest_.push_back(m.position);
     if (render::RenderService* rs = render::RenderService::of(&engine_))
         if (render::CameraComponent* cam = rs->mainCamera()) interest_.push_back(cam->transform().position());
     trunks_->update(*t, interest_, dt);

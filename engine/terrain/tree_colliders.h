@@ -36,6 +36,7 @@ class TreeColliders {
     // Takes every trunk out of the world at once (the tree list is changing under it).
     void clear();
 
+    physics::PhysicsWorld& world() { return world_; }
     const TerrainComponent* terrain() const { return terrain_; }
     int solidCells() const { return int(cells_.size()); }
     int solidTrunks() const;
