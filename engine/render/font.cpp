@@ -66,8 +66,12 @@ bool Font::load(const std::string& path, float bakePixels, std::string& error) {
     struct Range {
         int first, count;
     };
-    const Range ranges[] = {{32, 95}, {160, 96}, {256, 128}};
-    std::vector<stbtt_packedchar> packed(95 + 96 + 128);
+    // ASCII, Latin-1, Latin Extended-A (Turkish), and the dashes, quotes, bullet and ellipsis of
+    // General Punctuation that the on-screen texts use.
+    const Range ranges[] = {{32, 95}, {160, 96}, {256, 128}, {0x2010, 24}};
+    size_t glyphCount = 0;
+    for (const Range& r : ranges) glyphCount += size_t(r.count);
+    std::vector<stbtt_packedchar> packed(glyphCount);
     std::vector<stbtt_pack_range> pr;
     size_t at = 0;
     for (const Range& r : ranges) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <glm/geometric.hpp>
@@ -122,6 +124,16 @@ TEST(Text, TheFontHasEveryTurkishLetterAndLaysOutByAlignment) {
     if (!f.load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 32, error)) GTEST_SKIP() << error;
     for (char32_t c : decodeUtf8("çğıİşöüÇĞŞÖÜ"))
         EXPECT_TRUE(f.has(c)) << uint32_t(c);
+    // And every character the string tables put on screen ("Starting…", dashes, quotes).
+    for (const char* table : {"en", "tr"}) {
+        std::ifstream in(std::string(GW_SOURCE_DIR "/assets/strings/") + table + ".yaml");
+        ASSERT_TRUE(in) << table;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (char32_t c : decodeUtf8(text))
+            if (c >= 32) {
+                EXPECT_TRUE(f.has(c)) << table << ": U+" << std::hex << uint32_t(c);
+            }
+    }
     const glm::vec4 box{100, 50, 400, 60};
     auto span = [&](TextAlign a) {
         auto q = f.layout("Şoför", 32, box, a, TextVAlign::Middle);
