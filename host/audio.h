@@ -9,20 +9,14 @@
 namespace host {
 
 // A sound loaded from a WAV file under assets (a resource field in a scene file).
-struct AudioClip {
+struct AudioClip : ResourceHandle<AudioClip> {
     static constexpr const char* kKind = "AudioClip";
-    static constexpr bool kIsResource = true;
-    Id id;
     bool empty() const { return id.unset(); }
-    bool operator==(const AudioClip&) const = default;
 };
 
-struct AudioSource {
+struct AudioSource : ComponentHandle<AudioSource> {
     static constexpr const char* kKind = "AudioSource";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const AudioSource&) const = default;
     Object object() const;
     float volume() const;
     void setVolume(float v) const; // 0..1

@@ -13,12 +13,9 @@
 
 namespace host {
 
-struct NavAgent {
+struct NavAgent : ComponentHandle<NavAgent> {
     static constexpr const char* kKind = "NavAgent";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const NavAgent&) const = default;
     Object object() const;
     // Asks the agent to walk to `target`. A target off the mesh sends it to the nearest point
     // of the mesh it can reach; when no part of the mesh lies near the target the agent keeps

@@ -19,13 +19,9 @@ enum class ForceMode {
     Acceleration,   // metres per second², over the step (mass ignored)
 };
 
-struct Body {
+struct Body : ComponentHandle<Body> {
     static constexpr const char* kKind = "Body";
-    Id id;
-
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Body&) const = default;
     Object object() const;
 
     Vec3 velocity() const;
@@ -58,13 +54,9 @@ struct Body {
 // A physics wheel on a child object of a body: a ray-cast wheel with suspension. Its object marks
 // the top of the suspension; the wheel hangs below it along the object's down axis and rolls
 // toward its +z. docs/physics.md gives the model.
-struct Wheel {
+struct Wheel : ComponentHandle<Wheel> {
     static constexpr const char* kKind = "Wheel";
-    Id id;
-
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Wheel&) const = default;
     Object object() const;
 
     float motorTorque() const;

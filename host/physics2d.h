@@ -14,12 +14,9 @@
 
 namespace host {
 
-struct Body2D {
+struct Body2D : ComponentHandle<Body2D> {
     static constexpr const char* kKind = "Body2D";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Body2D&) const = default;
     Object object() const;
     // A continuous torque: it acts over the coming simulation step and is then used up, so a
     // caller that wants it to last adds it again in every onPhysicsStep. Positive turns

@@ -73,8 +73,9 @@ struct OperationBinding {
     bool operator==(const OperationBinding&) const = default;
 };
 
-// A handle type declares its kind for the registry, e.g. `static constexpr const char* kKind = "Body";`
-// and, for things loaded from files, `static constexpr bool kIsResource = true;`.
+// A handle type declares its kind for the registry, e.g. `static constexpr const char* kKind = "Body";`;
+// things loaded from files also say `static constexpr bool kIsResource = true;` (ResourceHandle
+// in host/handle.h does).
 template <class F> struct FieldTypeOf;
 #define GW_SCALAR_FIELD(T, K)                                                                      \
     template <> struct FieldTypeOf<T> {                                                            \

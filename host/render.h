@@ -11,12 +11,9 @@
 namespace host {
 
 // A model loaded from a glTF file under assets (a resource field in a scene file).
-struct Model {
+struct Model : ResourceHandle<Model> {
     static constexpr const char* kKind = "Model";
-    static constexpr bool kIsResource = true;
-    Id id;
     bool empty() const { return id.unset(); }
-    bool operator==(const Model&) const = default;
 };
 
 struct Ray {
@@ -26,13 +23,9 @@ struct Ray {
 
 // A mesh renderer on some object. Its colour is the renderer's own copy of its material's
 // colour: changing it changes this renderer only. An alpha below 1 draws it transparent.
-struct Renderer {
+struct Renderer : ComponentHandle<Renderer> {
     static constexpr const char* kKind = "Renderer";
-    Id id;
-
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Renderer&) const = default;
     Object object() const;
     Rgba color() const;
     void setColor(Rgba c) const;
@@ -42,13 +35,9 @@ struct Renderer {
     std::string surface() const;
 };
 
-struct Camera {
+struct Camera : ComponentHandle<Camera> {
     static constexpr const char* kKind = "Camera";
-    Id id;
-
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Camera&) const = default;
     Object object() const;
     bool enabled() const;
     void setEnabled(bool on) const;

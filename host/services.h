@@ -36,12 +36,9 @@ void error(std::string_view text, Object about = {});
 } // namespace log
 
 // An object template: a file under assets/templates that instantiate() copies into the scene.
-struct Template {
+struct Template : ResourceHandle<Template> {
     static constexpr const char* kKind = "Template";
-    static constexpr bool kIsResource = true;
-    Id id;
     bool empty() const;
-    bool operator==(const Template&) const = default;
 };
 
 namespace scene {

@@ -29,13 +29,9 @@ struct TreeRecord {
 
 // A terrain component on some object. Its object's world position is the terrain's corner; the
 // surface spans size().x along +x and size().z along +z, its heights 0..size().y above that.
-struct Terrain {
+struct Terrain : ComponentHandle<Terrain> {
     static constexpr const char* kKind = "Terrain";
-    Id id;
-
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Terrain&) const = default;
     Object object() const;
 
     Vec3 position() const; // the terrain object's world position

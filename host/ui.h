@@ -18,32 +18,23 @@
 namespace host {
 
 // A picture loaded from a PNG under assets (a resource field in a scene file).
-struct Sprite {
+struct Sprite : ResourceHandle<Sprite> {
     static constexpr const char* kKind = "Sprite";
-    static constexpr bool kIsResource = true;
-    Id id;
     bool empty() const { return id.unset(); }
-    bool operator==(const Sprite&) const = default;
 };
 
-struct Canvas {
+struct Canvas : ComponentHandle<Canvas> {
     static constexpr const char* kKind = "Canvas";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Canvas&) const = default;
     Object object() const;
     bool enabled() const;
     // A disabled canvas draws nothing and takes no pointer events.
     void setEnabled(bool on) const;
 };
 
-struct Image {
+struct Image : ComponentHandle<Image> {
     static constexpr const char* kKind = "Image";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Image&) const = default;
     Object object() const;
     Sprite sprite() const;
     void setSprite(Sprite s) const;
@@ -51,12 +42,9 @@ struct Image {
     void setColor(Rgba c) const;
 };
 
-struct Label {
+struct Label : ComponentHandle<Label> {
     static constexpr const char* kKind = "Label";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Label&) const = default;
     Object object() const;
     const std::string& text() const;
     void setText(std::string_view t) const;
@@ -65,12 +53,9 @@ struct Label {
     void setKey(std::string_view key) const;
 };
 
-struct Slider {
+struct Slider : ComponentHandle<Slider> {
     static constexpr const char* kKind = "Slider";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Slider&) const = default;
     Object object() const;
     float value() const;
     // Clamped to the slider's range; the slider's change notification runs only when the value
@@ -82,35 +67,26 @@ struct Slider {
     void setInteractable(bool on) const;
 };
 
-struct Toggle {
+struct Toggle : ComponentHandle<Toggle> {
     static constexpr const char* kKind = "Toggle";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Toggle&) const = default;
     Object object() const;
     bool isOn() const;
     void setIsOn(bool on) const;
 };
 
-struct TextField {
+struct TextField : ComponentHandle<TextField> {
     static constexpr const char* kKind = "TextField";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const TextField&) const = default;
     Object object() const;
     const std::string& text() const;
     void setText(std::string_view t) const;
 };
 
 // Any visible UI element a control can be drawn by: an image or a text label.
-struct Graphic {
+struct Graphic : ComponentHandle<Graphic> {
     static constexpr const char* kKind = "Graphic";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const Graphic&) const = default;
     Object object() const;
     Transform transform() const;
 };
@@ -127,12 +103,9 @@ struct PointerEvent {
 
 // The event-trigger component of a UI element: a list of entries, each an event kind with its
 // callbacks. Only the element that was pressed receives that pointer's drag and release.
-struct EventTrigger {
+struct EventTrigger : ComponentHandle<EventTrigger> {
     static constexpr const char* kKind = "EventTrigger";
-    Id id;
     bool empty() const;
-    explicit operator bool() const { return !empty(); }
-    bool operator==(const EventTrigger&) const = default;
     Object object() const;
     // Appends a new entry of that kind holding this one callback; entries already on the list
     // stay and keep working.
