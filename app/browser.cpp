@@ -150,6 +150,16 @@ int runWindowed(engine::Engine& engine, const CommandLine& line, const engine::I
 
 // --- the page's debugging hook -------------------------------------------------------------------
 
+namespace {
+
+// The scene object at a path ("MenuCanvas/Settings/Text"); unset when the game is not running or
+// there is no object there.
+host::Id objectAtPath(const char* path) {
+    return app::g_run ? app::g_run->engine->world().findByPath(path) : host::Id{};
+}
+
+} // namespace
+
 extern "C" {
 
 // The screen rectangle of the UI element at an object path ("TruckHud/Start"), in the canvas's
@@ -158,23 +168,22 @@ extern "C" {
 // element or it is not showing (its object inactive, or a canvas under it off).
 EMSCRIPTEN_KEEPALIVE const char* gw_ui_rect(const char* path) {
     static std::string answer;
-    answer.clear();
-    if (!app::g_run) return answer.c_str();
+    if (!app::g_run) return "";
     engine::Engine& engine = *app::g_run->engine;
     auto* ui = engine::ui::UiService::of(&engine);
     engine::World& w = engine.world();
     const host::Id o = w.findByPath(path);
     const engine::ObjectRecord* record = o.unset() ? nullptr : w.record(o);
-    if (!ui || !record || !record->activeInHierarchy) return answer.c_str();
+    if (!ui || !record || !record->activeInHierarchy) return "";
     engine::ui::RectTransformComponent* rt = nullptr;
     for (host::Component* c : w.componentsOf(o))
         if (auto* t = dynamic_cast<engine::ui::RectTransformComponent*>(c)) rt = t;
-    if (!rt) return answer.c_str();
+    if (!rt) return "";
     // An element shows only while every canvas it stands on is on (a panel hides by its canvas).
     for (const engine::ObjectRecord* up = record; up;
          up = up->parent == engine::ObjectRecord::kNoParent ? nullptr : w.record(w.idOfSlot(up->parent)))
         for (host::Component* c : up->components)
-            if (dynamic_cast<engine::ui::CanvasComponent*>(c) && !c->enabled()) return answer.c_str();
+            if (dynamic_cast<engine::ui::CanvasComponent*>(c) && !c->enabled()) return "";
     const engine::ui::Rect r = ui->rectOf(rt);
     const host::Vec3 p = rt->transform().position();
     const host::Vec3 sc = rt->transform().lossyScale();
@@ -194,10 +203,8 @@ EMSCRIPTEN_KEEPALIVE const char* gw_ui_rect(const char* path) {
 // there is no object at that path.
 EMSCRIPTEN_KEEPALIVE const char* gw_object(const char* path) {
     static std::string answer;
-    answer.clear();
-    if (!app::g_run) return answer.c_str();
-    const host::Id o = app::g_run->engine->world().findByPath(path);
-    if (o.unset()) return answer.c_str();
+    const host::Id o = objectAtPath(path);
+    if (o.unset()) return "";
     const host::Object object(o);
     const host::Vec3 p = object.transform().position();
     const host::Vec3 f = object.transform().forward();
@@ -214,11 +221,10 @@ EMSCRIPTEN_KEEPALIVE const char* gw_object(const char* path) {
 // label there.
 EMSCRIPTEN_KEEPALIVE const char* gw_label(const char* path) {
     static std::string answer;
-    answer.clear();
-    if (!app::g_run) return answer.c_str();
-    const host::Id o = app::g_run->engine->world().findByPath(path);
-    if (o.unset()) return answer.c_str();
-    if (const host::Label label = host::ui::labelOf(host::Object(o))) answer = label.text();
+    const host::Id o = objectAtPath(path);
+    const host::Label label = o.unset() ? host::Label{} : host::ui::labelOf(host::Object(o));
+    if (!label) return "";
+    answer = label.text();
     return answer.c_str();
 }
 

@@ -104,6 +104,16 @@ inline bool parseFloat(std::string_view text, float& out) {
     return true;
 }
 
+// A number for a message about a scene's values: six decimals at the most, the zeros after the
+// last significant one dropped, so 2.5 gives "2.5", 0 gives "0" and 1.25e-7 gives "0".
+inline std::string decimal(float value) {
+    std::string s = std::to_string(value);
+    while (s.size() > 1 && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
 // The engine's text form of a 2-vector: "(150.0, 120.0)", one decimal each and a point as the
 // decimal mark whatever the player's language, for log lines that tools read back.
 inline std::string vec2(Vec2 v) {

@@ -50,62 +50,19 @@ double engineSample(double t, double hz, Noise& n) {
     return 0.6 * tone * (0.55 + 0.45 * pulse) + 0.08 * n.next() * pulse;
 }
 
-engine::audio::ClipData engineLoop() {
-    const double hz = 45.0; // idle firing rate
-    const int cycles = 45;  // one second exactly: the loop point is seamless
-    const int count = int(std::lround(cycles / hz * kRate));
+// A mono clip of `count` samples, the i-th `sample(t)` at its time t = i / kRate in seconds,
+// each clipped to the sample range.
+template <class Sample> engine::audio::ClipData synth(int count, Sample sample) {
     engine::audio::ClipData c{kRate, 1, {}};
-    Noise n;
+    c.samples.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        c.samples.push_back(toSample(engineSample(double(i) / kRate, hz, n)));
+        c.samples.push_back(toSample(sample(double(i) / kRate)));
     return c;
 }
 
-engine::audio::ClipData startup() {
-    const double length = 1.6;
-    engine::audio::ClipData c{kRate, 1, {}};
-    Noise n;
-    double phase = 0;
-    for (int i = 0; i < int(length * kRate); ++i) {
-        double t = double(i) / kRate;
-        double v;
-        if (t < 0.8) {
-            // The starter: a whine with the engine's compression strokes chugging under it.
-            double chug = 0.5 + 0.5 * std::sin(kTau * 6.0 * t);
-            v = 0.25 * std::sin(kTau * 380.0 * t) * (0.6 + 0.4 * chug) +
-                0.3 * chug * std::sin(kTau * 60.0 * t);
-        } else {
-            // It catches: the firing rate swings up and settles to idle.
-            double u = t - 0.8;
-            double hz = 45.0 + 40.0 * std::exp(-u * 4.0) * std::sin(std::fmin(u * 8.0, 3.14159));
-            phase += hz / kRate;
-            double p = std::fmod(phase, 1.0);
-            v = 0.7 * (0.45 * std::sin(kTau * phase) + 0.25 * std::sin(2 * kTau * phase)) *
-                    (0.6 + 0.4 * std::exp(-p * 9)) +
-                0.05 * n.next();
-        }
-        double fade = std::fmin(1.0, t / 0.02) * std::fmin(1.0, (length - t) / 0.1);
-        c.samples.push_back(toSample(v * fade));
-    }
-    return c;
-}
-
-engine::audio::ClipData crash() {
-    const double length = 1.2;
-    engine::audio::ClipData c{kRate, 1, {}};
-    Noise n;
-    double low = 0;
-    for (int i = 0; i < int(length * kRate); ++i) {
-        double t = double(i) / kRate;
-        double noise = n.next();
-        low += (noise - low) * 0.08; // a darker copy of the noise for the body of the crunch
-        double crunch = (0.5 * noise + 0.9 * low) * std::exp(-t * 5.0);
-        double rattle = 0.25 * n.next() * std::exp(-t * 2.5) * (0.5 + 0.5 * std::sin(kTau * 23.0 * t));
-        double thump = 0.9 * std::sin(kTau * (70.0 - 30.0 * t) * t) * std::exp(-t * 9.0);
-        double attack = std::fmin(1.0, t / 0.003);
-        c.samples.push_back(toSample((crunch + rattle + thump) * attack * 0.8));
-    }
-    return c;
+// How many samples `seconds` of sound hold.
+int samplesIn(double seconds) {
+    return int(seconds * kRate);
 }
 
 // A noise filtered to roughly one band: two one-pole low-passes, one subtracted from the other.
@@ -133,132 +90,152 @@ void crossfadeLoop(engine::audio::ClipData& c, int overlap) {
     s.resize(size_t(n - overlap));
 }
 
+engine::audio::ClipData engineLoop() {
+    const double hz = 45.0; // idle firing rate
+    const int cycles = 45;  // one second exactly: the loop point is seamless
+    Noise n;
+    return synth(int(std::lround(cycles / hz * kRate)), [&](double t) { return engineSample(t, hz, n); });
+}
+
+engine::audio::ClipData startup() {
+    const double length = 1.6;
+    Noise n;
+    double phase = 0;
+    return synth(samplesIn(length), [&](double t) {
+        double v;
+        if (t < 0.8) {
+            // The starter: a whine with the engine's compression strokes chugging under it.
+            double chug = 0.5 + 0.5 * std::sin(kTau * 6.0 * t);
+            v = 0.25 * std::sin(kTau * 380.0 * t) * (0.6 + 0.4 * chug) +
+                0.3 * chug * std::sin(kTau * 60.0 * t);
+        } else {
+            // It catches: the firing rate swings up and settles to idle.
+            double u = t - 0.8;
+            double hz = 45.0 + 40.0 * std::exp(-u * 4.0) * std::sin(std::fmin(u * 8.0, 3.14159));
+            phase += hz / kRate;
+            double p = std::fmod(phase, 1.0);
+            v = 0.7 * (0.45 * std::sin(kTau * phase) + 0.25 * std::sin(2 * kTau * phase)) *
+                    (0.6 + 0.4 * std::exp(-p * 9)) +
+                0.05 * n.next();
+        }
+        double fade = std::fmin(1.0, t / 0.02) * std::fmin(1.0, (length - t) / 0.1);
+        return v * fade;
+    });
+}
+
+engine::audio::ClipData crash() {
+    Noise n;
+    double low = 0;
+    return synth(samplesIn(1.2), [&](double t) {
+        double noise = n.next();
+        low += (noise - low) * 0.08; // a darker copy of the noise for the body of the crunch
+        double crunch = (0.5 * noise + 0.9 * low) * std::exp(-t * 5.0);
+        double rattle = 0.25 * n.next() * std::exp(-t * 2.5) * (0.5 + 0.5 * std::sin(kTau * 23.0 * t));
+        double thump = 0.9 * std::sin(kTau * (70.0 - 30.0 * t) * t) * std::exp(-t * 9.0);
+        double attack = std::fmin(1.0, t / 0.003);
+        return (crunch + rattle + thump) * attack * 0.8;
+    });
+}
+
 engine::audio::ClipData engineRev() {
     const double hz = 90.0; // the firing rate under load, twice the idle's
     const int cycles = 90;
-    const int count = int(std::lround(cycles / hz * kRate));
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band rasp(900, 2600);
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / kRate;
+    return synth(int(std::lround(cycles / hz * kRate)), [&](double t) {
         const double phase = std::fmod(t * hz, 1.0);
         const double v = 0.8 * engineSample(t, hz, n) + 0.18 * std::sin(kTau * 4 * hz * t + 0.3) +
                          0.22 * rasp.next(n.next()) * std::exp(-phase * 5.0);
-        c.samples.push_back(toSample(v * 0.8));
-    }
-    return c;
+        return v * 0.8;
+    });
 }
 
 engine::audio::ClipData tyreSkid() {
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band hiss(600, 3000);
-    const int count = kRate + 400;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / kRate;
+    engine::audio::ClipData c = synth(kRate + 400, [&](double t) {
         // The squeal wanders a little in pitch, as the tyre grabs and lets go.
         const double f = 1150 + 60 * std::sin(kTau * 3 * t) + 25 * std::sin(kTau * 7.3 * t);
         const double squeal = 0.35 * std::sin(kTau * f * t) + 0.12 * std::sin(kTau * 2 * f * t);
-        c.samples.push_back(toSample((squeal * (0.7 + 0.3 * std::sin(kTau * 11 * t)) + 0.45 * hiss.next(n.next())) * 0.7));
-    }
+        return (squeal * (0.7 + 0.3 * std::sin(kTau * 11 * t)) + 0.45 * hiss.next(n.next())) * 0.7;
+    });
     crossfadeLoop(c, 400);
     return c;
 }
 
 engine::audio::ClipData impact() {
-    const double length = 0.45;
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band body(80, 700);
-    for (int i = 0; i < int(length * kRate); ++i) {
-        const double t = double(i) / kRate;
+    return synth(samplesIn(0.45), [&](double t) {
         const double knock = 0.9 * std::sin(kTau * (95 - 40 * t) * t) * std::exp(-t * 14);
         const double clatter = 0.6 * body.next(n.next()) * std::exp(-t * 10);
-        c.samples.push_back(toSample((knock + clatter) * std::fmin(1.0, t / 0.002)));
-    }
-    return c;
+        return (knock + clatter) * std::fmin(1.0, t / 0.002);
+    });
 }
 
 engine::audio::ClipData hydraulic() {
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band hiss(1500, 5000);
-    const int count = kRate + 400;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / kRate;
+    engine::audio::ClipData c = synth(kRate + 400, [&](double t) {
         // The pump's whine with its piston ripple, and oil hissing through the valves.
         const double ripple = 0.75 + 0.25 * std::sin(kTau * 36 * t);
         const double whine = 0.3 * std::sin(kTau * 310 * t) + 0.15 * std::sin(kTau * 620 * t + 0.4) +
                              0.07 * std::sin(kTau * 930 * t);
-        c.samples.push_back(toSample((whine * ripple + 0.25 * hiss.next(n.next())) * 0.8));
-    }
+        return (whine * ripple + 0.25 * hiss.next(n.next())) * 0.8;
+    });
     crossfadeLoop(c, 400);
     return c;
 }
 
 engine::audio::ClipData crusher() {
     const double length = 2.0; // four bites
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band grind(150, 1200);
     double low = 0;
-    const int count = int(length * kRate) + 600;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / kRate;
+    engine::audio::ClipData c = synth(samplesIn(length) + 600, [&](double t) {
         low += (n.next() - low) * 0.02;
         const double bite = std::fmod(t, 0.5);
         const double rumble = 0.5 * std::sin(kTau * 42 * t) + 0.8 * low;
         const double crunch = 0.7 * grind.next(n.next()) * std::exp(-bite * 9);
         const double thud = 0.6 * std::sin(kTau * 60 * bite) * std::exp(-bite * 20);
-        c.samples.push_back(toSample((rumble * 0.5 + crunch + thud) * 0.7));
-    }
+        return (rumble * 0.5 + crunch + thud) * 0.7;
+    });
     crossfadeLoop(c, 600);
     return c;
 }
 
 engine::audio::ClipData splash() {
-    const double length = 1.0;
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band spray(400, 4000), body(60, 500);
-    for (int i = 0; i < int(length * kRate); ++i) {
-        const double t = double(i) / kRate;
+    return synth(samplesIn(1.0), [&](double t) {
         const double plunge = 0.9 * body.next(n.next()) * std::exp(-t * 7);
         const double fall = 0.5 * spray.next(n.next()) * std::exp(-t * 3.5) * (0.6 + 0.4 * std::sin(kTau * 9 * t));
         const double bloop = 0.35 * std::sin(kTau * (180 + 300 * t) * t) * std::exp(-t * 12);
-        c.samples.push_back(toSample((plunge + fall + bloop) * std::fmin(1.0, t / 0.004)));
-    }
-    return c;
+        return (plunge + fall + bloop) * std::fmin(1.0, t / 0.004);
+    });
 }
 
 engine::audio::ClipData tyreRoll() {
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band roar(70, 450), grit(800, 2400);
-    const int count = kRate + 600;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / kRate;
+    engine::audio::ClipData c = synth(kRate + 600, [&](double t) {
         // The tread's blocks meet the road some 40 times a second at the clip's own pitch.
         const double beat = 0.8 + 0.2 * std::sin(kTau * 40 * t);
-        c.samples.push_back(toSample((0.9 * roar.next(n.next()) * beat + 0.15 * grit.next(n.next())) * 0.9));
-    }
+        return (0.9 * roar.next(n.next()) * beat + 0.15 * grit.next(n.next())) * 0.9;
+    });
     crossfadeLoop(c, 600);
     return c;
 }
 
 engine::audio::ClipData water() {
     const double length = 3.0; // two slow swells and their small waves
-    engine::audio::ClipData c{kRate, 1, {}};
     Noise n;
     Band wash(250, 1600), low(40, 200);
-    const int count = int(length * kRate) + 2000;
-    for (int i = 0; i < count; ++i) {
-        const double t = double(i) / kRate;
+    engine::audio::ClipData c = synth(samplesIn(length) + 2000, [&](double t) {
         const double swell = 0.55 + 0.45 * std::sin(kTau * t / 1.5);
         const double lap = 0.5 + 0.5 * std::sin(kTau * 2.3 * t + 1.1 * std::sin(kTau * 0.7 * t));
-        c.samples.push_back(toSample((0.5 * wash.next(n.next()) * swell * lap + 0.35 * low.next(n.next())) * 0.8));
-    }
+        return (0.5 * wash.next(n.next()) * swell * lap + 0.35 * low.next(n.next())) * 0.8;
+    });
     crossfadeLoop(c, 2000);
     return c;
 }

@@ -33,50 +33,62 @@ float roundedBox(float x, float y, float hw, float hh, float r) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-Image panel() {
-    const int n = 48;
+struct Pixel {
+    float r, g, b, a;
+};
+
+// An n-by-n picture whose pixel at column x, row y is `pixel(x, y)`.
+template <class Paint> Image paint(int n, Paint pixel) {
     Image img = engine::render::solidImage(n, n, 0);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            float d = roundedBox(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f, n / 2.0f - 1, n / 2.0f - 1, 12);
-            float a = std::clamp(0.5f - d, 0.0f, 1.0f);
-            // A slightly darker rim and a lighter top give the panel some body under any tint.
-            float rim = std::clamp(1.0f + d / 3.0f, 0.0f, 1.0f);
-            float shade = 1.0f - 0.18f * rim - 0.08f * (float(y) / n);
-            put(img, x, y, shade, shade, shade, a);
+            const Pixel p = pixel(x, y);
+            put(img, x, y, p.r, p.g, p.b, p.a);
         }
     return img;
+}
+
+// The distance from the middle of pixel (x, y) to the edge of the rounded square the panel and
+// the frame are cut from (negative inside).
+float edgeOfTile(int n, int x, int y) {
+    return roundedBox(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f, n / 2.0f - 1, n / 2.0f - 1, 12);
+}
+
+Image panel() {
+    const int n = 48;
+    return paint(n, [&](int x, int y) {
+        float d = edgeOfTile(n, x, y);
+        float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+        // A slightly darker rim and a lighter top give the panel some body under any tint.
+        float rim = std::clamp(1.0f + d / 3.0f, 0.0f, 1.0f);
+        float shade = 1.0f - 0.18f * rim - 0.08f * (float(y) / n);
+        return Pixel{shade, shade, shade, a};
+    });
 }
 
 Image frame() {
     const int n = 48;
-    Image img = engine::render::solidImage(n, n, 0);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float d = roundedBox(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f, n / 2.0f - 1, n / 2.0f - 1, 12);
-            // A band 5 pixels wide just inside the edge.
-            float a = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(d + 5.5f, 0.0f, 1.0f);
-            put(img, x, y, 1, 1, 1, a);
-        }
-    return img;
+    return paint(n, [&](int x, int y) {
+        float d = edgeOfTile(n, x, y);
+        // A band 5 pixels wide just inside the edge.
+        float a = std::clamp(0.5f - d, 0.0f, 1.0f) * std::clamp(d + 5.5f, 0.0f, 1.0f);
+        return Pixel{1, 1, 1, a};
+    });
 }
 
 Image badge() {
     const int n = 128;
-    Image img = engine::render::solidImage(n, n, 0);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
-            float r = std::sqrt(dx * dx + dy * dy);
-            float a = std::clamp(n / 2.0f - 1 - r, 0.0f, 1.0f);
-            float cr = 0.97f, cg = 0.72f, cb = 0.12f;
-            if (r > n / 2.0f - 10) cr = cg = cb = 0.16f; // the ring
-            // A bucket tooth: a trapezoid pointing down from the middle.
-            float t = (dy + 30) / 60;
-            if (t >= 0 && t <= 1 && std::fabs(dx) < 26 - 14 * t) cr = 0.2f, cg = 0.2f, cb = 0.22f;
-            put(img, x, y, cr, cg, cb, a);
-        }
-    return img;
+    return paint(n, [&](int x, int y) {
+        float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+        float r = std::sqrt(dx * dx + dy * dy);
+        float a = std::clamp(n / 2.0f - 1 - r, 0.0f, 1.0f);
+        float cr = 0.97f, cg = 0.72f, cb = 0.12f;
+        if (r > n / 2.0f - 10) cr = cg = cb = 0.16f; // the ring
+        // A bucket tooth: a trapezoid pointing down from the middle.
+        float t = (dy + 30) / 60;
+        if (t >= 0 && t <= 1 && std::fabs(dx) < 26 - 14 * t) cr = 0.2f, cg = 0.2f, cb = 0.22f;
+        return Pixel{cr, cg, cb, a};
+    });
 }
 
 } // namespace

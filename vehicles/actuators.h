@@ -4,7 +4,8 @@
 // axes, while the sag button is held the other way, each only while the part's local angle lies
 // inside that button's open interval, so the part stops at the ends of its travel.
 //
-// The six classes share this one design; they differ only in the row of kJoints they read.
+// The six component types (one per row of kJoints) share this one design; they differ only in the
+// row they read.
 #pragma once
 
 #include "host/host.h"
@@ -98,33 +99,24 @@ class JointActuator : public host::Component {
     const JointTable& table_;
 };
 
+// The actuator of one joint: each row of kJoints is a component type of its own, so a scene
+// names the part it moves.
+template <Joint J> class JointActuatorOf : public JointActuator {
+  public:
+    JointActuatorOf() : JointActuator(J) {}
+};
+
 // The body on its turntable. It also runs while a scene is edited, where no button can be held,
 // so the editor's read-outs show the body's angles as it is posed.
-class govdedonus : public JointActuator {
+class govdedonus : public JointActuatorOf<Joint::govdedonus> {
   public:
     static constexpr bool runsInEditMode = true;
-    govdedonus() : JointActuator(Joint::govdedonus) {}
 };
-class kolilk : public JointActuator {
-  public:
-    kolilk() : JointActuator(Joint::kolilk) {}
-};
-class kolorta : public JointActuator {
-  public:
-    kolorta() : JointActuator(Joint::kolorta) {}
-};
-class kepceagiz : public JointActuator {
-  public:
-    kepceagiz() : JointActuator(Joint::kepceagiz) {}
-};
-class kepcekolfront : public JointActuator {
-  public:
-    kepcekolfront() : JointActuator(Joint::kepcekolfront) {}
-};
-class frontkepce : public JointActuator {
-  public:
-    frontkepce() : JointActuator(Joint::frontkepce) {}
-};
+using kolilk = JointActuatorOf<Joint::kolilk>;
+using kolorta = JointActuatorOf<Joint::kolorta>;
+using kepceagiz = JointActuatorOf<Joint::kepceagiz>;
+using kepcekolfront = JointActuatorOf<Joint::kepcekolfront>;
+using frontkepce = JointActuatorOf<Joint::frontkepce>;
 
 // Turns its object one small step about its own left (−x) axis each time a control calls it.
 class govdedonme : public host::Component {

@@ -2,22 +2,14 @@
 
 #include <string>
 
-namespace vehicles {
+#include "host/text.h"
 
-namespace {
-std::string number(float v) {
-    std::string s = std::to_string(v);
-    while (s.size() > 1 && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-} // namespace
+namespace vehicles {
 
 std::vector<host::FieldProblem> checkCar(const ArabaScript& car) {
     std::vector<host::FieldProblem> problems;
     if (!(car.maksimumHiz > 0))
-        problems.push_back({"maksimumHiz", "maksimumHiz is " + number(car.maksimumHiz) +
+        problems.push_back({"maksimumHiz", "maksimumHiz is " + host::text::decimal(car.maksimumHiz) +
                                                "; the top speed must be above 0, since the pitch "
                                                "and the steering are scaled by it"});
     if (car.tekerMeshler.size() < car.tekerColliderlar.size())
