@@ -150,9 +150,9 @@ std::string component(const std::string& fields) {
     return "objects:\n  - name: A\n    components:\n      - type: Gauge\n" + fields;
 }
 
-std::vector<Malformed> malformedCases() {
+// Files whose shape is wrong, from the YAML up to a component's entry.
+std::vector<Malformed> malformedFiles() {
     const std::string f = "assets/scenes/test.yaml:";
-    const std::string at = ": object 'A', component 'Gauge', field ";
     return {
         {"a file that does not parse",
          "objects:\n  - name: A\n    tag: [1, 2\n",
@@ -168,6 +168,14 @@ std::vector<Malformed> malformedCases() {
         {"a component without a type",
          "objects:\n  - name: A\n    components:\n      - count: 3\n",
          {f + "4: object 'A': component has no 'type'; it is left out"}},
+    };
+}
+
+// Field values that do not fit their field.
+std::vector<Malformed> malformedValues() {
+    const std::string f = "assets/scenes/test.yaml:";
+    const std::string at = ": object 'A', component 'Gauge', field ";
+    return {
         {"an unknown field",
          component("        cont: 3\n"),
          {f + "5" + at + "'cont': no such field; did you mean 'count'?"}},
@@ -225,6 +233,14 @@ std::vector<Malformed> malformedCases() {
         {"a private field",
          component("        internal: 1\n"),
          {f + "5" + at + "'internal': the field is private: only the component's own code sets it"}},
+    };
+}
+
+// Fields naming objects, components or files that are not there or not allowed.
+std::vector<Malformed> malformedReferences() {
+    const std::string f = "assets/scenes/test.yaml:";
+    const std::string at = ": object 'A', component 'Gauge', field ";
+    return {
         {"a path to a missing child",
          component("        target: Rest/Panl\n"),
          {f + "5" + at +
@@ -253,6 +269,13 @@ std::vector<Malformed> malformedCases() {
         {"a missing resource file",
          component("        clip: sounds/none.wav\n"),
          {f + "5" + at + "'clip': no clip file none.wav"}},
+    };
+}
+
+// Faults in an object's own keys and its template.
+std::vector<Malformed> malformedObjects() {
+    const std::string f = "assets/scenes/test.yaml:";
+    return {
         {"layer 33",
          "objects:\n  - name: A\n    layer: 33\n",
          {f + "3: object 'A': 'layer': out of range: expected a layer from 0 to 31, found '33'"}},
@@ -272,6 +295,14 @@ std::vector<Malformed> malformedCases() {
          "objects:\n  - name: A\n    set:\n      Gauge.count: 1\n",
          {f + "3: object 'A': 'set' overrides fields of a template copy, and this object has no 'template'"}},
     };
+}
+
+std::vector<Malformed> malformedCases() {
+    std::vector<Malformed> all;
+    for (auto part : {malformedFiles, malformedValues, malformedReferences, malformedObjects})
+        for (Malformed& m : part())
+            all.push_back(std::move(m));
+    return all;
 }
 
 TEST_F(SceneFileTest, EachMalformedFileGivesItsExactErrorAndTheRestStillLoads) {

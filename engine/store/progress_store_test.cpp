@@ -272,93 +272,96 @@ void writeManyKeys(const fs::path& dir) {
         store.write("key number " + std::to_string(i), i + 1);
 }
 
+// Ways a player's store file comes to be damaged; each leaves its damage at `db` in `dir`.
+void damageWithRandomBytes(const fs::path& dir, const fs::path& db) {
+    fs::create_directories(dir);
+    spew(db, randomBytes(8192, 1));
+}
+
+void damagePageUnderLoggedCommits(const fs::path& dir, const fs::path& db) {
+    const fs::path live = dir.parent_path() / "live";
+    fs::create_directories(live);
+    fs::create_directories(dir);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((live / "progress.db").c_str(), &other), SQLITE_OK);
+    const char* setup =
+        "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+        "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, "
+        "WITHOUT ROWID;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999)"
+        "  INSERT INTO progress SELECT 'key number ' || i, i + 1 FROM n;"
+        "PRAGMA wal_checkpoint(TRUNCATE);"
+        "UPDATE progress SET value = -1 WHERE key = 'key number 5';";
+    ASSERT_EQ(sqlite3_exec(other, setup, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    // A copy taken while the connection is open is what a killed game leaves behind.
+    std::string bytes = slurp(live / "progress.db");
+    const std::string wal = slurp(live / "progress.db-wal");
+    sqlite3_close(other);
+    ASSERT_GT(bytes.size(), 16 * 4096u);
+    ASSERT_FALSE(wal.empty());
+    bytes.replace(12 * 4096, 4096, randomBytes(4096, 2));
+    spew(db, bytes);
+    spew(db.string() + "-wal", wal);
+}
+
+void damageByCuttingInHalf(const fs::path& dir, const fs::path& db) {
+    writeManyKeys(dir);
+    const auto size = fs::file_size(db);
+    ASSERT_GT(size, 8 * 4096u);
+    fs::resize_file(db, size / 2);
+}
+
+void damageByOverwritingAPage(const fs::path& dir, const fs::path& db) {
+    writeManyKeys(dir);
+    std::string bytes = slurp(db);
+    ASSERT_GT(bytes.size(), 6 * 4096u);
+    bytes.replace(4 * 4096, 4096, randomBytes(4096, 3));
+    spew(db, bytes);
+}
+
+void damageTheFreePageList(const fs::path& dir, const fs::path& db) {
+    writeManyKeys(dir);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "DELETE FROM progress WHERE key > 'key number 1'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    std::string bytes = slurp(db);
+    // The first free page's number sits big-endian at offset 32 of the header.
+    const uint32_t trunk = (uint32_t(uint8_t(bytes[32])) << 24) | (uint32_t(uint8_t(bytes[33])) << 16) |
+                           (uint32_t(uint8_t(bytes[34])) << 8) | uint32_t(uint8_t(bytes[35]));
+    ASSERT_GT(trunk, 1u);
+    bytes.replace((trunk - 1) * 4096, 4096, randomBytes(4096, 4));
+    spew(db, bytes);
+}
+
+// A database that holds one table made by `sql` and nothing of the store's.
+void writeForeignDatabase(const fs::path& dir, const fs::path& db, const char* sql) {
+    fs::create_directories(dir);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 TEST_F(storeProgress, DamagedFileIsMovedAsideAndTheGameStartsEmpty) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& dir, const fs::path& db)> damage;
     };
     const std::vector<Case> cases = {
-        {"random bytes",
-         [](const fs::path& dir, const fs::path& db) {
-             fs::create_directories(dir);
-             spew(db, randomBytes(8192, 1));
-         }},
-        {"a damaged page under commits still in the log, as a kill leaves it",
-         [](const fs::path& dir, const fs::path& db) {
-             const fs::path live = dir.parent_path() / "live";
-             fs::create_directories(live);
-             fs::create_directories(dir);
-             sqlite3* other = nullptr;
-             ASSERT_EQ(sqlite3_open((live / "progress.db").c_str(), &other), SQLITE_OK);
-             const char* setup =
-                 "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                 "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, "
-                 "WITHOUT ROWID;"
-                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999)"
-                 "  INSERT INTO progress SELECT 'key number ' || i, i + 1 FROM n;"
-                 "PRAGMA wal_checkpoint(TRUNCATE);"
-                 "UPDATE progress SET value = -1 WHERE key = 'key number 5';";
-             ASSERT_EQ(sqlite3_exec(other, setup, nullptr, nullptr, nullptr), SQLITE_OK)
-                 << sqlite3_errmsg(other);
-             // A copy taken while the connection is open is what a killed game leaves behind.
-             std::string bytes = slurp(live / "progress.db");
-             const std::string wal = slurp(live / "progress.db-wal");
-             sqlite3_close(other);
-             ASSERT_GT(bytes.size(), 16 * 4096u);
-             ASSERT_FALSE(wal.empty());
-             bytes.replace(12 * 4096, 4096, randomBytes(4096, 2));
-             spew(db, bytes);
-             spew(db.string() + "-wal", wal);
-         }},
-        {"a real store cut in half",
-         [](const fs::path& dir, const fs::path& db) {
-             writeManyKeys(dir);
-             const auto size = fs::file_size(db);
-             ASSERT_GT(size, 8 * 4096u);
-             fs::resize_file(db, size / 2);
-         }},
-        {"a real store with a page overwritten",
-         [](const fs::path& dir, const fs::path& db) {
-             writeManyKeys(dir);
-             std::string bytes = slurp(db);
-             ASSERT_GT(bytes.size(), 6 * 4096u);
-             bytes.replace(4 * 4096, 4096, randomBytes(4096, 3));
-             spew(db, bytes);
-         }},
-        {"a broken list of free pages, which reading the values would not notice",
-         [](const fs::path& dir, const fs::path& db) {
-             writeManyKeys(dir);
-             sqlite3* other = nullptr;
-             ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(other, "DELETE FROM progress WHERE key > 'key number 1'", nullptr,
-                                    nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(other);
-             std::string bytes = slurp(db);
-             // The first free page's number sits big-endian at offset 32 of the header.
-             const uint32_t trunk = (uint32_t(uint8_t(bytes[32])) << 24) |
-                                    (uint32_t(uint8_t(bytes[33])) << 16) |
-                                    (uint32_t(uint8_t(bytes[34])) << 8) | uint32_t(uint8_t(bytes[35]));
-             ASSERT_GT(trunk, 1u);
-             bytes.replace((trunk - 1) * 4096, 4096, randomBytes(4096, 4));
-             spew(db, bytes);
-         }},
+        {"random bytes", damageWithRandomBytes},
+        {"a damaged page under commits still in the log, as a kill leaves it", damagePageUnderLoggedCommits},
+        {"a real store cut in half", damageByCuttingInHalf},
+        {"a real store with a page overwritten", damageByOverwritingAPage},
+        {"a broken list of free pages, which reading the values would not notice", damageTheFreePageList},
         {"a database of something else",
          [](const fs::path& dir, const fs::path& db) {
-             fs::create_directories(dir);
-             sqlite3* other = nullptr;
-             ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-             sqlite3_exec(other, "CREATE TABLE scores(name TEXT, points REAL)", nullptr, nullptr, nullptr);
-             sqlite3_close(other);
+             writeForeignDatabase(dir, db, "CREATE TABLE scores(name TEXT, points REAL)");
          }},
         {"a progress table of the wrong layout",
          [](const fs::path& dir, const fs::path& db) {
-             fs::create_directories(dir);
-             sqlite3* other = nullptr;
-             ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-             sqlite3_exec(other, "CREATE TABLE progress(name TEXT, amount INTEGER)", nullptr, nullptr,
-                          nullptr);
-             sqlite3_close(other);
+             writeForeignDatabase(dir, db, "CREATE TABLE progress(name TEXT, amount INTEGER)");
          }},
     };
     for (const Case& c : cases) {
