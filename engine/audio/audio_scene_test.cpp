@@ -2,30 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "app/runner.h"
 #include "engine/audio/install.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "host/host.h"
 
 namespace {
 
 struct AudioScene : ::testing::Test {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("gw-audio-scene-" + std::to_string(::getpid()));
+    engine::testing::TempFolder assets{"gw-audio-scene"};
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
-        std::filesystem::create_directories(root / "assets/scenes");
-        std::filesystem::create_directories(root / "assets/sounds");
-        std::filesystem::create_directories(root / "assets/config");
-        std::ofstream(root / "assets/config/scenes.yaml") << "scenes: [menu]\n";
+        assets.write("config/scenes.yaml", "scenes: [menu]\n");
+        std::filesystem::create_directories(assets.dir() / "sounds");
         engine::audio::ClipData half{8000, 1, std::vector<int16_t>(4000, 100)};
         std::string err;
-        ASSERT_TRUE(engine::audio::writeWav((root / "assets/sounds/half.wav").string(), half, err)) << err;
-        std::ofstream(root / "assets/scenes/noise.yaml") << R"(objects:
+        ASSERT_TRUE(engine::audio::writeWav((assets.dir() / "sounds/half.wav").string(), half, err)) << err;
+        assets.write("scenes/noise.yaml", R"(objects:
   - name: Horn
     components:
       - type: AudioSource
@@ -40,20 +36,12 @@ struct AudioScene : ::testing::Test {
     components:
       - type: AudioSource
         clip: sounds/missing.wav
-)";
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        o.assets = root / "assets";
-        engine = std::make_unique<engine::Engine>(o);
+)");
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions(assets.dir()));
         app::setUpEngine(*engine);
         ASSERT_TRUE(engine->loadSceneNow("noise"));
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { engine.reset(); }
     host::AudioSource source(const char* name) { return host::audio::sourceOf(host::scene::find(name)); }
     void seconds(float s) {
         for (int i = 0; i < int(s * 50 + 0.5f); ++i)

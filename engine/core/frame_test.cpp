@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "host/host.h"
 
 namespace {
@@ -48,13 +49,7 @@ public:
 };
 
 struct EngineFixture : ::testing::Test {
-    engine::Engine engine{[] {
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        return o;
-    }()};
+    engine::Engine engine{engine::testing::quietOptions()};
     engine::World& world = engine.world();
 
     host::Object make(const std::string& name, host::Object parent = {}) {
@@ -97,10 +92,7 @@ TEST_F(EngineFixture, FixedStepsPerFrameFollowTheAccumulatedTime) {
         {0.05f, {2, 3, 2, 3, 2, 3}},
     };
     for (const Case& c : cases) {
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        engine::Engine e(o);
+        engine::Engine e(engine::testing::quietOptions());
         host::Object obj(e.world().createObject("Stepper"));
         auto* counter = obj.add<StepCounter>();
         std::vector<int> seen;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/scene/registry.h"
 #include "host/host.h"
 
@@ -54,17 +54,12 @@ class Lamp : public host::Component {
 };
 
 struct SceneFlow : ::testing::Test {
-    fs::path assets;
+    engine::testing::TempFolder folder{"gw-scene-flow"};
+    const fs::path& assets = folder.dir();
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
         g_seen.clear();
-        assets =
-            fs::temp_directory_path() / ("gw-scene-flow-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(assets);
-        fs::create_directories(assets / "config");
-        fs::create_directories(assets / "scenes");
         write("config/scenes.yaml", "scenes:\n  - menu\n  - level1\n  - level2\n");
         write("scenes/menu.yaml", R"(objects:
   - name: Changer
@@ -80,12 +75,7 @@ struct SceneFlow : ::testing::Test {
     components:
       - type: Witness
 )");
-        engine::EngineOptions o;
-        o.assets = assets;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        engine = std::make_unique<engine::Engine>(o);
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions(assets));
         engine->registry().component<SceneChanger>("SceneChanger").field("next", &SceneChanger::next);
         engine->registry().component<Witness>("Witness");
         engine->registry()
@@ -95,11 +85,8 @@ struct SceneFlow : ::testing::Test {
             .field("shade", &Lamp::shade)
             .optional();
     }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(assets);
-    }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(assets / rel) << text; }
+    void TearDown() override { engine.reset(); }
+    void write(const std::string& rel, const std::string& text) { folder.write(rel, text); }
 };
 
 TEST_F(SceneFlow, ALoadAskedMidFrameLetsTheFrameFinishThenReplacesEveryObject) {
@@ -135,22 +122,14 @@ TEST_F(SceneFlow, TheRunsStateBelongsToItsEngine) {
     EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 1);
     {
         // A second engine alive beside the first is a run of its own, starting from the defaults.
-        engine::EngineOptions o;
-        o.assets = assets;
-        o.memoryStore = true;
-        o.echoLog = false;
-        engine::Engine second(o);
+        engine::Engine second(engine::testing::quietOptions(assets));
         EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 0);
         host::run::state<RunCount>().loadsAsked = 5;
     }
     EXPECT_EQ(host::run::state<RunCount>().loadsAsked, 1) << "the first engine's value is its own";
     {
         // While the newer engine is alive, the older one's loads and frames still reach the older.
-        engine::EngineOptions o;
-        o.assets = assets;
-        o.memoryStore = true;
-        o.echoLog = false;
-        engine::Engine second(o);
+        engine::Engine second(engine::testing::quietOptions(assets));
         g_seen.clear();
         ASSERT_TRUE(engine->loadSceneNow("level1"));
         engine->frame(1.0f / 60);

@@ -1,14 +1,13 @@
 // The navigation service against real Recast and Detour, on small scenes written for each test.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/nav/install.h"
 #include "host/host.h"
 #include "host/nav.h"
@@ -18,21 +17,13 @@ namespace {
 struct Nav : ::testing::Test {
     std::unique_ptr<engine::Engine> engine;
     void SetUp() override {
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        engine = std::make_unique<engine::Engine>(o);
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions());
         app::setUpEngine(*engine);
     }
     void scene(const std::string& yaml) {
-        // A folder per test process: ctest runs the tests of this file side by side.
-        const auto dir = std::filesystem::temp_directory_path() / ("gw_nav_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        const auto file = dir / "gw_nav_test.yaml";
-        std::ofstream(file) << yaml;
+        engine::testing::TempFolder folder("gw_nav");
+        const auto file = folder.write("gw_nav_test.yaml", yaml);
         ASSERT_TRUE(engine->loadSceneNow(file.string()));
-        std::filesystem::remove_all(dir);
         ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
     }
     engine::nav::NavService& service() { return *engine->service<engine::nav::NavService>(); }

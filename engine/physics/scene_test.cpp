@@ -1,15 +1,14 @@
 // The physics service in a running engine: scene files with physics components, the fixed
 // step's order, trigger hooks on both objects, handles, and the settings file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/physics/install.h"
 #include "engine/scene/registry.h"
 #include "host/host.h"
@@ -59,46 +58,46 @@ struct StepWatcher : host::Component {
     }
 };
 
+// Scene file lines of one object: its name, its place, its components' lines, and any lines of
+// its own (a layer, children) after them.
+std::string object(const std::string& name, const std::string& at, const std::string& components,
+                   const std::string& after = "") {
+    return "  - name: " + name + "\n    position: " + at + "\n    components:\n" + components + after;
+}
+// A still box collider of the given size; `more` adds lines to the collider.
+std::string slab(const std::string& name, const std::string& at, const std::string& size,
+                 const std::string& more = "") {
+    return object(name, at, "      - type: CollisionBox\n        size: " + size + "\n" + more);
+}
+std::string triggerSlab(const std::string& name, const std::string& at, const std::string& size,
+                        const std::string& more = "") {
+    return slab(name, at, size, "        trigger: true\n" + more);
+}
+// A dynamic body with a 1 m box collider; `more` adds components.
+std::string crate(const std::string& name, const std::string& at, const std::string& more = "") {
+    return object(name, at, "      - type: RigidBody\n      - type: CollisionBox\n" + more);
+}
+
 class PhysicsScene : public ::testing::Test {
   protected:
-    fs::path assets;
+    engine::testing::TempFolder assets{"gw-physics"};
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
         entries().clear();
-        assets =
-            fs::temp_directory_path() / ("gw-physics-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(assets);
-        fs::create_directories(assets / "config");
-        fs::create_directories(assets / "scenes");
         write("config/scenes.yaml", "scenes:\n  - test\n");
     }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(assets);
-    }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(assets / rel) << text; }
+    void TearDown() override { engine.reset(); }
+    void write(const std::string& rel, const std::string& text) { assets.write(rel, text); }
 
     // A flat ground whose top is at y = 0, followed by the test's objects.
     bool load(const std::string& objects) {
-        write("scenes/test.yaml", std::string(R"(objects:
-  - name: Ground
-    position: [0, -0.5, 0]
-    components:
-      - type: CollisionBox
-        size: [100, 1, 100]
-)") + objects);
+        write("scenes/test.yaml", "objects:\n" + slab("Ground", "[0, -0.5, 0]", "[100, 1, 100]") + objects);
         start();
         return engine->loadSceneNow("test");
     }
     void start() {
-        engine::EngineOptions o;
-        o.assets = assets;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        engine = std::make_unique<engine::Engine>(o);
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions(assets.dir()));
         engine::installPhysics(*engine);
         auto& r = engine->registry();
         r.component<Listener>("Listener");
@@ -115,40 +114,20 @@ class PhysicsScene : public ::testing::Test {
     std::vector<std::string> errors() const { return engine->log().texts(engine::LogLevel::Error); }
 };
 
-const char* kZoneAndTwoCrates = R"(
-  - name: Zone
-    position: [0, 2, 0]
-    components:
-      - type: CollisionBox
-        size: [4, 2, 4]
-        trigger: true
+const std::string kListener = "      - type: Listener\n";
+
+TEST_F(PhysicsScene, EachBodyEnteringATriggerCallsBothObjectsOnce) {
+    ASSERT_TRUE(load(triggerSlab("Zone", "[0, 2, 0]", "[4, 2, 4]", kListener) +
+                     crate("CrateA", "[0, 6, 0]", kListener) + object("CrateB", "[1, 8, 1]", R"(      - type: RigidBody
       - type: Listener
-  - name: CrateA
-    position: [0, 6, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-      - type: Listener
-  - name: CrateB
-    position: [1, 8, 1]
-    components:
-      - type: RigidBody
-      - type: Listener
-    children:
+)",
+                                                                       R"(    children:
       - name: Shell
         position: [0, 0.25, 0]
         components:
           - type: CollisionSphere
             radius: 0.4
-  - name: Bystander
-    position: [20, 6, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-)";
-
-TEST_F(PhysicsScene, EachBodyEnteringATriggerCallsBothObjectsOnce) {
-    ASSERT_TRUE(load(kZoneAndTwoCrates));
+)") + crate("Bystander", "[20, 6, 0]")));
     ASSERT_EQ(errors(), std::vector<std::string>{});
     steps(200);
     std::vector<std::string> expected = {"Zone<-CrateA", "CrateA<-Zone",
@@ -163,20 +142,8 @@ TEST_F(PhysicsScene, EachBodyEnteringATriggerCallsBothObjectsOnce) {
 }
 
 TEST_F(PhysicsScene, TriggerEntriesArriveAfterTheStepThatMadeThem) {
-    ASSERT_TRUE(load(R"(
-  - name: Zone
-    position: [0, 2, 0]
-    components:
-      - type: CollisionBox
-        size: [4, 1, 4]
-        trigger: true
-  - name: Crate
-    position: [0, 4, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-      - type: StepWatcher
-)"));
+    ASSERT_TRUE(load(triggerSlab("Zone", "[0, 2, 0]", "[4, 1, 4]") +
+                     crate("Crate", "[0, 4, 0]", "      - type: StepWatcher\n")));
     auto* watcher = find("Crate").get<StepWatcher>();
     ASSERT_NE(watcher, nullptr);
     steps(100);
@@ -191,14 +158,7 @@ TEST_F(PhysicsScene, TriggerEntriesArriveAfterTheStepThatMadeThem) {
 }
 
 TEST_F(PhysicsScene, KinematicBodyMovedByItsTransformEntersATriggerAndPushes) {
-    ASSERT_TRUE(load(R"(
-  - name: Zone
-    position: [4, 1, 0]
-    components:
-      - type: CollisionBox
-        size: [1, 2, 3]
-        trigger: true
-      - type: Listener
+    ASSERT_TRUE(load(triggerSlab("Zone", "[4, 1, 0]", "[1, 2, 3]", kListener) + R"(
   - name: Pusher
     position: [-2, 0.5, 0]
     components:
@@ -223,27 +183,9 @@ TEST_F(PhysicsScene, KinematicBodyMovedByItsTransformEntersATriggerAndPushes) {
 }
 
 TEST_F(PhysicsScene, AFrozenBodyStaysAndMeetsNothingMore) {
-    ASSERT_TRUE(load(R"(
-  - name: Finish
-    position: [0, 6, 0]
-    components:
-      - type: CollisionBox
-        size: [4, 1, 4]
-        trigger: true
-  - name: Lower
-    position: [0, 3, 0]
-    components:
-      - type: CollisionBox
-        size: [4, 1, 4]
-        trigger: true
-      - type: Listener
-  - name: Car
-    position: [0, 9, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-      - type: Freezer
-)"));
+    ASSERT_TRUE(load(triggerSlab("Finish", "[0, 6, 0]", "[4, 1, 4]") +
+                     triggerSlab("Lower", "[0, 3, 0]", "[4, 1, 4]", kListener) +
+                     crate("Car", "[0, 9, 0]", "      - type: Freezer\n")));
     steps(60);
     ASSERT_EQ(entries(), std::vector<std::string>{"Car<-Finish"});
     host::Body car = host::physics::bodyOf(find("Car"));
@@ -257,18 +199,7 @@ TEST_F(PhysicsScene, AFrozenBodyStaysAndMeetsNothingMore) {
 }
 
 TEST_F(PhysicsScene, CollidersFollowTheirObjectsActiveFlagAndTransform) {
-    ASSERT_TRUE(load(R"(
-  - name: Shelf
-    position: [0, 2, 0]
-    components:
-      - type: CollisionBox
-        size: [3, 0.2, 3]
-  - name: Crate
-    position: [0, 4, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-)"));
+    ASSERT_TRUE(load(slab("Shelf", "[0, 2, 0]", "[3, 0.2, 3]") + crate("Crate", "[0, 4, 0]")));
     steps(100);
     host::Object crate = find("Crate");
     host::Object shelf = find("Shelf");
@@ -286,22 +217,9 @@ TEST_F(PhysicsScene, CollidersFollowTheirObjectsActiveFlagAndTransform) {
 }
 
 TEST_F(PhysicsScene, ScaleAddedBodiesAndDestructionReachThePhysics) {
-    ASSERT_TRUE(load(R"(
-  - name: Big
-    position: [0, 3, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-  - name: Lamp
-    position: [5, 3, 0]
-    components:
-      - type: CollisionSphere
-  - name: Doomed
-    position: [-5, 0.5, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-)"));
+    ASSERT_TRUE(load(crate("Big", "[0, 3, 0]") +
+                     object("Lamp", "[5, 3, 0]", "      - type: CollisionSphere\n") +
+                     crate("Doomed", "[-5, 0.5, 0]")));
     host::Object big = find("Big");
     big.transform().setLocalScale({2, 2, 2});
     // A body added by code takes over the still collider already on its object.
@@ -321,19 +239,8 @@ TEST_F(PhysicsScene, ScaleAddedBodiesAndDestructionReachThePhysics) {
 }
 
 TEST_F(PhysicsScene, RayCastReportsTheColliderObjectItsLayerAndHonoursMaskAndLength) {
-    ASSERT_TRUE(load(R"(
-  - name: Wall
-    layer: 8
-    position: [0, 1, 10]
-    components:
-      - type: CollisionBox
-        size: [4, 2, 1]
-  - name: Glass
-    layer: 2
-    position: [0, 1, 5]
-    components:
-      - type: CollisionBox
-        size: [4, 2, 0.1]
+    ASSERT_TRUE(load(slab("Wall", "[0, 1, 10]", "[4, 2, 1]") + "    layer: 8\n" +
+                     slab("Glass", "[0, 1, 5]", "[4, 2, 0.1]") + "    layer: 2\n" + R"(
   - name: Truck
     position: [0, 1, -10]
     components:
@@ -466,12 +373,7 @@ ignore:
     components:
       - type: RigidBody
       - type: CollisionBox
-  - name: Crate
-    position: [3, 3, 0]
-    components:
-      - type: RigidBody
-      - type: CollisionBox
-)"));
+)" + crate("Crate", "[3, 3, 0]")));
     std::vector<std::string> e = errors();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_NE(e[0].find("physics.yaml:7:"), std::string::npos) << e[0];

@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include <box2d/box2d.h>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/physics2d/install.h"
 #include "host/host.h"
 #include "host/physics2d.h"
@@ -20,19 +19,13 @@ namespace {
 struct Physics2d : ::testing::Test {
     std::unique_ptr<engine::Engine> engine;
     void SetUp() override {
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        engine = std::make_unique<engine::Engine>(o);
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions());
         app::setUpEngine(*engine);
     }
     void scene(const std::string& yaml) {
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("gw_physics2d_" + std::to_string(::getpid()) + ".yaml");
-        std::ofstream(file) << yaml;
+        engine::testing::TempFolder folder("gw_physics2d");
+        const auto file = folder.write("scene.yaml", yaml);
         ASSERT_TRUE(engine->loadSceneNow(file.string()));
-        std::filesystem::remove(file);
         ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
     }
     host::Object find(const char* name) { return host::scene::find(name); }

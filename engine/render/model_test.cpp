@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include <glm/geometric.hpp>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/render/install.h"
 #include "engine/render/model.h"
 #include "engine/render/window.h"
@@ -54,20 +53,16 @@ std::string triangleGltf(size_t declaredBytes = 48) {
 }
 
 struct ModelFiles : ::testing::Test {
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("gw-model-" + std::to_string(::getpid()));
+    engine::testing::TempFolder assets{"gw-model"};
     std::unique_ptr<engine::Engine> engine;
 
     void SetUp() override {
-        std::filesystem::create_directories(root / "assets/scenes");
-        std::filesystem::create_directories(root / "assets/models");
-        std::filesystem::create_directories(root / "assets/config");
-        std::ofstream(root / "assets/config/scenes.yaml") << "scenes: [menu]\n";
-        std::ofstream(root / "assets/models/tri.gltf") << triangleGltf();
-        std::ofstream(root / "assets/models/junk.glb") << "this is not a model";
+        assets.write("config/scenes.yaml", "scenes: [menu]\n");
+        assets.write("models/tri.gltf", triangleGltf());
+        assets.write("models/junk.glb", "this is not a model");
         // The colours' view claims more bytes than the buffer holds.
-        std::ofstream(root / "assets/models/short.gltf") << triangleGltf(64);
-        std::ofstream(root / "assets/scenes/models.yaml") << R"(objects:
+        assets.write("models/short.gltf", triangleGltf(64));
+        assets.write("scenes/models.yaml", R"(objects:
   - name: A
     components:
       - type: MeshRenderer
@@ -90,20 +85,12 @@ struct ModelFiles : ::testing::Test {
       - type: MeshRenderer
         model: models/short.gltf
         mesh: sphere
-)";
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        o.assets = root / "assets";
-        engine = std::make_unique<engine::Engine>(o);
+)");
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions(assets.dir()));
         app::setUpEngine(*engine);
         ASSERT_TRUE(engine->loadSceneNow("models"));
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { engine.reset(); }
     MeshRendererComponent* renderer(const char* name) {
         return host::scene::find(name).get<MeshRendererComponent>();
     }
@@ -162,14 +149,8 @@ TEST_F(ModelFiles, ABadFileIsOneErrorNamingItAndABoxInItsPlace) {
 }
 
 TEST_F(ModelFiles, DrawnInstancedWithTheBoxesBeside) {
-    WindowOptions o;
-    o.width = 160;
-    o.height = 120;
-    o.allowOffscreen = true;
-    o.vsync = false;
-    WindowError e;
     std::string msg;
-    std::unique_ptr<Window> window = Window::open(o, e, msg);
+    std::unique_ptr<Window> window = Window::openOffscreen(160, 120, msg);
     if (!window) GTEST_SKIP() << msg;
     Renderer r;
     ASSERT_TRUE(r.init(msg)) << msg;

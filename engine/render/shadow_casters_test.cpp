@@ -23,14 +23,8 @@ struct ShadowCasters : ::testing::Test {
     Environment env;
 
     void SetUp() override {
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.allowOffscreen = true;
-        o.vsync = false;
-        WindowError e;
         std::string msg;
-        window = Window::open(o, e, msg);
+        window = Window::openOffscreen(kW, kH, msg);
         if (!window) GTEST_SKIP() << msg;
         ASSERT_TRUE(renderer.init(msg)) << msg;
         // Ten metres up, looking 45 degrees down the +z axis at the ground around the origin;

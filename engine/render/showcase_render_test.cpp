@@ -7,6 +7,7 @@
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/render/install.h"
 #include "engine/render/window.h"
 #include "engine/ui/install.h"
@@ -29,22 +30,12 @@ struct Showcase : ::testing::Test {
     Image picture;
 
     void SetUp() override {
-        WindowOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.allowOffscreen = true;
-        o.vsync = false;
-        WindowError e;
         std::string msg;
-        window = Window::open(o, e, msg);
+        window = Window::openOffscreen(kW, kH, msg);
         if (!window) GTEST_SKIP() << msg;
         renderer = std::make_unique<Renderer>();
         ASSERT_TRUE(renderer->init(msg)) << msg;
-        engine::EngineOptions eo;
-        eo.memoryStore = true;
-        eo.echoLog = false;
-        eo.keepLog = true;
-        engine = std::make_unique<engine::Engine>(eo);
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions());
         app::setUpEngine(*engine);
         RenderService* rs = RenderService::of(engine.get());
         rs->attach(renderer.get());

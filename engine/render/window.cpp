@@ -51,6 +51,16 @@ bool initVideo(bool allowOffscreen, bool& offscreen) {
 
 } // namespace
 
+std::unique_ptr<Window> Window::openOffscreen(int width, int height, std::string& message) {
+    WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.allowOffscreen = true;
+    o.vsync = false;
+    WindowError ignored;
+    return open(o, ignored, message);
+}
+
 std::unique_ptr<Window> Window::open(const WindowOptions& options, WindowError& error, std::string& message) {
     error = WindowError::None;
     bool offscreen = false;

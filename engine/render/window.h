@@ -30,6 +30,9 @@ class Window {
     // `error` and `message` (one line, ready for the console).
     static std::unique_ptr<Window> open(const WindowOptions& options, WindowError& error,
                                         std::string& message);
+    // A window of the given size for tests and benchmarks: no vsync, and an offscreen surface
+    // where there is no display. On failure returns nullptr and sets `message`.
+    static std::unique_ptr<Window> openOffscreen(int width, int height, std::string& message);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

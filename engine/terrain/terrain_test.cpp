@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-#include <unistd.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/terrain/drawing.h"
 #include "engine/terrain/quality.h"
 #include "engine/terrain/service.h"
@@ -37,28 +36,19 @@ struct CountingMeshes : MeshStore {
 };
 
 struct TerrainTest : ::testing::Test {
+    testing::TempFolder scenes{"gw_terrain"};
     std::unique_ptr<Engine> engine;
-    std::filesystem::path scenes;
 
     void SetUp() override {
-        EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        engine = std::make_unique<Engine>(o);
+        engine = std::make_unique<Engine>(testing::quietOptions());
         app::setUpEngine(*engine);
-        scenes = std::filesystem::temp_directory_path() / ("gw_terrain_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(scenes);
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(scenes);
-    }
+    void TearDown() override { engine.reset(); }
     // Loads a scene with one terrain object whose component carries `fields` (YAML lines).
     TerrainComponent* terrainWith(const std::string& fields, const std::string& extra = "") {
-        const auto file = scenes / "scene.yaml";
-        std::ofstream(file) << "objects:\n  - name: Land\n    components:\n      - type: Terrain\n"
-                            << fields << extra;
+        const auto file =
+            scenes.write("scene.yaml", "objects:\n  - name: Land\n    components:\n      - type: Terrain\n" +
+                                           fields + extra);
         EXPECT_TRUE(engine->loadSceneNow(file.string()));
         EXPECT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
         return host::scene::find("Land").get<TerrainComponent>();

@@ -6,18 +6,13 @@
 #include "app/layout_choices.h"
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 
 namespace engine::ui {
 namespace {
 
 struct LayoutCheck : ::testing::Test {
-    Engine e{[] {
-        EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        return o;
-    }()};
+    Engine e{testing::quietOptions()};
     LayoutCheck() { app::setUpEngine(e); }
 };
 

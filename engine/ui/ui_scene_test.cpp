@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/install.h"
 #include "host/host.h"
@@ -36,28 +35,14 @@ struct Recorder : host::Component {
 };
 
 struct UiScene : ::testing::Test {
-    // One folder per test; a parameterised test's name ("Name/3") must not become a subfolder, or
-    // only the subfolder would be removed afterwards.
-    std::filesystem::path root = std::filesystem::temp_directory_path() / folderName();
-    static std::string folderName() {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        return "gw-ui-" + std::to_string(::getpid()) + "-" + name;
-    }
+    // The assets folder is called so, as error lines name a file by its path below it.
+    engine::testing::TempFolder folder{"gw-ui"};
     std::unique_ptr<engine::Engine> engine;
     UiService* ui = nullptr;
 
     void SetUp() override {
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "assets/scenes");
-        std::filesystem::create_directories(root / "assets/config");
-        std::ofstream(root / "assets/config/scenes.yaml") << "scenes: [menu]\n";
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        o.assets = root / "assets";
-        engine = std::make_unique<engine::Engine>(o);
+        folder.write("assets/config/scenes.yaml", "scenes: [menu]\n");
+        engine = std::make_unique<engine::Engine>(engine::testing::quietOptions(folder.dir() / "assets"));
         app::setUpEngine(*engine);
         engine->registry()
             .component<Recorder>("Recorder")
@@ -70,13 +55,10 @@ struct UiScene : ::testing::Test {
             .operation("snap", &Recorder::snap);
         ui = UiService::of(engine.get());
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { engine.reset(); }
 
     void load(const std::string& name, const std::string& yaml, int width = 960, int height = 540) {
-        std::ofstream(root / "assets/scenes" / (name + ".yaml")) << yaml;
+        folder.write("assets/scenes/" + name + ".yaml", yaml);
         engine->input().push(InputEvent::screenSize(width, height));
         ASSERT_TRUE(engine->loadSceneNow(name));
         frame(); // the screen size arrives and the canvas is laid out for it

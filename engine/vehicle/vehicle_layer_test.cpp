@@ -9,6 +9,7 @@
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "engine/ui/install.h"
 #include "host/vehicle.h"
 
@@ -18,13 +19,7 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 
 struct LayerTest : ::testing::Test {
-    Engine e{[] {
-        EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        return o;
-    }()};
+    Engine e{testing::quietOptions()};
     VehicleCamera* camera = nullptr;
     host::Object car, crate;
 
