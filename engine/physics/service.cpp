@@ -51,6 +51,26 @@ float alongScale(host::Vec3 s, int axis) {
     return std::fabs(axis == 0 ? s.x : axis == 2 ? s.z : s.y);
 }
 
+// A capsule or a cylinder: its radius scales with the object's scale across its axis, its
+// height with the scale along it.
+ColliderDesc roundShape(ShapeKind kind, int32_t axis, float radius, float height, host::Vec3 s) {
+    ColliderDesc d;
+    d.shape = kind;
+    d.axis = axis;
+    d.radius = radius * crossScale(s, axis);
+    d.height = height * alongScale(s, axis);
+    return d;
+}
+
+// A hull or a mesh: its points scaled with the object.
+ColliderDesc pointsShape(ShapeKind kind, const std::vector<host::Vec3>& points, host::Vec3 s) {
+    ColliderDesc d;
+    d.shape = kind;
+    for (host::Vec3 p : points)
+        d.points.push_back(scaled(p, s));
+    return d;
+}
+
 } // namespace
 
 // --- shapes of the collider components ----------------------------------------------------------
@@ -68,33 +88,16 @@ ColliderDesc CollisionSphere::shape(host::Vec3 s) const {
     return d;
 }
 ColliderDesc CollisionCapsule::shape(host::Vec3 s) const {
-    ColliderDesc d;
-    d.shape = ShapeKind::Capsule;
-    d.axis = axis;
-    d.radius = radius * crossScale(s, axis);
-    d.height = height * alongScale(s, axis);
-    return d;
+    return roundShape(ShapeKind::Capsule, axis, radius, height, s);
 }
 ColliderDesc CollisionCylinder::shape(host::Vec3 s) const {
-    ColliderDesc d;
-    d.shape = ShapeKind::Cylinder;
-    d.axis = axis;
-    d.radius = radius * crossScale(s, axis);
-    d.height = height * alongScale(s, axis);
-    return d;
+    return roundShape(ShapeKind::Cylinder, axis, radius, height, s);
 }
 ColliderDesc CollisionHull::shape(host::Vec3 s) const {
-    ColliderDesc d;
-    d.shape = ShapeKind::ConvexHull;
-    for (host::Vec3 p : points)
-        d.points.push_back(scaled(p, s));
-    return d;
+    return pointsShape(ShapeKind::ConvexHull, points, s);
 }
 ColliderDesc CollisionMesh::shape(host::Vec3 s) const {
-    ColliderDesc d;
-    d.shape = ShapeKind::TriangleMesh;
-    for (host::Vec3 p : points)
-        d.points.push_back(scaled(p, s));
+    ColliderDesc d = pointsShape(ShapeKind::TriangleMesh, points, s);
     for (int32_t i : triangles)
         d.triangles.push_back(i < 0 ? uint32_t(-1) : uint32_t(i));
     return d;
