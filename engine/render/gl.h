@@ -11,3 +11,13 @@
 #endif
 #include <GL/glcorearb.h>
 #endif
+
+#include <string>
+
+namespace engine::render {
+
+// Compiles one shader stage from a version line and a body. On refusal returns 0 and sets
+// `error` to the driver's log.
+GLuint compileShader(GLenum stage, const char* version, const char* body, std::string& error);
+
+} // namespace engine::render

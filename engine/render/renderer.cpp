@@ -39,27 +39,10 @@ struct Program {
     GLint uniform(const char* name) const { return glGetUniformLocation(id, name); }
 };
 
-GLuint compile(GLenum type, const char* body, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* parts[2] = {shaders::kVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 bool link(Program& p, const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    GLuint v = compileShader(GL_VERTEX_SHADER, shaders::kVersion, vs, error);
     if (!v) return false;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compileShader(GL_FRAGMENT_SHADER, shaders::kVersion, fs, error);
     if (!f) return false;
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
@@ -90,6 +73,23 @@ std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
 }
 
 } // namespace
+
+GLuint compileShader(GLenum stage, const char* version, const char* body, std::string& error) {
+    GLuint s = glCreateShader(stage);
+    const char* parts[2] = {version, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
 
 struct Renderer::Gpu {
     std::vector<GpuMesh> meshes; // index = MeshId - 1

@@ -15,21 +15,6 @@ namespace {
 
 using namespace engine::render;
 
-GLuint compile(GLenum type, const char* body, std::string& log) {
-    GLuint s = glCreateShader(type);
-    const char* parts[2] = {shaders::kEsVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char text[2048] = {};
-        glGetShaderInfoLog(s, sizeof text, nullptr, text);
-        log = text;
-    }
-    return ok ? s : 0;
-}
-
 TEST(Shaders, EveryProgramBuildsAsGlslEs300) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         const char* display = std::getenv("DISPLAY");
@@ -47,9 +32,9 @@ TEST(Shaders, EveryProgramBuildsAsGlslEs300) {
     }
     for (const shaders::ProgramSource& p : shaders::kPrograms) {
         std::string log;
-        GLuint v = compile(GL_VERTEX_SHADER, p.vertex, log);
+        GLuint v = compileShader(GL_VERTEX_SHADER, shaders::kEsVersion, p.vertex, log);
         EXPECT_NE(v, 0u) << p.name << " vertex: " << log;
-        GLuint f = compile(GL_FRAGMENT_SHADER, p.fragment, log);
+        GLuint f = compileShader(GL_FRAGMENT_SHADER, shaders::kEsVersion, p.fragment, log);
         EXPECT_NE(f, 0u) << p.name << " fragment: " << log;
         if (!v || !f) continue;
         GLuint prog = glCreateProgram();
