@@ -124,6 +124,9 @@ class UiService : public Service, public System, public UserInterface {
     void route();
     void deliver(ElementKey target, PointerEventKind kind, const PointerData& d);
     void collect(std::vector<Element>& out);
+    // The active canvases that are not inside another canvas, in drawing order (a canvas inside
+    // another is drawn by its own entry, not twice).
+    std::vector<CanvasComponent*> rootCanvasesInOrder() const;
     void collect(host::Id object, std::vector<Element>& out);
     void drawElement(render::Renderer& r, host::Id object);
     render::TextureId texture(render::Renderer& r, size_t spriteIndex);

@@ -223,19 +223,23 @@ void UiService::collect(host::Id object, std::vector<Element>& out) {
         collect(w.idOfSlot(child), out);
 }
 
-void UiService::collect(std::vector<Element>& out) {
+std::vector<CanvasComponent*> UiService::rootCanvasesInOrder() const {
     std::vector<CanvasComponent*> order;
-    for (CanvasComponent* c : canvases_)
-        if (c->activeAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
-    for (CanvasComponent* c : order) {
-        // A canvas inside another is drawn by its own entry, not twice.
+    for (CanvasComponent* c : canvases_) {
+        if (!c->activeAndEnabled()) continue;
         const ObjectRecord* rec = engine_.world().record(c->object().id());
         if (rec && rec->parent != ObjectRecord::kNoParent && canvasOf(engine_.world().idOfSlot(rec->parent)))
             continue;
-        collect(c->object().id(), out);
+        order.push_back(c);
     }
+    std::stable_sort(order.begin(), order.end(),
+                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    return order;
+}
+
+void UiService::collect(std::vector<Element>& out) {
+    for (CanvasComponent* c : rootCanvasesInOrder())
+        collect(c->object().id(), out);
 }
 
 ElementKey UiService::hit(glm::vec2 p) {
@@ -581,17 +585,8 @@ void UiService::draw() {
     auto* rs = render::RenderService::of(&engine_);
     render::Renderer* r = rs ? rs->renderer() : nullptr;
     if (!r) return;
-    std::vector<CanvasComponent*> order;
-    for (CanvasComponent* c : canvases_)
-        if (c->activeAndEnabled()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
-    for (CanvasComponent* c : order) {
-        const ObjectRecord* rec = engine_.world().record(c->object().id());
-        if (rec && rec->parent != ObjectRecord::kNoParent && canvasOf(engine_.world().idOfSlot(rec->parent)))
-            continue;
+    for (CanvasComponent* c : rootCanvasesInOrder())
         drawElement(*r, c->object().id());
-    }
     const float W = float(r->width()), H = float(r->height());
     const float s = canvasScale(r->width(), r->height());
     if (messageLeft_ > 0) {
