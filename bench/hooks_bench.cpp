@@ -2,6 +2,7 @@
 // Reported per dispatched call (items per second is calls per second).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "host/host.h"
 
@@ -19,13 +20,6 @@ public:
     int ticks = 0;
 };
 
-engine::EngineOptions quietEngine() {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    return o;
-}
-
 // 10,000 objects with one component each; every tenth overrides onFrame.
 void populate(engine::Engine& e) {
     for (int i = 0; i < 10000; ++i) {
@@ -38,7 +32,7 @@ void populate(engine::Engine& e) {
 }
 
 void HookDispatchPerCall(benchmark::State& state) {
-    engine::Engine e(quietEngine());
+    engine::Engine e(bench::quietOptions());
     populate(e);
     e.frame(1.0f / 60);  // first frames out of the way
     for (auto _ : state) e.world().runFrame();
@@ -51,7 +45,7 @@ BENCHMARK(HookDispatchPerCall);
 
 // A whole engine frame over the same population (fixed step, sequences, late frame included).
 void WholeFrameTenThousandComponents(benchmark::State& state) {
-    engine::Engine e(quietEngine());
+    engine::Engine e(bench::quietOptions());
     populate(e);
     for (auto _ : state) e.frame(1.0f / 60);
 }

@@ -4,34 +4,19 @@
 // goals are a load of at most 10 ms and a frame under 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "progression/catalogue.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct LevelBench {
-    fs::path data;
-    std::unique_ptr<engine::Engine> e;
-    LevelBench() {
-        data = fs::temp_directory_path() / ("gw-levels-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        engine::EngineOptions o;
-        o.dataDir = data;
-        o.echoLog = false;
-        e = std::make_unique<engine::Engine>(o);
-        app::setUpEngine(*e);
-    }
-    ~LevelBench() {
-        e.reset();
-        fs::remove_all(data);
-    }
+// The levels' own store on disk, as the game keeps it.
+struct LevelBench : bench::GameOnDisk {
+    LevelBench() : GameOnDisk("levels") {}
 };
 
 void LevelLoad(benchmark::State& state, std::string level) {

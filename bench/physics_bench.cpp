@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "engine/physics/install.h"
 #include "engine/physics/physics_world.h"
@@ -118,20 +119,23 @@ void PhysicsVehiclesDriving(benchmark::State& state) {
 }
 BENCHMARK(PhysicsVehiclesDriving)->Unit(benchmark::kMicrosecond);
 
+// An engine with the physics service alone and a still floor slab `size` metres across, its top at y = 0.
+std::unique_ptr<engine::Engine> physicsOnFloor(float size) {
+    auto e = std::make_unique<engine::Engine>(bench::quietOptions());
+    engine::installPhysics(*e);
+    host::Object floor(e->world().createObject("plane"));
+    floor.transform().setPosition({0, -0.5f, 0});
+    auto* slab = new CollisionBox; // set before it is created, as a scene file would
+    slab->size = {size, 1, size};
+    e->world().attach(floor.id(), slab, host::hooksOf<CollisionBox>(), false);
+    return e;
+}
+
 void PhysicsSceneBoxesFrame(benchmark::State& state) {
     constexpr int kFrames = 150;
     for (auto _ : state) {
         state.PauseTiming();
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        auto e = std::make_unique<engine::Engine>(o);
-        engine::installPhysics(*e);
-        host::Object floor(e->world().createObject("plane"));
-        floor.transform().setPosition({0, -0.5f, 0});
-        auto* slab = new CollisionBox; // set before it is created, as a scene file would
-        slab->size = {400, 1, 400};
-        e->world().attach(floor.id(), slab, host::hooksOf<CollisionBox>(), false);
+        auto e = physicsOnFloor(400);
         for (int i = 0; i < 1000; ++i) {
             host::Object box(e->world().createObject("box"));
             box.transform().setPosition(
@@ -153,16 +157,7 @@ BENCHMARK(PhysicsSceneBoxesFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 20,000 boxes 1.5 m apart on a plane, each its own scene object.
 std::unique_ptr<engine::Engine> boxScene(int count, float height) {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    auto e = std::make_unique<engine::Engine>(o);
-    engine::installPhysics(*e);
-    host::Object floor(e->world().createObject("plane"));
-    floor.transform().setPosition({0, -0.5f, 0});
-    auto* slab = new CollisionBox;
-    slab->size = {1000, 1, 1000};
-    e->world().attach(floor.id(), slab, host::hooksOf<CollisionBox>(), false);
+    auto e = physicsOnFloor(1000);
     const int side = int(std::ceil(std::sqrt(double(count))));
     for (int i = 0; i < count; ++i) {
         host::Object box(e->world().createObject("box"));

@@ -3,36 +3,18 @@
 // scene's name and the store in every frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "progression/catalogue.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-struct BenchGame {
-    fs::path data;
-    engine::Engine* e = nullptr;
-    std::unique_ptr<engine::Engine> owned;
-    BenchGame() {
-        data = fs::temp_directory_path() / ("gw-progression-bench-" + std::to_string(::getpid()));
-        fs::remove_all(data);
-        engine::EngineOptions o;
-        o.dataDir = data;
-        o.echoLog = false;
-        owned = std::make_unique<engine::Engine>(o);
-        e = owned.get();
-        app::setUpEngine(*e);
-    }
-    ~BenchGame() {
-        owned.reset();
-        fs::remove_all(data);
-    }
+struct BenchGame : bench::GameOnDisk {
+    BenchGame() : GameOnDisk("progression") {}
 };
 
 // Loading the menu and running its first frame, on a store where half the levels are open.

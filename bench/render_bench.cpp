@@ -8,12 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-
-#include <sys/resource.h>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl.h"
 #include "engine/render/install.h"
@@ -33,14 +32,8 @@ struct Stage {
     bool ok = false;
 
     Stage() {
-        WindowOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.allowOffscreen = true;
-        o.vsync = false;
-        WindowError e;
         std::string msg;
-        window = Window::open(o, e, msg);
+        window = Window::openOffscreen(1280, 720, msg);
         if (!window || !renderer.init(msg)) return;
         const glm::vec4 colours[10] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.9f, 0.2f, 1}, {0.2f, 0.2f, 0.9f, 1},
                                        {0.9f, 0.9f, 0.2f, 1}, {0.9f, 0.2f, 0.9f, 1}, {0.2f, 0.9f, 0.9f, 1},
@@ -116,14 +109,8 @@ BENCHMARK(BM_TenThousandBoxes_FrameFinished)->Unit(benchmark::kMillisecond)->Use
 // process's peak resident memory so far: run one scene alone (--benchmark_filter=Scene/level1)
 // to read that scene's own peak.
 void runScene(benchmark::State& state, const char* scene) {
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.allowOffscreen = true;
-    o.vsync = false;
-    WindowError e;
     std::string msg;
-    std::unique_ptr<Window> window = Window::open(o, e, msg);
+    std::unique_ptr<Window> window = Window::openOffscreen(1280, 720, msg);
     if (!window) {
         state.SkipWithError("no GL 3.3 context");
         return;
@@ -133,11 +120,7 @@ void runScene(benchmark::State& state, const char* scene) {
         state.SkipWithError(msg.c_str());
         return;
     }
-    engine::EngineOptions eo;
-    eo.memoryStore = true;
-    eo.echoLog = false;
-    auto engine = std::make_unique<engine::Engine>(eo);
-    app::setUpEngine(*engine);
+    auto engine = bench::gameEngine();
     RenderService* rs = RenderService::of(engine.get());
     rs->attach(&renderer);
     rs->setScreen(1280, 720);
@@ -159,9 +142,7 @@ void runScene(benchmark::State& state, const char* scene) {
             camera += renderer.stats().cameraMilliseconds;
             ++frames;
         }
-        rusage use{};
-        getrusage(RUSAGE_SELF, &use);
-        state.counters["peak_rss_mb"] = double(use.ru_maxrss) / 1024.0;
+        state.counters["peak_rss_mb"] = bench::peakResidentMegabytes();
         state.counters["draw_calls"] = renderer.stats().drawCalls;
         state.counters["shadow_draw_calls"] = renderer.stats().shadowDrawCalls;
         state.counters["triangles"] = renderer.stats().triangles;
@@ -173,34 +154,16 @@ void runScene(benchmark::State& state, const char* scene) {
     engine.reset();
 }
 
-void BM_Showcase1280x720(benchmark::State& state) {
-    runScene(state, "showcase");
-}
-BENCHMARK(BM_Showcase1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Scene_level1(benchmark::State& state) {
-    runScene(state, "level1");
-}
-BENCHMARK(BM_Scene_level1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Scene_level2(benchmark::State& state) {
-    runScene(state, "level2");
-}
-BENCHMARK(BM_Scene_level2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Scene_level3(benchmark::State& state) {
-    runScene(state, "level3");
-}
-BENCHMARK(BM_Scene_level3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Scene_garage(benchmark::State& state) {
-    runScene(state, "garage");
-}
-BENCHMARK(BM_Scene_garage)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Scene_freedrive(benchmark::State& state) {
-    runScene(state, "freedrive");
-}
-BENCHMARK(BM_Scene_freedrive)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The showcase, and each scene the game shows, a benchmark of its own.
+const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_Showcase1280x720", runScene, "showcase")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    for (const char* scene : {"level1", "level2", "level3", "garage", "freedrive"})
+        benchmark::RegisterBenchmark((std::string("BM_Scene_") + scene).c_str(), runScene, scene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 } // namespace

@@ -2,7 +2,7 @@
 // (six sliders read, the solve, six joints posed), and the path of a click-to-walk click.
 #include <benchmark/benchmark.h>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "host/nav.h"
 #include "samples/calc_ik.h"
@@ -27,11 +27,8 @@ void BM_ArmSolve(benchmark::State& state) {
 BENCHMARK(BM_ArmSolve);
 
 void BM_ArmFrame(benchmark::State& state) {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    engine::Engine e(o);
-    app::setUpEngine(e);
+    auto game = bench::gameEngine();
+    engine::Engine& e = *game;
     e.loadSceneNow("samples/robot_arm");
     e.frame(1.0f / 60);
     auto* arm = host::scene::find("Arm").get<samples::CalcIKsldr>();
@@ -55,11 +52,8 @@ namespace {
 // A click of the click-to-walk sample: the path round the walls from the hero to a point behind
 // them, planned afresh each time.
 void BM_ClickToWalkPath(benchmark::State& state) {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    engine::Engine e(o);
-    app::setUpEngine(e);
+    auto game = bench::gameEngine();
+    engine::Engine& e = *game;
     e.loadSceneNow("samples/click_to_walk");
     e.frame(1.0f / 60);
     host::NavAgent hero = host::nav::agentOf(host::scene::find("Hero"));

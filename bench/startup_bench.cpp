@@ -19,7 +19,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "engine/render/image.h"
 #include "engine/render/install.h"
@@ -39,11 +39,7 @@ void FirstMenuFrameOffscreen(benchmark::State& state) {
     for (auto _ : state) {
         Clock::time_point t[8];
         t[0] = Clock::now();
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        auto e = std::make_unique<engine::Engine>(o);
-        app::setUpEngine(*e);
+        auto e = bench::gameEngine();
         t[1] = Clock::now();
         engine::render::WindowOptions wo;
         wo.allowOffscreen = true;

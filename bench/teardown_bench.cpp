@@ -13,7 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 
 namespace {
@@ -43,14 +43,7 @@ fs::path writeBigScene(int count) {
     return file;
 }
 
-std::unique_ptr<engine::Engine> gameEngine() {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    auto e = std::make_unique<engine::Engine>(o);
-    app::setUpEngine(*e);
-    return e;
-}
+using bench::gameEngine;
 
 void BigSceneLoad(benchmark::State& state) {
     fs::path file = writeBigScene(int(state.range(0)));

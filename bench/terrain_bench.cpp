@@ -17,9 +17,7 @@
 #include <memory>
 #include <set>
 
-#include <sys/resource.h>
-
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl.h"
 #include "engine/render/install.h"
@@ -34,12 +32,9 @@
 namespace {
 
 std::unique_ptr<engine::Engine> freeDrive(int quality) {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
+    engine::EngineOptions o = bench::quietOptions();
     o.quality = quality;
-    auto e = std::make_unique<engine::Engine>(o);
-    app::setUpEngine(*e);
+    auto e = bench::gameEngine(o);
     e->setQualityLevel(quality);
     if (!e->loadSceneNow("freedrive")) return nullptr;
     e->frame(1.0f / 60); // the presets land at the first frame, the follow camera takes its place
@@ -97,14 +92,8 @@ void BM_FreeDriveTerrainCulling(benchmark::State& state) {
 BENCHMARK(BM_FreeDriveTerrainCulling)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 void BM_FreeDriveFrame(benchmark::State& state) {
-    engine::render::WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.allowOffscreen = true;
-    o.vsync = false;
-    engine::render::WindowError err;
     std::string msg;
-    auto window = engine::render::Window::open(o, err, msg);
+    auto window = engine::render::Window::openOffscreen(1280, 720, msg);
     engine::render::Renderer renderer;
     if (!window || !renderer.init(msg)) {
         state.SkipWithError("no GL 3.3 context");
@@ -123,9 +112,7 @@ void BM_FreeDriveFrame(benchmark::State& state) {
         renderer.endFrame(false);
         glFinish();
     }
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    state.counters["peak_rss_mb"] = double(use.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mb"] = bench::peakResidentMegabytes();
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
     state.counters["triangles"] = renderer.stats().triangles;
@@ -136,11 +123,7 @@ void BM_FreeDriveFrame(benchmark::State& state) {
 BENCHMARK(BM_FreeDriveFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_TreeBlast(benchmark::State& state) {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    auto e = std::make_unique<engine::Engine>(o);
-    app::setUpEngine(*e);
+    auto e = bench::gameEngine();
     if (!e->loadSceneNow("assets/scenes/tests/terrain/blast.yaml")) {
         state.SkipWithError("the blast fixture did not load");
         return;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "engine/track/track.h"
 
@@ -77,11 +77,8 @@ struct TrackScene {
 
 void loadTrack(benchmark::State& state, bool onTerrain, bool withTrack = true) {
     TrackScene scene(onTerrain, withTrack);
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    engine::Engine e(o);
-    app::setUpEngine(e);
+    auto game = bench::gameEngine();
+    engine::Engine& e = *game;
     e.loadSceneNow(scene.file.string()); // templates read once, as in a run
     size_t triangles = 0, props = 0;
     float length = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/runner.h"
+#include "bench/bench_engine.h"
 #include "engine/core/engine.h"
 #include "engine/scene/templates.h"
 #include "host/host.h"
@@ -14,20 +15,13 @@
 
 namespace {
 
-engine::EngineOptions quiet() {
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    return o;
-}
-
 // range(0): how many; range(1): 1 with every sol button held, 0 with none; range(2): 1 with
 // every engine service of the game installed (whose systems hear of every turned transform),
 // 0 with the bare engine core.
 void actuators(benchmark::State& state) {
     const int n = int(state.range(0));
     const bool held = state.range(1) != 0;
-    engine::Engine e(quiet());
+    engine::Engine e(bench::quietOptions());
     if (state.range(2) != 0) app::setUpEngine(e);
     // Mid-travel parts with their sol button held, so every frame tests and turns each one.
     const host::Vec3 start[] = {{0, 84, 0}, {0, 0, 300}, {0, 0, 60}, {0, 0, 90}, {320, 0, 0}, {0, 0, 70}};
@@ -73,7 +67,7 @@ BENCHMARK(actuators)
 
 void cars(benchmark::State& state) {
     const int n = int(state.range(0));
-    engine::Engine e(quiet());
+    engine::Engine e(bench::quietOptions());
     app::setUpEngine(e);
     e.loadSceneNow((e.assets() / "scenes/tests/vehicles/car.yaml").string());
     std::string error;
