@@ -109,6 +109,16 @@ class Pilot {
     std::string vehicle_;
 };
 
+// The front loader lowered to the ground with its bucket level, as the hint of a loader level
+// asks, while the engine starts; returns the frames it took.
+inline int lowerLoaderAndStart(Game& g, Pilot& pilot) {
+    g.e().pressUiElement("Hud/LoaderSol", 300);
+    g.e().pressUiElement("Hud/ScoopSag", 60);
+    pilot.start();
+    g.frames(200);
+    return 325;
+}
+
 // The fixture of a machine level's test: the game, and the player's fingers on the machine's
 // heads-up buttons, with the frames played since the level was loaded.
 struct MachineLevel : ::testing::Test {

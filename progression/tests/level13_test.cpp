@@ -1,21 +1,15 @@
 // Level 13, loading the lorry, played through the backhoe's heads-up buttons alone: the bucket
 // scoops rocks from the bunker, carries them up over the lorry's high sides and tips them into
 // its body; five in win the level and open level 14.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level13.h"
 
 namespace {
 
-using progression::testing::Game;
 
 constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
 
-struct Level13 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level13", "level13.yaml");
-        g.start("level13");
-    }
+struct Level13 : progression::testing::LevelTest<13> {
     std::vector<host::Vec3> rocks() {
         std::vector<host::Vec3> out;
         for (int i = 1; i <= 12; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());
@@ -42,7 +36,7 @@ TEST_F(Level13, TheBucketLiftsRocksOverTheLorrysSideAndTheyCountOnlyInItsBody) {
     hold("BucketSag", 200);
     play(50);
     EXPECT_GE(delivered(), 1);
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level13, ThePausePanelsRetryStartsAgainFromAnEmptyLorry) {
@@ -55,23 +49,18 @@ TEST_F(Level13, ThePausePanelsRetryStartsAgainFromAnEmptyLorry) {
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "level13");
     EXPECT_EQ(delivered(), 0) << "the count the lorry held is cleared";
-    EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "0");
+    EXPECT_EQ(tally(), "0");
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 TEST_F(Level13, IsWonByTippingFiveRocksIntoTheLorry) {
     const int frames = progression::testing::winLevel13(g);
     EXPECT_GT(frames, 0);
-    std::printf("level13 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    report(frames);
     EXPECT_EQ(delivered(), 5);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level14=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    g.tap("FinishPanel/okey");
-    g.frames(1);
-    EXPECT_EQ(g.e().sceneName(), "menu");
-    EXPECT_EQ(g.stored("toplammsayi"), 0);
+    expectWon("Excavator");
+    leaveThroughFinish();
+    EXPECT_EQ(delivered(), 0);
 }
 
 } // namespace

@@ -2,30 +2,24 @@
 // through the gate before the port's clock brings the bar down; a rig that dawdles finds the
 // bar down across the gate and the lamps all lit, and driving into it is a crash whose Retry
 // starts the clock again.
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_16_21.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Leg;
 using progression::testing::Pilot;
 
-struct Level17 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level17", "level17.yaml");
-        g.start("level17");
-    }
+struct Level17 : progression::testing::LevelTest<17> {
     bool barDown() { return g.at("GateBar").activeSelf(); }
 };
 
 TEST_F(Level17, IsWonByDrivingOutBeforeTheBarComesDown) {
     const int frames = progression::testing::winLevel17(g);
     ASSERT_GT(frames, 0) << "out through the gate";
-    RecordProperty("frames_to_win", frames);
+    report(frames);
     EXPECT_FALSE(barDown()) << "the clock was beaten";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level18=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectWon("Truck");
 }
 
 TEST_F(Level17, ADawdlingRigMeetsTheBarAndRetryStartsTheClockAgain) {
@@ -36,29 +30,24 @@ TEST_F(Level17, ADawdlingRigMeetsTheBarAndRetryStartsTheClockAgain) {
         {{0, 0, 30}, 6},   {{18, 0, 58}, 6},  {{18, 0, 92}, 6}, {{-10, 0, 124}, 6},
         {{-10, 0, 150}, 6}, {{0, 0, 172}, 6}, {{0, 0, 196}, 6},
     };
-    pilot.drive(slow, 5000, [&] { return g.canvasOn("CrashPanel") || g.canvasOn("FinishPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel")) << "the bar was down before the rig got there";
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    pilot.drive(slow, 5000, [&] { return crashed() || won(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck", "the bar was down before the rig got there"));
+    EXPECT_FALSE(won());
     EXPECT_TRUE(barDown());
     EXPECT_TRUE(g.at("Clock/Stage5").activeSelf()) << "every lamp lit";
-    EXPECT_TRUE(g.frozen("Truck"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level17");
+    retryFromCrash();
     EXPECT_FALSE(barDown()) << "the gate is open again";
     EXPECT_FALSE(g.at("Clock/Stage2").activeSelf());
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 TEST_F(Level17, CuttingTheBendDropsTheRigIntoTheBasin) {
     Pilot pilot(g, "Truck");
     pilot.start();
-    pilot.drive({{{0, 0, 30}, 9}, {{-10, 0, 80}, 9}}, 2000, [&] { return g.canvasOn("CrashPanel"); });
-    EXPECT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    pilot.drive({{{0, 0, 30}, 9}, {{-10, 0, 80}, 9}}, 2000, [&] { return crashed(); });
+    EXPECT_TRUE(crashed());
+    EXPECT_FALSE(won());
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 // height passes over the ball or is stopped by its post; running past the bay into the
 // flowerbed is a crash, and Retry
 // starts afresh from a score of 0.
-#include <cstdio>
-
-#include "progression/score.h"
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level18.h"
 
 namespace {
@@ -15,25 +13,17 @@ using progression::testing::kLevel18High;
 using progression::testing::kLevel18Low;
 using progression::testing::Pilot;
 
-struct Level18 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level18", "level18.yaml");
-        g.start("level18");
-    }
+struct Level18 : progression::testing::LevelTest<18> {
     host::Vec3 ball(int n) { return g.at("Target" + std::to_string(n) + "/Ball").transform().position(); }
 };
 
 TEST_F(Level18, IsWonByKnockingBothBallsThroughTheirHoopsWithTheArmAtTheirHeight) {
     const int frames = progression::testing::winLevel18(g);
-    ASSERT_GT(frames, 0) << "not won in time; the score was " << progression::SumScore::Score();
-    RecordProperty("frames_to_win", frames);
-    EXPECT_EQ(progression::SumScore::Score(), 2);
+    ASSERT_GT(frames, 0) << "not won in time; the score was " << points();
+    EXPECT_EQ(points(), 2);
     for (int n = 1; n <= 2; ++n) EXPECT_LT(ball(n).y, 1.3f) << "ball " << n << " is down in its net";
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level19=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 18 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Excavator");
+    report(frames);
 }
 
 TEST_F(Level18, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
@@ -47,12 +37,12 @@ TEST_F(Level18, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
     play(60);
     EXPECT_NEAR(ball(1).y, low.y, 0.05f);
     EXPECT_NEAR(ball(2).y, high.y, 0.05f);
-    EXPECT_EQ(progression::SumScore::Score(), 0);
+    EXPECT_EQ(points(), 0);
     // At the right height the same swing knocks it through the hoop.
     progression::testing::swingLevel18(g, kLevel18Low, "SwingSag", "SwingSol");
     play(60);
-    EXPECT_EQ(progression::SumScore::Score(), 1);
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_EQ(points(), 1);
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level18, AFlowerbedIsACrashAndRetryStartsAgainFromNoPoints) {
@@ -60,20 +50,13 @@ TEST_F(Level18, AFlowerbedIsACrashAndRetryStartsAgainFromNoPoints) {
     ASSERT_GT(progression::testing::parkLevel18(pilot), 0);
     progression::testing::swingLevel18(g, kLevel18Low, "SwingSag", "SwingSol");
     play(60);
-    ASSERT_EQ(progression::SumScore::Score(), 1);
-    pilot.drive({{{0, 0, 45}, 3}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level18");
-    EXPECT_EQ(progression::SumScore::Score(), 0) << "a retry starts from no points";
+    ASSERT_EQ(points(), 1);
+    pilot.drive({{{0, 0, 45}, 3}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
+    retryFromCrash();
+    EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_GT(ball(1).y, 2) << "the ball is back on its post";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

@@ -2,61 +2,46 @@
 // narrow gates to the finish, and each red checkpoint it crosses adds six to the red total the
 // HUD shows, a total the game keeps from run to run; a car that clips a gate's post has
 // crashed, and Retry starts afresh with the total as it stood.
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_16_21.h"
 
 namespace {
 
-using progression::testing::Game;
-using progression::testing::Leg;
 using progression::testing::Pilot;
 
-struct Level19 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level19", "level19.yaml");
-        g.start("level19");
-    }
-    std::string shown() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
-};
+struct Level19 : progression::testing::LevelTest<19> {};
 
 TEST_F(Level19, IsWonThroughTheGatesAndEachRedCheckpointAddsSixToTheTotal) {
     g.e().store().write("red count whatever", 12); // two checkpoints from an earlier run
     g.frames(1);
-    EXPECT_EQ(shown(), "12");
+    EXPECT_EQ(tally(), "12");
     const int frames = progression::testing::winLevel19(g);
     ASSERT_GT(frames, 0) << "over the finish line";
-    RecordProperty("frames_to_win", frames);
+    report(frames);
     EXPECT_EQ(g.stored("red count whatever"), 12 + 3 * 6);
-    EXPECT_EQ(shown(), "30");
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level20=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    EXPECT_EQ(tally(), "30");
+    expectWon("Car");
 }
 
 TEST_F(Level19, ClippingAGatePostIsACrashAndRetryStartsAfresh) {
     Pilot pilot(g, "Car");
     pilot.start();
     const host::Vec3 post = g.at("Gate1/PostLeft").transform().position();
-    pilot.drive({{{post.x, 0, 12}, 6}, {{post.x, 0, 40}, 6}}, 1000, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Car"));
+    pilot.drive({{{post.x, 0, 12}, 6}, {{post.x, 0, 40}, 6}}, 1000, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
     EXPECT_LT(g.at("Car").transform().position().z, 27.0f) << "stopped at the gate";
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level19");
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
+    retryFromCrash();
     EXPECT_LT(g.at("Car").transform().position().z, -7.0f) << "back at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 TEST_F(Level19, FullSpeedIntoTheFirstBendEndsInTheWater) {
     Pilot pilot(g, "Car");
     pilot.start();
-    pilot.drive({{{0, 0, 34}, 20}, {{16, 0, 58}, 20}, {{16, 0, 84}, 20}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    EXPECT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    pilot.drive({{{0, 0, 34}, 20}, {{16, 0, 58}, 20}, {{16, 0, 84}, 20}}, 1500, [&] { return crashed(); });
+    EXPECT_TRUE(crashed());
+    EXPECT_FALSE(won());
 }
 
 } // namespace

@@ -2,21 +2,15 @@
 // stops in the bay, then the arm scoops rocks from the bunker, lifts them high over the tall
 // hopper's rim and tips them in; four in win the level and open level 23. Off the bench is a
 // crash, and Retry clears the count and starts the level afresh.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level22.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Pilot;
 namespace level22 = progression::testing::level22;
 
-struct Level22 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level22", "level22.yaml");
-        g.start("level22");
-    }
+struct Level22 : progression::testing::LevelTest<22> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     int reverseIntoBay(Pilot& pilot) { return level22::reverseIntoBay(pilot); }
     void ready(int stickBack) { level22::ready(g, stickBack); }
@@ -35,11 +29,8 @@ TEST_F(Level22, IsWonByReversingIntoTheBayAndLiftingFourRocksOverTheTallHopper) 
     EXPECT_TRUE(inBay) << "the machine reached the bay";
     ASSERT_GT(won, 0) << delivered() << " rocks in the hopper";
     EXPECT_EQ(delivered(), 4);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level23=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    RecordProperty("frames_to_win", won);
-    std::printf("level 22 won in %d frames (%.1f s)\n", won, won / 50.0);
+    expectWon("Excavator");
+    report(won);
 }
 
 TEST_F(Level22, AScoopSwungOverAtTheHeightOfTheLowHopperHitsTheTallRim) {
@@ -51,7 +42,7 @@ TEST_F(Level22, AScoopSwungOverAtTheHeightOfTheLowHopperHitsTheTallRim) {
     dump(false);
     play(50);
     EXPECT_EQ(delivered(), 0) << "the bucket met the hopper's wall instead of its mouth";
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level22, OffTheBenchIsACrashAndRetryClearsTheCountAndStartsAfresh) {
@@ -63,20 +54,13 @@ TEST_F(Level22, OffTheBenchIsACrashAndRetryClearsTheCountAndStartsAfresh) {
     dump();
     ASSERT_GT(delivered(), 0);
     // Forwards off the bench's left side.
-    pilot.drive({{{-2, 0, 6}, 3, 1}, {{-9, 0, 8}, 3, 1}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
+    pilot.drive({{{-2, 0, 6}, 3, 1}, {{-9, 0, 8}, 3, 1}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level22");
+    retryFromCrash();
     EXPECT_EQ(delivered(), 0) << "a retry starts from an empty hopper";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_NEAR(at("Excavator").z, 32, 0.2f) << "back at the foot of the ramp";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
-
 
 } // namespace

@@ -3,20 +3,14 @@
 // lorry; the bunker holds too few, so it drives round on the pad into the west bay and swings the
 // rest right. Six in the lorry win and open level 26; off the pad's side is a crash, and Retry
 // clears the count and starts afresh.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level25.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Pilot;
 
-struct Level25 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level25", "level25.yaml");
-        g.start("level25");
-    }
+struct Level25 : progression::testing::LevelTest<25> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     int onFloor(const std::string& heap, int n) {
         int count = 0;
@@ -31,10 +25,8 @@ TEST_F(Level25, IsWonByLoadingTheLorryFromBothBunkersBelowThePad) {
     ASSERT_GT(frames, 0) << "the lorry was loaded";
     EXPECT_GE(g.stored("toplammsayi"), 6);
     EXPECT_LT(onFloor("HeapWest", 8), 8) << "the west bunker gave its share";
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level26=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 25 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Excavator");
+    report(frames);
 }
 
 TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
@@ -60,7 +52,7 @@ TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
     hold("BucketSag", 200);
     play(50);
     EXPECT_EQ(delivered(), 0);
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level25, OffThePadsSideIsACrashAndRetryClearsTheCountAndStartsAfresh) {
@@ -71,19 +63,13 @@ TEST_F(Level25, OffThePadsSideIsACrashAndRetryClearsTheCountAndStartsAfresh) {
     arm.scoop(0, "SwingSol", "SwingSag");
     ASSERT_GT(delivered(), 0);
     // Forwards and off the pad's east side.
-    pilot.drive({{{1, 0, 5}, 3, 1}, {{9, 0, 9}, 3, 1}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
+    pilot.drive({{{1, 0, 5}, 3, 1}, {{9, 0, 9}, 3, 1}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level25");
+    retryFromCrash();
     EXPECT_EQ(delivered(), 0) << "a retry starts from an empty lorry";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_NEAR(at("Excavator").z, 12, 0.2f) << "back at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

@@ -2,20 +2,14 @@
 // narrow deck over the gorge, up a walled ramp onto the tipping platform and over its edge into
 // the bin; the file behind the start driven round and pushed the same way. Six in the bin win
 // and open level 27; off the deck is a crash, and Retry clears the count and starts afresh.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level26.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Pilot;
 
-struct Level26 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level26", "level26.yaml");
-        g.start("level26");
-    }
+struct Level26 : progression::testing::LevelTest<26> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
 };
 
@@ -23,10 +17,8 @@ TEST_F(Level26, IsWonByPushingBothFilesOverTheDeckAndUpToTheTippingEdge) {
     const int frames = progression::testing::winLevel26(g);
     ASSERT_GT(frames, 0) << "the bin was filled";
     EXPECT_GE(delivered(), 6);
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level27=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 26 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Excavator");
+    report(frames);
 }
 
 TEST_F(Level26, BouldersCountOnlyOnceTheyDropOffTheEdgeIntoTheBin) {
@@ -42,7 +34,7 @@ TEST_F(Level26, BouldersCountOnlyOnceTheyDropOffTheEdgeIntoTheBin) {
     pilot.drive({{{0, 0, 62.6f}, 1.5f, 0.3f}}, 1500);
     pilot.coast(60);
     EXPECT_GE(delivered(), 3);
-    EXPECT_FALSE(g.canvasOn("CrashPanel")) << "stopping at the edge is no crash";
+    EXPECT_FALSE(crashed()) << "stopping at the edge is no crash";
 }
 
 TEST_F(Level26, OffTheDeckIsACrashAndRetryClearsTheCountAndStartsAfresh) {
@@ -52,19 +44,13 @@ TEST_F(Level26, OffTheDeckIsACrashAndRetryClearsTheCountAndStartsAfresh) {
     ASSERT_GT(progression::testing::level26::overTheGorge(g, pilot), 0);
     ASSERT_GT(delivered(), 0);
     // Forwards again and veering off the deck's side into the gorge.
-    pilot.drive({{{0, 0, 28}, 2.5f, 1}, {{6, 0, 34}, 2.5f, 1}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
+    pilot.drive({{{0, 0, 28}, 2.5f, 1}, {{6, 0, 34}, 2.5f, 1}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level26");
+    retryFromCrash();
     EXPECT_EQ(delivered(), 0) << "a retry starts from an empty bin";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_NEAR(at("Excavator").z, -2, 0.2f) << "back at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

@@ -2,20 +2,14 @@
 // west, reaching down over the parapet into each bunker and swinging the scoops into the lorry
 // beside the bay; ten rocks win and open level 28. Off the pad's western drop beside the last
 // bay is a crash, and Retry clears the count and starts afresh.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level27.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Pilot;
 
-struct Level27 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level27", "level27.yaml");
-        g.start("level27");
-    }
+struct Level27 : progression::testing::LevelTest<27> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     int taken(const std::string& heap) {
         int n = 0;
@@ -30,10 +24,8 @@ TEST_F(Level27, IsWonByWorkingAllThreeBaysIntoBothLorries) {
     ASSERT_GT(frames, 0) << "ten rocks went into the lorries";
     EXPECT_GE(delivered(), 10);
     EXPECT_GT(taken("Heap3"), 0) << "the west bunker, by the drop, gave its share";
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level28=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 27 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Excavator");
+    report(frames);
 }
 
 TEST_F(Level27, OffThePadsWesternDropIsACrashAndRetryClearsTheCount) {
@@ -45,19 +37,13 @@ TEST_F(Level27, OffThePadsWesternDropIsACrashAndRetryClearsTheCount) {
     ASSERT_GT(delivered(), 0);
     // Out of the bay and on across the pad, past the last bay and over its western edge.
     pilot.drive({{{-2, 0, 5}, 3, 1}, {{-10, 0, 8}, 3, 1}, {{-18, 0, 8}, 3, 1}}, 2500,
-                [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
+                [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level27");
+    retryFromCrash();
     EXPECT_EQ(delivered(), 0) << "a retry starts from empty lorries";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_NEAR(at("Excavator").z, 12, 0.2f) << "back at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

@@ -1,40 +1,25 @@
 // Level 32 as a player meets it: the truck backs its trailer into each of the depot's three docks
 // in turn, each buffer pushed onto its plate scoring a point once; nosing the truck into a dock
 // scores nothing, and the frozen canal past the yard is a crash whose Retry starts from 0.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level32.h"
 
 namespace {
 
-using progression::testing::Game;
-using progression::testing::Leg;
 using progression::testing::Pilot;
 
-struct Level32 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level32", "level32.yaml");
-        g.start("level32");
-    }
+struct Level32 : progression::testing::LevelTest<32> {
     host::Vec3 at(const char* path) { return g.at(path).transform().position(); }
 };
 
 TEST_F(Level32, IsWonByBackingTheTrailerIntoEachDockInTurn) {
     const int frames = progression::testing::winLevel32(g);
-    ASSERT_GT(frames, 0) << "score " << progression::SumScore::Score() << ", trailer at " << at("Trailer").x
-                         << ", " << at("Trailer").z;
+    ASSERT_GT(frames, 0) << "score " << points() << ", " << where("Trailer");
     g.frames(60);
-    EXPECT_EQ(progression::SumScore::Score(), 3);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level33=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 32 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    EXPECT_EQ(points(), 3);
+    expectWon("Truck");
+    report(frames);
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(Level32, TheTruckNosedIntoADockMeetsTheCanopyAndScoresNothing) {
     Pilot pilot(g, "Truck");
@@ -50,9 +35,9 @@ TEST_F(Level32, TheTruckNosedIntoADockMeetsTheCanopyAndScoresNothing) {
     pilot.coast(100);
     EXPECT_LT(at("Truck").z, -19.5f) << "into the dock, x " << at("Truck").x;
     EXPECT_GT(at("Truck").z, -22.0f) << "the cab stops at the canopy";
-    EXPECT_EQ(progression::SumScore::Score(), 0);
+    EXPECT_EQ(points(), 0);
     EXPECT_FALSE(g.frozen("Dock1/Buffer"));
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level32, ADockScoresOnceAndTheIceIsACrashWhoseRetryStartsFromNothing) {
@@ -60,25 +45,20 @@ TEST_F(Level32, ADockScoresOnceAndTheIceIsACrashWhoseRetryStartsFromNothing) {
     Pilot pilot(g, "Truck");
     pilot.start();
     pilot.drive({{{-24, 0, 8}, 5, 2}, {{-18, 0, 18}, 5, 2}, {{-12, 0, 26}, 4, 2}, {{-12, 0, 32}, 3, 2}}, 3000);
-    ASSERT_GT(backTrailerAlong(g, -12, -32.5f, -2, 4000, [] { return progression::SumScore::Score() == 1; }), 0);
+    ASSERT_GT(backTrailerAlong(g, -12, -32.5f, -2, 4000, [&] { return points() == 1; }), 0);
     // Out and back into the same dock: its buffer stays where it scored, frozen.
     pilot.drive({{{-12, 0, 0}, 5, 2}, {{-12, 0, 30}, 4, 2}}, 3000);
     EXPECT_TRUE(g.frozen("Dock1/Buffer"));
     EXPECT_GE(backTrailerAlong(g, -12, -31.5f, -2, 4000), 0);
     pilot.coast(100);
-    EXPECT_EQ(progression::SumScore::Score(), 1) << "a dock scores once";
+    EXPECT_EQ(points(), 1) << "a dock scores once";
     // Then on across the yard and out onto the canal's ice.
-    pilot.drive({{{-12, 0, 10}, 6, 2}, {{-12, 0, 60}, 6, 2}}, 3000, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Truck"));
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level32");
-    EXPECT_EQ(progression::SumScore::Score(), 0) << "a retry starts from no points";
+    pilot.drive({{{-12, 0, 10}, 6, 2}, {{-12, 0, 60}, 6, 2}}, 3000, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
+    retryFromCrash();
+    EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_FALSE(g.frozen("Dock1/Buffer"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

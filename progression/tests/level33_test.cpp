@@ -2,35 +2,24 @@
 // gorge road's bends and jumps each ravine on its lantern's side, eight points in all; a jump
 // too slow falls into the ravine, a crash whose Retry starts afresh from 0; a jump on the
 // wrong half of the ramp passes the lantern by.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level33.h"
 
 namespace {
 
-using progression::testing::Game;
-using progression::testing::Leg;
 using progression::testing::Pilot;
 
-struct Level33 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level33", "level33.yaml");
-        g.start("level33");
-    }
+struct Level33 : progression::testing::LevelTest<33> {
     host::Vec3 car() { return g.at("Car").transform().position(); }
 };
 
 TEST_F(Level33, IsWonByEveryLanternOnTheBendsAndOverTheRavines) {
     const int frames = progression::testing::winLevel33(g);
-    ASSERT_GT(frames, 0) << "score " << progression::SumScore::Score() << ", car at " << car().x << ", "
-                         << car().y << ", " << car().z;
+    ASSERT_GT(frames, 0) << "score " << points() << ", " << where("Car");
     g.frames(60);
-    EXPECT_EQ(progression::SumScore::Score(), 8);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level34=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 33 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    EXPECT_EQ(points(), 8);
+    expectWon("Car");
+    report(frames);
 }
 
 TEST_F(Level33, AJumpOnTheWrongHalfOfTheRampPassesItsLanternBy) {
@@ -40,8 +29,8 @@ TEST_F(Level33, AJumpOnTheWrongHalfOfTheRampPassesItsLanternBy) {
                  {{9.5f, 0, 86}, 14, 2}, {{8, 0, 100}, 8}},
                 3000);
     pilot.coast(100);
-    EXPECT_FALSE(g.canvasOn("CrashPanel")) << "landed on the road, at " << car().x << ", " << car().z;
-    EXPECT_EQ(progression::SumScore::Score(), 1) << "the bend's lantern only";
+    EXPECT_FALSE(crashed()) << "landed on the road, at " << car().x << ", " << car().z;
+    EXPECT_EQ(points(), 1) << "the bend's lantern only";
     EXPECT_FALSE(g.frozen("Lantern2"));
 }
 
@@ -50,18 +39,13 @@ TEST_F(Level33, TooSlowAtARampIsAFallIntoTheRavineAndRetryStartsFromNothing) {
     pilot.start();
     pilot.drive({{{0, 0, 10}, 10}, {{6.5f, 0, 25}, 8, 2}, {{8, 0, 42}, 6}, {{6.5f, 0, 62}, 6, 2},
                  {{6.5f, 0, 90}, 6, 2}},
-                3000, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel")) << "car at " << car().x << ", " << car().y << ", " << car().z;
-    EXPECT_TRUE(g.frozen("Car"));
-    EXPECT_EQ(progression::SumScore::Score(), 1);
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level33");
-    EXPECT_EQ(progression::SumScore::Score(), 0) << "a retry starts from no points";
+                3000, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car", where("Car")));
+    EXPECT_EQ(points(), 1);
+    retryFromCrash();
+    EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_FALSE(g.frozen("Lantern1"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

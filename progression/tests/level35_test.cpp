@@ -2,22 +2,15 @@
 // and the logs into the barn at a careful pace; down the hill at speed and a hard stop throw
 // crates off; off the hill is a crash whose Retry starts afresh from 0 with the load back on.
 #include <cmath>
-#include <cstdio>
 
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level35.h"
 
 namespace {
 
-using progression::testing::Game;
-using progression::testing::Leg;
 using progression::testing::Pilot;
 
-struct Level35 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level35", "level35.yaml");
-        g.start("level35");
-    }
+struct Level35 : progression::testing::LevelTest<35> {
     host::Vec3 at(const char* path) { return g.at(path).transform().position(); }
     // Crates still on the trailer's bed: above it, and within its length and width.
     int onBed() {
@@ -35,14 +28,12 @@ struct Level35 : ::testing::Test {
 
 TEST_F(Level35, IsWonByBringingTheWholeLoadIntoTheBarnSlowly) {
     const int frames = progression::testing::winLevel35(g);
-    ASSERT_GT(frames, 0) << "score " << progression::SumScore::Score() << ", truck at " << at("Truck").z
-                         << ", crates on the bed " << onBed();
+    ASSERT_GT(frames, 0) << "score " << points() << ", truck at " << at("Truck").z << ", crates on the bed "
+                         << onBed();
     g.frames(60);
-    EXPECT_EQ(progression::SumScore::Score(), 5);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level36=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 35 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    EXPECT_EQ(points(), 5);
+    expectWon("Truck");
+    report(frames);
 }
 
 TEST_F(Level35, DownTheHillAtSpeedAndAHardStopThrowTheLoadOff) {
@@ -56,24 +47,19 @@ TEST_F(Level35, DownTheHillAtSpeedAndAHardStopThrowTheLoadOff) {
     // On into the barn with what stayed on: not the whole load, not won.
     pilot.drive({{{0, 0, 156}, 2.5f}, {{0, 0, 190}, 3, 1}}, 3000);
     pilot.coast(100);
-    EXPECT_LT(progression::SumScore::Score(), 5);
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_LT(points(), 5);
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level35, OffTheHillIsACrashAndRetryStartsAgainFromNoPoints) {
     Pilot pilot(g, "Truck");
     pilot.start();
-    pilot.drive({{{0, 0, 20}, 5}, {{0, 0, 58}, 4}, {{12, 0, 70}, 4}}, 3000, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel")) << "truck at " << at("Truck").x << ", " << at("Truck").z;
-    EXPECT_TRUE(g.frozen("Truck"));
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level35");
-    EXPECT_EQ(progression::SumScore::Score(), 0);
+    pilot.drive({{{0, 0, 20}, 5}, {{0, 0, 58}, 4}, {{12, 0, 70}, 4}}, 3000, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck", where("Truck")));
+    retryFromCrash();
+    EXPECT_EQ(points(), 0);
     EXPECT_EQ(onBed(), 5) << "the load back on the trailer";
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

@@ -2,20 +2,14 @@
 // knocks the ball off each post beside it into the lake, the arm set to that ball's height, six
 // points in all; an arm swung at the wrong height passes over the ball or is stopped by its
 // post; off the causeway is a crash, and Retry starts afresh from a score of 0.
-#include <cstdio>
-
-#include "progression/score.h"
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level36.h"
 
 namespace {
 
 using progression::testing::Pilot;
 
-struct Level36 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level36", "level36.yaml");
-        g.start("level36");
-    }
+struct Level36 : progression::testing::LevelTest<36> {
     host::Vec3 ball(int n) { return g.at("Target" + std::to_string(n) + "/Ball").transform().position(); }
     // Into the first bay, stopped with the arm over its two posts.
     void intoFirstBay(Pilot& pilot) {
@@ -38,13 +32,10 @@ TEST_F(Level36, IsWonByKnockingEveryBallIntoTheLakeWithTheArmAtItsHeight) {
     const int frames = progression::testing::winLevel36(g);
     ASSERT_GT(frames, 0) << "not won in time";
     g.frames(10);
-    EXPECT_EQ(progression::SumScore::Score(), 6);
+    EXPECT_EQ(points(), 6);
     for (int n = 1; n <= 6; ++n) EXPECT_LT(ball(n).y, -0.6f) << "ball " << n << " is in the lake";
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level37=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 36 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Excavator");
+    report(frames);
 }
 
 TEST_F(Level36, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
@@ -57,31 +48,24 @@ TEST_F(Level36, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
     sweep(progression::testing::kLevel36Low, "SwingSol", "SwingSag");
     EXPECT_NEAR(ball(1).y, low.y, 0.05f);
     EXPECT_NEAR(ball(2).y, high.y, 0.05f);
-    EXPECT_EQ(progression::SumScore::Score(), 0);
+    EXPECT_EQ(points(), 0);
     // At the right height the same swing knocks it in.
     sweep(progression::testing::kLevel36Low, "SwingSag", "SwingSol");
-    EXPECT_EQ(progression::SumScore::Score(), 1);
-    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_EQ(points(), 1);
+    EXPECT_FALSE(won());
 }
 
 TEST_F(Level36, OffTheCausewayIsACrashAndRetryStartsAgainFromNoPoints) {
     Pilot pilot(g, "Excavator");
     intoFirstBay(pilot);
     sweep(progression::testing::kLevel36Low, "SwingSag", "SwingSol");
-    ASSERT_EQ(progression::SumScore::Score(), 1);
-    pilot.drive({{{6, 0, 40}, 3}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level36");
-    EXPECT_EQ(progression::SumScore::Score(), 0) << "a retry starts from no points";
+    ASSERT_EQ(points(), 1);
+    pilot.drive({{{6, 0, 40}, 3}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
+    retryFromCrash();
+    EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_GT(ball(1).y, 2) << "the ball is back on its post";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

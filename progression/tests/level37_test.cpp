@@ -2,22 +2,14 @@
 // through each of the five gates before it shuts, six seconds after the car crosses the yellow
 // line before it; a car that keeps a gentler pace meets a shut gate, a crash, and Retry starts
 // afresh from a score of 0.
-#include <cstdio>
-
-#include "progression/score.h"
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level37.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Pilot;
 
-struct Level37 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level37", "level37.yaml");
-        g.start("level37");
-    }
+struct Level37 : progression::testing::LevelTest<37> {
     bool shut(int gate) { return g.at("Gate" + std::to_string(gate) + "/Shutter").activeSelf(); }
 };
 
@@ -25,13 +17,10 @@ TEST_F(Level37, IsWonByTakingEveryPickupAndBeatingEveryGate) {
     const int frames = progression::testing::winLevel37(g);
     ASSERT_GT(frames, 0) << "not won in time";
     g.frames(10);
-    EXPECT_EQ(progression::SumScore::Score(), 10);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_EQ(points(), 10);
     for (int gate = 1; gate <= 5; ++gate) EXPECT_TRUE(shut(gate)) << "gate " << gate << " shut behind the car";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level38=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 37 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Car");
+    report(frames);
 }
 
 TEST_F(Level37, AGateShutsSixSecondsAfterTheCarCrossesItsLine) {
@@ -45,26 +34,19 @@ TEST_F(Level37, AGateShutsSixSecondsAfterTheCarCrossesItsLine) {
     pilot.coast(250);
     EXPECT_TRUE(shut(1)) << "six seconds after the line";
     EXPECT_FALSE(shut(2)) << "the next gate's line is not crossed yet";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    EXPECT_FALSE(crashed());
 }
 
 TEST_F(Level37, AGentlerPaceMeetsAShutGateAndRetryStartsAgainFromNoPoints) {
     Pilot pilot(g, "Car");
     pilot.start();
-    pilot.drive(progression::testing::level37Line(12), 4000, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_GT(progression::SumScore::Score(), 0) << "pickups taken before the gate";
-    EXPECT_TRUE(g.frozen("Car"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level37");
-    EXPECT_EQ(progression::SumScore::Score(), 0) << "a retry starts from no points";
+    pilot.drive(progression::testing::level37Line(12), 4000, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
+    EXPECT_GT(points(), 0) << "pickups taken before the gate";
+    retryFromCrash();
+    EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_FALSE(shut(1)) << "the gates are open again";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

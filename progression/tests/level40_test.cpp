@@ -5,26 +5,19 @@
 // the drums into the sea, and the HUD's Retry starts afresh from 0 with the drums back on board;
 // straight on at the first bend is a fall, a crash whose Retry also starts from 0.
 #include <cmath>
-#include <cstdio>
 
-#include "progression/score.h"
+
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level40.h"
 
 namespace {
 
 using progression::SumScore;
-using progression::testing::Game;
-using progression::testing::Leg;
 using progression::testing::Pilot;
 
 const char* const kDrums[] = {"Barrel1", "Barrel2", "Barrel3", "Barrel4"};
 
-struct Level40 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level40", "level40.yaml");
-        g.start("level40");
-    }
+struct Level40 : progression::testing::LevelTest<40> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     // Drums still riding the flatbed: within its length behind the trailer's axle, above its deck.
     int drumsAboard() {
@@ -45,12 +38,8 @@ TEST_F(Level40, IsWonByTakingTheDrumsGentlyAlongTheCausewayIntoTheBay) {
     EXPECT_EQ(drumsAboard(), 4);
     g.frames(150);
     EXPECT_EQ(SumScore::Score(), 4) << "each drum counts once, so the score cannot pass the target";
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level41=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    RecordProperty("frames_to_win", frames);
-    std::printf("level 40 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Truck");
+    report(frames);
 }
 
 TEST_F(Level40, TakenAtSpeedTheBendsThrowTheDrumsOffAndRetryPutsThemBack) {
@@ -59,8 +48,8 @@ TEST_F(Level40, TakenAtSpeedTheBendsThrowTheDrumsOffAndRetryPutsThemBack) {
     const host::Vec3 start = at("Barrel1");
     // The first bends at 10 m/s: the rig stays on the road, the drums do not stay on the rig.
     pilot.drive({{{0, 0, 24}, 11, 3}, {{-14, 0, 50}, 10, 3}, {{-14, 0, 74}, 10, 3}, {{6, 0, 98}, 6, 3}}, 2000,
-                [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_FALSE(g.canvasOn("CrashPanel"));
+                [&] { return crashed(); });
+    ASSERT_FALSE(crashed());
     EXPECT_LT(drumsAboard(), 4) << "a drum went over the side";
     EXPECT_GT(at("Truck").z, 90.0f) << "the rig itself made the bends";
 
@@ -70,28 +59,20 @@ TEST_F(Level40, TakenAtSpeedTheBendsThrowTheDrumsOffAndRetryPutsThemBack) {
     EXPECT_EQ(SumScore::Score(), 0);
     EXPECT_EQ(drumsAboard(), 4);
     EXPECT_NEAR(at("Barrel1").z, start.z, 0.2f) << "the drums are back on the flatbed at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 TEST_F(Level40, StraightOnAtTheFirstBendIsAFallAndRetryStartsFromNoPoints) {
     Pilot pilot(g, "Truck");
     pilot.start();
     SumScore::Add(1); // a point left over would be cleared by the retry
-    pilot.drive({{{0, 0, 24}, 8, 3}, {{0, 0, 80}, 8, 3}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Truck"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
+    pilot.drive({{{0, 0, 24}, 8, 3}, {{0, 0, 80}, 8, 3}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level40");
+    retryFromCrash();
     EXPECT_EQ(SumScore::Score(), 0) << "a retry starts from no points";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
     EXPECT_LT(at("Truck").z, 0.0f) << "back at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

@@ -5,31 +5,21 @@
 // advert is asked for once; Menu goes back to the menu with the score at 0, and the level opens
 // again from the menu as before. Off the bench is a crash whose Retry starts from 0, and the
 // pause panel's Retry starts afresh with every piece back in its place.
-#include <cstdio>
 
 #include "progression/catalogue.h"
-#include "progression/score.h"
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level41.h"
 
 namespace {
 
 using progression::SumScore;
-using progression::testing::Game;
 using progression::testing::Pilot;
 
-struct Level41 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level41", "level41.yaml");
-        g.start("level41");
-    }
+struct Level41 : progression::testing::LevelTest<41> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     // The loader lowered and both boulders pushed into the crusher's bay: four points.
     void firstStation(Pilot& pilot) {
-        g.e().pressUiElement("Hud/LoaderSol", 300);
-        g.e().pressUiElement("Hud/ScoopSag", 60);
-        pilot.start();
-        g.frames(200);
+        progression::testing::lowerLoaderAndStart(g, pilot);
         pilot.drive({{{0, 0, 38}, 3, 2}, {{0, 0, 56}, 2, 1}}, 2500);
         pilot.coast(60);
     }
@@ -49,8 +39,7 @@ TEST_F(Level41, TheLastTargetShowsTheEndPanelAndMenuGoesBackToTheMenu) {
     EXPECT_EQ(host::ui::labelOf(g.at("EndPanel/Panel/Summary")).text(),
               "1 of 41 levels completed, 7 points in the last level");
     EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    RecordProperty("frames_to_win", frames);
-    std::printf("level 41 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    report(frames);
 
     // The advert closes by itself; Menu leaves with the score cleared.
     g.frames(5 * 50);
@@ -78,19 +67,13 @@ TEST_F(Level41, OffTheBenchIsACrashAndRetryStartsFromNoPoints) {
     ASSERT_EQ(SumScore::Score(), 4) << "both boulders in the crusher's bay";
     g.e().pressUiElement("Hud/LoaderSag", 300);
     pilot.drive({{{0, 0, 26}, -2.5f, 1}, {{0, 0, 12}, -2.5f, 1}, {{0, 0, 2}, -2, 1}}, 4000);
-    pilot.drive({{{-2, 0, 6}, 3, 1}, {{-9, 0, 8}, 3, 1}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
-    ASSERT_TRUE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.frozen("Excavator"));
-    EXPECT_FALSE(g.canvasOn("Hud"));
+    pilot.drive({{{-2, 0, 6}, 3, 1}, {{-9, 0, 8}, 3, 1}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(2);
-    EXPECT_EQ(g.e().sceneName(), "level41");
+    retryFromCrash();
     EXPECT_EQ(SumScore::Score(), 0) << "a retry starts from no points";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
     EXPECT_NEAR(at("Excavator").z, 32, 0.2f) << "back at the start";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 TEST_F(Level41, ThePausePanelsRetryPutsEveryPieceBackFromNoPoints) {

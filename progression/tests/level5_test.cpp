@@ -1,22 +1,16 @@
 // Level 5, the backhoe's first lesson, played through its heads-up buttons alone: the prompts
 // walk through the arm's four controls in order, the bucket really scoops rocks from the heap
 // and carries them to the hopper, and three rocks in win the level and open level 6.
-#include <cstdio>
-
 #include "progression/lesson.h"
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level5.h"
 
 namespace {
 
-using progression::testing::Game;
 
 constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
 
-struct Level5 : progression::testing::MachineLevel {
-    void SetUp() override {
-        g.scene("level5", "level5.yaml");
-        g.start("level5");
-    }
+struct Level5 : progression::testing::LevelTest<5> {
     bool shown(const std::string& prompt) { return g.at("Hud/Lesson/" + prompt).activeInHierarchy(); }
     std::vector<host::Vec3> rocks() {
         std::vector<host::Vec3> out;
@@ -77,7 +71,7 @@ TEST_F(Level5, ThePausePanelsRetryStartsAgainFromAnEmptyHopper) {
     hands.scoop(300, 120);
     hands.dump("SwingSol", "SwingSag", 230);
     ASSERT_GE(delivered(), 1);
-    ASSERT_FALSE(g.canvasOn("FinishPanel"));
+    ASSERT_FALSE(won());
     g.tap("Hud/Pause");
     g.tap("PausePanel/Retry");
     g.frames(1);
@@ -91,10 +85,8 @@ TEST_F(Level5, IsWonByScoopingThreeRocksIntoTheHopperWithTheArmsButtons) {
     EXPECT_GT(frames, 0);
     EXPECT_EQ(g.get<progression::ControlLesson>("Hud/Lesson")->step(), 4) << "the lesson was followed to its end";
     EXPECT_EQ(delivered(), 3);
-    EXPECT_TRUE(g.canvasOn("FinishPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level6=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 5 won in %d frames (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Excavator");
+    report(frames);
 }
 
 } // namespace

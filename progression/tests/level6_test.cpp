@@ -3,24 +3,17 @@
 // passes the gate before its bar comes down and wins (level 7 unlocked); a car that dawdles finds
 // the bar down and the finish shut; a car that runs into a foundation pit crashes, and Retry puts
 // everything back, the clock too.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level6.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Leg;
 using progression::testing::Pilot;
 
 constexpr int kPerSecond = 50;
 
-struct Level6 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level6", "level6.yaml");
-        g.start("level6");
-    }
+struct Level6 : progression::testing::LevelTest<6> {
     host::Vec3 car() { return g.at("Car").transform().position(); }
     bool on(const std::string& path) { return g.at(path).activeSelf(); }
 
@@ -33,10 +26,8 @@ TEST_F(Level6, IsWonByWeavingThroughTheGapsBeforeTheGateShuts) {
     ASSERT_GT(frames, 0) << "stopped at " << car().x << ", " << car().z;
     EXPECT_TRUE(on("Clock/Rock1")) << "the clock was running";
     EXPECT_FALSE(on("GateBar")) << "through before the bar came down";
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level7=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 6 won in %d frames after the engine's start (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Car");
+    report(frames);
 }
 
 TEST_F(Level6, TheClockRunsFromTheStartLineAndTheBarShutsTheWayToTheFinish) {
@@ -60,7 +51,7 @@ TEST_F(Level6, TheClockRunsFromTheStartLineAndTheBarShutsTheWayToTheFinish) {
     EXPECT_TRUE(on("GateBar")) << "and the bar six seconds after that";
 
     // Late: the slalom driven as before ends at the bar.
-    EXPECT_EQ(pilot.drive(slalom, 2500, [&] { return g.canvasOn("FinishPanel"); }), -1);
+    EXPECT_EQ(pilot.drive(slalom, 2500, [&] { return won(); }), -1);
     EXPECT_LT(car().z, 86) << "held at the bar";
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
 }
@@ -70,21 +61,16 @@ TEST_F(Level6, RunningIntoAPitCrashesAndRetryPutsTheSiteAndItsClockBack) {
     Pilot pilot(g, "Car");
     pilot.start();
     ASSERT_GT(pilot.drive(startOff, 1000), 0);
-    const int frames = pilot.drive({{{24, 0, 19}, 7}}, 1500, [&] { return g.canvasOn("CrashPanel"); });
+    const int frames = pilot.drive({{{24, 0, 19}, 7}}, 1500, [&] { return crashed(); });
     ASSERT_GT(frames, 0) << "no crash at " << car().x << ", " << car().y << ", " << car().z;
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
     EXPECT_LT(car().y, 0) << "down in the pit";
-    EXPECT_FALSE(g.canvasOn("Hud"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(5);
-    EXPECT_EQ(g.e().sceneName(), "level6");
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_TRUE(g.canvasOn("Hud"));
+    retryFromCrash(5);
     EXPECT_LT(host::distance(car(), placed), 0.5f);
     g.frames(10 * kPerSecond);
     EXPECT_FALSE(on("Clock/Rock1")) << "the clock starts again only from the line";
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

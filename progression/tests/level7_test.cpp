@@ -3,26 +3,16 @@
 // line's red drum into the right bay; exactly five wins and opens level 8. The middle line as
 // well leaves the sum past the target for good, and Retry starts the yard afresh from nought;
 // the quay's edge is a crash.
-#include <cstdio>
-
+#include "progression/tests/level_test.h"
 #include "progression/tests/routes_level7.h"
-#include "progression/score.h"
 
 namespace {
 
-using progression::testing::Game;
 using progression::testing::Leg;
 using progression::testing::Pilot;
 
-struct Level7 : ::testing::Test {
-    Game g;
-    void SetUp() override {
-        g.scene("level7", "level7.yaml");
-        g.start("level7");
-    }
+struct Level7 : progression::testing::LevelTest<7> {
     host::Vec3 truck() { return g.at("Truck").transform().position(); }
-    int32_t points() { return progression::SumScore::Score(); }
-    std::string tally() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
 
     const std::vector<Leg>& leftLine = progression::testing::kLevel7LeftLine;
     const std::vector<Leg>& middleLine = progression::testing::kLevel7MiddleLine;
@@ -34,10 +24,8 @@ TEST_F(Level7, IsWonByPushingExactlyFivePointsOfDrumsIntoTheBays) {
     ASSERT_GT(frames, 0) << "stopped at " << truck().x << ", " << truck().z << " with " << points();
     EXPECT_EQ(points(), 5);
     EXPECT_EQ(tally(), "5");
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level8=1"});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
-    std::printf("level 7 won in %d frames after the engine's start (%.1f s)\n", frames, frames / 50.0);
+    expectWon("Truck");
+    report(frames);
 }
 
 TEST_F(Level7, OnePointTooManyCannotWinAndRetryStartsFromNought) {
@@ -51,7 +39,7 @@ TEST_F(Level7, OnePointTooManyCannotWinAndRetryStartsFromNought) {
     pilot.coast(100);
     EXPECT_EQ(points(), 6) << "every line: one past the target";
     EXPECT_EQ(tally(), "6");
-    EXPECT_FALSE(g.canvasOn("FinishPanel")) << "past the target, not on it";
+    EXPECT_FALSE(won()) << "past the target, not on it";
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
 
     g.tap("Hud/Retry");
@@ -67,18 +55,14 @@ TEST_F(Level7, DrivingOffTheQuayCrashesAndRetryStartsFromNought) {
     pilot.start();
     ASSERT_GT(pilot.drive(leftLine, 3000), 0);
     ASSERT_EQ(points(), 3);
-    const int frames = pilot.drive({{{30, 0, 12}, 6}}, 3000, [&] { return g.canvasOn("CrashPanel"); });
+    const int frames = pilot.drive({{{30, 0, 12}, 6}}, 3000, [&] { return crashed(); });
     ASSERT_GT(frames, 0) << "no crash at " << truck().x << ", " << truck().y << ", " << truck().z;
-    EXPECT_FALSE(g.canvasOn("Hud"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
 
-    g.tap("CrashPanel/yes");
-    g.frames(5);
-    EXPECT_EQ(g.e().sceneName(), "level7");
-    EXPECT_FALSE(g.canvasOn("CrashPanel"));
+    retryFromCrash(5);
     EXPECT_EQ(points(), 0) << "a points level starts again from nought";
     EXPECT_EQ(tally(), "0");
-    EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    expectNothingOpened();
 }
 
 } // namespace

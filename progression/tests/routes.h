@@ -36,12 +36,8 @@ inline int winLevel2(Game& g) {
 // from behind into the crusher's bay.
 inline int winLevel3(Game& g) {
     Pilot pilot(g, "Excavator");
-    g.e().pressUiElement("Hud/LoaderSol", 300);
-    g.e().pressUiElement("Hud/ScoopSag", 60);
-    pilot.start();
-    g.frames(200);
+    int frames = lowerLoaderAndStart(g, pilot);
     auto won = [&] { return g.canvasOn("FinishPanel"); };
-    int frames = 325;
     frames += std::max(
         0, pilot.drive({{{-6, 0, 8}, 3, 2}, {{-6, 0, 22}, 2, 1}, {{-3, 0, 40}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000, won));
     frames += std::max(0, pilot.drive({{{0, 0, 36}, -3, 2}, {{0, 0, 12}, -3, 2}}, 1500, won));

@@ -9,16 +9,6 @@
 
 namespace progression::testing {
 
-// The front loader lowered to the ground with its bucket level, as the hint of a loader level
-// asks, while the engine starts; returns the frames it took.
-inline int lowerLoaderAndStart(Game& g, Pilot& pilot) {
-    g.e().pressUiElement("Hud/LoaderSol", 300);
-    g.e().pressUiElement("Hud/ScoopSag", 60);
-    pilot.start();
-    g.frames(200);
-    return 325;
-}
-
 // Level 16: each stack of crates pushed over the pit's edge in turn, backing away between them
 // and stopping short of the edge.
 inline int winLevel16(Game& g) {

@@ -14,10 +14,7 @@ namespace progression::testing {
 inline int winLevel30(Game& g) {
     const int64_t begin = g.e().frameCount();
     Pilot pilot(g, "Excavator");
-    g.e().pressUiElement("Hud/LoaderSol", 300);
-    g.e().pressUiElement("Hud/ScoopSag", 60);
-    pilot.start();
-    g.frames(200);
+    lowerLoaderAndStart(g, pilot);
     auto won = [&] { return g.canvasOn("FinishPanel"); };
     // Each shot: backed away from the last goal to a point on the next ball's line to its goal,
     // well behind the ball (the way back crossing no ball still out), in along the line, and on

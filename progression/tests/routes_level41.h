@@ -24,11 +24,7 @@ inline int winLevel41(Game& g) {
         frames += n + 2;
     };
     Pilot pilot(g, "Excavator");
-    g.e().pressUiElement("Hud/LoaderSol", 300);
-    g.e().pressUiElement("Hud/ScoopSag", 60);
-    pilot.start();
-    g.frames(200);
-    frames += 325;
+    frames += lowerLoaderAndStart(g, pilot);
     const int push = pilot.drive({{{0, 0, 38}, 3, 2}, {{0, 0, 56}, 2, 1}}, 2500);
     if (push < 0) return -1;
     frames += push;

@@ -1,0 +1,86 @@
+// What every level's own test shares: the game started in the level, with the player's fingers on
+// its heads-up buttons, and the checks a win and a crash leave for the player to see. A win shows
+// the finish panel (never the crash panel), holds the vehicle still, opens the next level and
+// nothing else, and logs no error. A crash shows the crash panel over a hidden HUD and holds the
+// vehicle still, and opens nothing; its Retry loads the same level afresh with the HUD back, and
+// what a test then finds as authored is its own check.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "progression/pilot.h"
+#include "progression/score.h"
+
+namespace progression::testing {
+
+// Where an object stands, for a failure's message.
+inline std::string where(Game& g, const std::string& path) {
+    const host::Vec3 p = g.at(path).transform().position();
+    return path + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+}
+
+// The fixture of level N's test: a scene "levelN" made of the level's file, started, nothing run
+// but its onCreated.
+template <int N> struct LevelTest : MachineLevel {
+    static std::string level() { return "level" + std::to_string(N); }
+    void SetUp() override {
+        g.scene(level(), level() + ".yaml");
+        g.start(level());
+    }
+
+    std::string where(const std::string& path) { return testing::where(g, path); }
+    bool won() { return g.canvasOn("FinishPanel"); }
+    // The crash panel is up (never, in a level that has none).
+    bool crashed() { return has("CrashPanel") && g.canvasOn("CrashPanel"); }
+    bool has(const std::string& path) { return !g.e().world().findByPath(path).unset(); }
+    int32_t points() { return SumScore::Score(); }
+    std::string tally() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
+
+    // The frames a win took, in the test's output and its record.
+    void report(int frames) {
+        std::printf("%s won in %d frames (%.1f s)\n", level().c_str(), frames, frames / 50.0);
+        ::testing::Test::RecordProperty("frames_to_win", frames);
+    }
+    // What a win leaves: the finish panel up and no crash panel, `vehicle` held still, the next
+    // level's key the only one written, no error logged.
+    void expectWon(const std::string& vehicle) {
+        EXPECT_TRUE(won());
+        EXPECT_FALSE(crashed());
+        EXPECT_TRUE(g.frozen(vehicle)) << vehicle << " is held at the finish";
+        EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level" + std::to_string(N + 1) + "=1"});
+        EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    }
+    // The finish panel's OK: back to the menu.
+    void leaveThroughFinish() {
+        g.tap("FinishPanel/okey");
+        g.frames(1);
+        EXPECT_EQ(g.e().sceneName(), "menu");
+    }
+
+    // What a crash shows while its panel is up: the panel over a hidden HUD, `vehicle` held
+    // still, no level opened. A test stops on it with ASSERT_NO_FATAL_FAILURE.
+    void expectCrashed(const std::string& vehicle, const std::string& why = {}) {
+        ASSERT_TRUE(crashed()) << why;
+        EXPECT_FALSE(g.canvasOn("Hud"));
+        EXPECT_TRUE(g.frozen(vehicle)) << vehicle << " is held where it crashed";
+        EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+    }
+    // The crash panel's Retry, and `settle` frames: the same level loaded again, the crash panel
+    // gone and the HUD back.
+    void retryFromCrash(int settle = 2) {
+        g.tap("CrashPanel/yes");
+        g.frames(settle);
+        EXPECT_EQ(g.e().sceneName(), level());
+        EXPECT_FALSE(crashed());
+        EXPECT_TRUE(g.canvasOn("Hud"));
+    }
+    // How an attempt that won nothing ends: no level opened, no error logged.
+    void expectNothingOpened() {
+        EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
+        EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    }
+};
+
+} // namespace progression::testing
