@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 constexpr int kBoulders = 5;
 
 struct Level10 : progression::testing::LevelTest<10> {
@@ -33,31 +31,27 @@ TEST_F(Level10, IsWonByPushingTheFiveBouldersIntoTheRavine) {
             EXPECT_TRUE(g.at("GreenLamp").activeSelf());
         }
     });
-    report(frames);
     EXPECT_GT(frames, 0);
     for (int i = 1; i <= kBoulders; ++i)
         EXPECT_TRUE(inRavine("Boulder" + std::to_string(i))) << i;
 
     EXPECT_EQ(delivered(), kBoulders);
     EXPECT_FALSE(g.canvasOn("Hud"));
-    expectWon("Excavator");
+    expectWon(frames);
     leaveThroughFinish();
     EXPECT_EQ(delivered(), 0);
 }
 
 TEST_F(Level10, DrivingOverTheEdgeIsACrashAndRetryStartsFromAnEmptyCount) {
-    Pilot p(g, "Excavator");
-    progression::testing::level10LowerLoaderAndStart(g, p);
+    progression::testing::level10LowerLoaderAndStart(g, pilot);
     const host::Vec3 start = g.at("Boulder1").transform().position();
-    ASSERT_TRUE(progression::testing::level10PushOver(g, p, "Boulder1", 1, 2));
+    ASSERT_TRUE(progression::testing::level10PushOver(g, pilot, "Boulder1", 1, 2));
     ASSERT_EQ(delivered(), 1);
     EXPECT_FALSE(crashed());
 
     // Straight on over the edge where the boulder went.
-    p.drive({{{12, 0, 24}, 3, 1}}, 800, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash(1);
+    pilot.drive({{{12, 0, 24}, 3, 1}}, 800, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry({}, 1));
     EXPECT_EQ(delivered(), 0) << "Retry starts from an empty count";
     const host::Vec3 again = g.at("Boulder1").transform().position();
     EXPECT_NEAR(again.x, start.x, 0.05f);

@@ -6,10 +6,8 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level11 : progression::testing::LevelTest<11> {
-    int lane(Pilot& p, float x) { return progression::testing::level11Lane(g, p, x); }
+    int lane(float x) { return progression::testing::level11Lane(g, pilot, x); }
 };
 
 TEST_F(Level11, IsWonByPushingBothLanesOfBallsIntoTheGoals) {
@@ -28,28 +26,23 @@ TEST_F(Level11, IsWonByPushingBothLanesOfBallsIntoTheGoals) {
             break;
         }
     });
-    Pilot p(g, "Car");
-    p.coast(60);
-    report(frames);
+    pilot.coast(60);
     EXPECT_GT(frames, 0);
     EXPECT_EQ(points(), 6);
-    expectWon("Car");
+    expectWon(frames);
     leaveThroughFinish();
     EXPECT_EQ(points(), 0);
 }
 
 TEST_F(Level11, ThePitIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot p(g, "Car");
-    p.start();
+    pilot.start();
     const host::Vec3 ball = g.at("BallL1").transform().position();
-    lane(p, -10.5f);
+    lane(-10.5f);
     ASSERT_GT(points(), 0);
     EXPECT_FALSE(crashed());
     // Across the middle into the pit.
-    p.drive({{{0, 0, 40}, 6, 2}}, 800, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
-
-    retryFromCrash();
+    pilot.drive({{{0, 0, 40}, 6, 2}}, 800, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_EQ(tally(), "0");
     EXPECT_LT(host::distance(g.at("BallL1").transform().position(), ball), 0.05f) << "the balls stand as authored";

@@ -6,26 +6,20 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level12 : progression::testing::LevelTest<12> {};
 
 TEST_F(Level12, IsWonByDrivingTheTruckOverThePass) {
     const int frames = progression::testing::winLevel12(g);
-    report(frames);
     ASSERT_GE(frames, 0);
-    expectWon("Truck");
+    expectWon(frames);
 }
 
 TEST_F(Level12, RunningWideInABendIsACrashAndRetryStartsAtTheFoot) {
-    Pilot p(g, "Truck");
-    p.start();
+    pilot.start();
     const host::Vec3 start = g.at("Truck").transform().position();
     // Straight on at the first bend instead of turning.
-    p.drive({{{0, 0, 30}, 9, 3}, {{-2, 0, 70}, 9, 3}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-
-    retryFromCrash();
+    pilot.drive({{{0, 0, 30}, 9, 3}, {{-2, 0, 70}, 9, 3}}, 1500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_LT(host::distance(g.at("Truck").transform().position(), start), 0.3f);
     expectNothingOpened();
 }

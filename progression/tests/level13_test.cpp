@@ -6,7 +6,6 @@
 
 namespace {
 
-
 constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
 
 struct Level13 : progression::testing::LevelTest<13> {
@@ -50,15 +49,13 @@ TEST_F(Level13, ThePausePanelsRetryStartsAgainFromAnEmptyLorry) {
     EXPECT_EQ(g.e().sceneName(), "level13");
     EXPECT_EQ(delivered(), 0) << "the count the lorry held is cleared";
     EXPECT_EQ(tally(), "0");
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 TEST_F(Level13, IsWonByTippingFiveRocksIntoTheLorry) {
     const int frames = progression::testing::winLevel13(g);
     EXPECT_GT(frames, 0);
-    report(frames);
     EXPECT_EQ(delivered(), 5);
-    expectWon("Excavator");
+    expectWon(frames);
     leaveThroughFinish();
     EXPECT_EQ(delivered(), 0);
 }

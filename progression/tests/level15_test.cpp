@@ -6,26 +6,21 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level15 : progression::testing::LevelTest<15> {};
 
 TEST_F(Level15, IsWonByParkingInTheBayOnTheRoof) {
     const int frames = progression::testing::winLevel15(g);
-    report(frames);
     ASSERT_GE(frames, 0) << "the truck stalled on the way up";
     EXPECT_GT(g.at("Truck").transform().position().y, 5.5f) << "on the roof";
-    expectWon("Truck");
+    expectWon(frames);
 }
 
 TEST_F(Level15, DrivingOffTheDeckIsACrashAndRetryStartsAtTheEntrance) {
-    Pilot p(g, "Truck");
-    p.start();
+    pilot.start();
     const host::Vec3 start = g.at("Truck").transform().position();
     // Up the first ramp and straight on off the deck's far edge.
-    p.drive({{{0, 0, 8}, 6, 2}, {{0, 0, 105}, 7, 2}}, 2000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-    retryFromCrash();
+    pilot.drive({{{0, 0, 8}, 6, 2}, {{0, 0, 105}, 7, 2}}, 2000, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_LT(host::distance(g.at("Truck").transform().position(), start), 0.3f);
     expectNothingOpened();
 }

@@ -7,24 +7,20 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level16 : progression::testing::LevelTest<16> {};
 
 TEST_F(Level16, IsWonByKnockingEachStackIntoThePit) {
     const int frames = progression::testing::winLevel16(g);
     ASSERT_GT(frames, 0) << "nine points in the pit; the score was " << points();
-    report(frames);
     EXPECT_EQ(points(), 9);
     EXPECT_FALSE(crashed()) << "the machine stopped at the edge";
-    expectWon("Excavator");
+    expectWon(frames);
 }
 
 TEST_F(Level16, GasHeldStraightOnTakesTheMiddleStackAndTheMachineIntoThePit) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     pilot.drive({{{0, 0, 60}, 4}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed());
     EXPECT_GT(points(), 0) << "the middle stack went in first";
     EXPECT_LT(points(), 9);
     const host::Vec3 crate = g.at("LeftHigh").transform().position();

@@ -8,7 +8,6 @@
 namespace {
 
 using progression::testing::Leg;
-using progression::testing::Pilot;
 
 struct Level17 : progression::testing::LevelTest<17> {
     bool barDown() { return g.at("GateBar").activeSelf(); }
@@ -17,13 +16,11 @@ struct Level17 : progression::testing::LevelTest<17> {
 TEST_F(Level17, IsWonByDrivingOutBeforeTheBarComesDown) {
     const int frames = progression::testing::winLevel17(g);
     ASSERT_GT(frames, 0) << "out through the gate";
-    report(frames);
     EXPECT_FALSE(barDown()) << "the clock was beaten";
-    expectWon("Truck");
+    expectWon(frames);
 }
 
 TEST_F(Level17, ADawdlingRigMeetsTheBarAndRetryStartsTheClockAgain) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     EXPECT_TRUE(g.at("Clock/Stage2").activeSelf() == false) << "no lamp lit at the start";
     const std::vector<Leg> slow = {
@@ -31,7 +28,7 @@ TEST_F(Level17, ADawdlingRigMeetsTheBarAndRetryStartsTheClockAgain) {
         {{-10, 0, 150}, 6}, {{0, 0, 172}, 6}, {{0, 0, 196}, 6},
     };
     pilot.drive(slow, 5000, [&] { return crashed() || won(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck", "the bar was down before the rig got there"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed("the bar was down before the rig got there"));
     EXPECT_FALSE(won());
     EXPECT_TRUE(barDown());
     EXPECT_TRUE(g.at("Clock/Stage5").activeSelf()) << "every lamp lit";
@@ -43,7 +40,6 @@ TEST_F(Level17, ADawdlingRigMeetsTheBarAndRetryStartsTheClockAgain) {
 }
 
 TEST_F(Level17, CuttingTheBendDropsTheRigIntoTheBasin) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     pilot.drive({{{0, 0, 30}, 9}, {{-10, 0, 80}, 9}}, 2000, [&] { return crashed(); });
     EXPECT_TRUE(crashed());

@@ -11,7 +11,6 @@ namespace {
 
 using progression::testing::kLevel18High;
 using progression::testing::kLevel18Low;
-using progression::testing::Pilot;
 
 struct Level18 : progression::testing::LevelTest<18> {
     host::Vec3 ball(int n) { return g.at("Target" + std::to_string(n) + "/Ball").transform().position(); }
@@ -22,12 +21,10 @@ TEST_F(Level18, IsWonByKnockingBothBallsThroughTheirHoopsWithTheArmAtTheirHeight
     ASSERT_GT(frames, 0) << "not won in time; the score was " << points();
     EXPECT_EQ(points(), 2);
     for (int n = 1; n <= 2; ++n) EXPECT_LT(ball(n).y, 1.3f) << "ball " << n << " is down in its net";
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level18, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
-    Pilot pilot(g, "Excavator");
     ASSERT_GT(progression::testing::parkLevel18(pilot), 0);
     const host::Vec3 low = ball(1), high = ball(2);
     // The high ball's height over the low ball on the right, the low one's under the high ball
@@ -46,14 +43,12 @@ TEST_F(Level18, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
 }
 
 TEST_F(Level18, AFlowerbedIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     ASSERT_GT(progression::testing::parkLevel18(pilot), 0);
     progression::testing::swingLevel18(g, kLevel18Low, "SwingSag", "SwingSol");
     play(60);
     ASSERT_EQ(points(), 1);
     pilot.drive({{{0, 0, 45}, 3}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_GT(ball(1).y, 2) << "the ball is back on its post";
     expectNothingOpened();

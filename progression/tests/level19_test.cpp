@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level19 : progression::testing::LevelTest<19> {};
 
 TEST_F(Level19, IsWonThroughTheGatesAndEachRedCheckpointAddsSixToTheTotal) {
@@ -17,18 +15,16 @@ TEST_F(Level19, IsWonThroughTheGatesAndEachRedCheckpointAddsSixToTheTotal) {
     EXPECT_EQ(tally(), "12");
     const int frames = progression::testing::winLevel19(g);
     ASSERT_GT(frames, 0) << "over the finish line";
-    report(frames);
     EXPECT_EQ(g.stored("red count whatever"), 12 + 3 * 6);
     EXPECT_EQ(tally(), "30");
-    expectWon("Car");
+    expectWon(frames);
 }
 
 TEST_F(Level19, ClippingAGatePostIsACrashAndRetryStartsAfresh) {
-    Pilot pilot(g, "Car");
     pilot.start();
     const host::Vec3 post = g.at("Gate1/PostLeft").transform().position();
     pilot.drive({{{post.x, 0, 12}, 6}, {{post.x, 0, 40}, 6}}, 1000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed());
     EXPECT_LT(g.at("Car").transform().position().z, 27.0f) << "stopped at the gate";
 
     retryFromCrash();
@@ -37,7 +33,6 @@ TEST_F(Level19, ClippingAGatePostIsACrashAndRetryStartsAfresh) {
 }
 
 TEST_F(Level19, FullSpeedIntoTheFirstBendEndsInTheWater) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{0, 0, 34}, 20}, {{16, 0, 58}, 20}, {{16, 0, 84}, 20}}, 1500, [&] { return crashed(); });
     EXPECT_TRUE(crashed());

@@ -6,27 +6,21 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level1 : progression::testing::LevelTest<1> {};
 
 TEST_F(Level1, IsWonByTowingTheTrailerThroughTheBends) {
     const int frames = progression::testing::winLevel1(g);
     ASSERT_GT(frames, 0) << "the rig reached the gate";
     EXPECT_TRUE(g.frozen("Trailer"));
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level1, GasWithoutSteeringEndsInTheMarshAndRetryStartsAfresh) {
     const host::Vec3 start = g.at("Truck").transform().position();
-    Pilot pilot(g, "Truck");
     pilot.start();
     // Straight ahead from the start, as if the wheel were never touched.
     pilot.drive({{{0, 0, 400}, 9}}, 2000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_FALSE(g.frozen("Truck"));
     const host::Vec3 again = g.at("Truck").transform().position();
     EXPECT_NEAR(again.x, start.x, 0.1f);

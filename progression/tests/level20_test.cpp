@@ -8,8 +8,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level20 : progression::testing::LevelTest<20> {
     bool inBasin(const std::string& boulder) {
         const host::Vec3 b = g.at(boulder).transform().position();
@@ -19,7 +17,6 @@ struct Level20 : progression::testing::LevelTest<20> {
 
 TEST_F(Level20, IsWonByPushingTheThreeBouldersDownTheSlopeIntoTheBasin) {
     const int frames = progression::testing::winLevel20(g);
-    report(frames);
     for (int i = 1; i <= 3; ++i) std::printf("%s\n", where("Boulder" + std::to_string(i)).c_str());
     const host::Vec3 m = g.at("Excavator").transform().position();
     std::printf("%s, count %d\n", where("Excavator").c_str(), delivered());
@@ -30,26 +27,23 @@ TEST_F(Level20, IsWonByPushingTheThreeBouldersDownTheSlopeIntoTheBasin) {
     EXPECT_GT(m.y, 2.5f) << "the machine stayed up on the ledge";
     EXPECT_EQ(delivered(), 3);
     EXPECT_FALSE(g.canvasOn("Hud"));
-    expectWon("Excavator");
+    expectWon(frames);
     leaveThroughFinish();
     EXPECT_EQ(delivered(), 0);
 }
 
 TEST_F(Level20, TheGullyIsACrashAndRetryStartsFromAnEmptyCount) {
-    Pilot p(g, "Excavator");
     const host::Vec3 start = g.at("Boulder1").transform().position();
-    ASSERT_TRUE(progression::testing::level20UpTheRamp(g, p));
-    ASSERT_TRUE(progression::testing::level20PushOver(g, p, "Boulder1", 3.2f));
+    ASSERT_TRUE(progression::testing::level20UpTheRamp(g, pilot));
+    ASSERT_TRUE(progression::testing::level20PushOver(g, pilot, "Boulder1", 3.2f));
     g.frames(300);
     ASSERT_EQ(delivered(), 1) << "the first boulder rolled into the basin";
     EXPECT_FALSE(crashed());
 
     // Off the ledge's east side into the gully.
-    ASSERT_GE(p.drive({{{3.2f, 0, 42}, -3, 1.5f}}, 1200), 0);
-    p.drive({{{12, 0, 48}, 3, 2}, {{40, 0, 48}, 3, 1}}, 2500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator", where("Excavator")));
-
-    retryFromCrash(1);
+    ASSERT_GE(pilot.drive({{{3.2f, 0, 42}, -3, 1.5f}}, 1200), 0);
+    pilot.drive({{{12, 0, 48}, 3, 2}, {{40, 0, 48}, 3, 1}}, 2500, [&] { return crashed(); });
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry(where("Excavator"), 1));
     EXPECT_EQ(delivered(), 0) << "Retry starts from an empty count";
     const host::Vec3 again = g.at("Boulder1").transform().position();
     EXPECT_NEAR(again.x, start.x, 0.05f);

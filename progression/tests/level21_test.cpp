@@ -7,25 +7,19 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level21 : progression::testing::LevelTest<21> {};
 
 TEST_F(Level21, IsWonByDrivingTheWholeHaulToTheDepot) {
     const int frames = progression::testing::winLevel21(g);
     ASSERT_GT(frames, 0) << "through the depot's gate; the rig stands at z "
                          << g.at("Truck").transform().position().z;
-    report(frames);
-    expectWon("Truck");
+    expectWon(frames);
 }
 
 TEST_F(Level21, StraightOnAtTheFirstBendIsAFallAndRetrySendsTheRigBack) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     pilot.drive({{{0, 0, 30}, 9, 3}, {{0, 0, 90}, 9, 3}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_LT(g.at("Truck").transform().position().z, 0.0f) << "back at the start";
     expectNothingOpened();
 }
@@ -56,7 +50,6 @@ TEST_F(Level21, ItsStretchMastsAreTheContentGroupsAndStandAsAuthored) {
     g.start("level21");
     g.frames(1);
     EXPECT_TRUE(g.at("Masts/Mast4").activeSelf());
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -29,12 +29,10 @@ TEST_F(Level22, IsWonByReversingIntoTheBayAndLiftingFourRocksOverTheTallHopper) 
     EXPECT_TRUE(inBay) << "the machine reached the bay";
     ASSERT_GT(won, 0) << delivered() << " rocks in the hopper";
     EXPECT_EQ(delivered(), 4);
-    expectWon("Excavator");
-    report(won);
+    expectWon(won);
 }
 
 TEST_F(Level22, AScoopSwungOverAtTheHeightOfTheLowHopperHitsTheTallRim) {
-    Pilot pilot(g, "Excavator");
     pilot.start();
     ASSERT_GT(reverseIntoBay(pilot), 0);
     ready(0);
@@ -46,7 +44,6 @@ TEST_F(Level22, AScoopSwungOverAtTheHeightOfTheLowHopperHitsTheTallRim) {
 }
 
 TEST_F(Level22, OffTheBenchIsACrashAndRetryClearsTheCountAndStartsAfresh) {
-    Pilot pilot(g, "Excavator");
     pilot.start();
     ASSERT_GT(reverseIntoBay(pilot), 0);
     ready(0);
@@ -55,9 +52,7 @@ TEST_F(Level22, OffTheBenchIsACrashAndRetryClearsTheCountAndStartsAfresh) {
     ASSERT_GT(delivered(), 0);
     // Forwards off the bench's left side.
     pilot.drive({{{-2, 0, 6}, 3, 1}, {{-9, 0, 8}, 3, 1}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(delivered(), 0) << "a retry starts from an empty hopper";
     EXPECT_NEAR(at("Excavator").z, 32, 0.2f) << "back at the foot of the ramp";
     expectNothingOpened();

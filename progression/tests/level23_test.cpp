@@ -8,8 +8,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level23 : progression::testing::LevelTest<23> {};
 
 TEST_F(Level23, IsWonByPushingEveryPairOfTheSlideIntoThePit) {
@@ -22,19 +20,16 @@ TEST_F(Level23, IsWonByPushingEveryPairOfTheSlideIntoThePit) {
     });
     EXPECT_EQ(delivered(), 6);
     ASSERT_GT(frames, 0);
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level23, OverTheEdgeIsACrashAndRetryStartsWithNoBoulderCounted) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     pilot.drive({{{-6, 0, 8}, 3, 2}, {{-6, 0, 22}, 2, 1}, {{-3, 0, 40}, 2, 2}, {{0, 0, 62}, 2, 2}}, 3000);
     ASSERT_GT(delivered(), 0);
     pilot.drive({{{0, 0, 36}, -3, 2}, {{0, 0, 20}, -3, 2}}, 1500);
     pilot.drive({{{16, 0, 26}, 3}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(delivered(), 0) << "a retry starts with no boulder counted";
     expectNothingOpened();
 }

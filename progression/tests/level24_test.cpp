@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level24 : progression::testing::LevelTest<24> {};
 
 TEST_F(Level24, IsWonByPushingEachCrateIntoItsSquareChangingLanesBetween) {
@@ -15,12 +13,10 @@ TEST_F(Level24, IsWonByPushingEachCrateIntoItsSquareChangingLanesBetween) {
     ASSERT_GT(frames, 0) << points() << " crates in their squares";
     g.frames(60);
     EXPECT_EQ(points(), 4);
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level24, KeepingToOneLaneScoresOnlyThatLanesCrates) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{-2.5f, 0, 120}, 6, 2}}, 3000);
     pilot.coast(100);
@@ -30,14 +26,12 @@ TEST_F(Level24, KeepingToOneLaneScoresOnlyThatLanesCrates) {
 }
 
 TEST_F(Level24, OffTheRidgeIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{-2.5f, 0, 8}, 5, 1.5f}, {{-2.5f, 0, 26}, 5, 2}}, 1500);
     pilot.coast(60);
     ASSERT_EQ(points(), 1);
     pilot.drive({{{-14, 0, 36}, 6}}, 1000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     expectNothingOpened();
 }

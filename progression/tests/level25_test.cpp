@@ -8,8 +8,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level25 : progression::testing::LevelTest<25> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     int onFloor(const std::string& heap, int n) {
@@ -25,12 +23,10 @@ TEST_F(Level25, IsWonByLoadingTheLorryFromBothBunkersBelowThePad) {
     ASSERT_GT(frames, 0) << "the lorry was loaded";
     EXPECT_GE(g.stored("toplammsayi"), 6);
     EXPECT_LT(onFloor("HeapWest", 8), 8) << "the west bunker gave its share";
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
-    Pilot pilot(g, "Excavator");
     pilot.start();
     ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
     pilot.coast(60);
@@ -56,7 +52,6 @@ TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
 }
 
 TEST_F(Level25, OffThePadsSideIsACrashAndRetryClearsTheCountAndStartsAfresh) {
-    Pilot pilot(g, "Excavator");
     pilot.start();
     ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
     progression::testing::level25::Arm arm{g};
@@ -64,9 +59,7 @@ TEST_F(Level25, OffThePadsSideIsACrashAndRetryClearsTheCountAndStartsAfresh) {
     ASSERT_GT(delivered(), 0);
     // Forwards and off the pad's east side.
     pilot.drive({{{1, 0, 5}, 3, 1}, {{9, 0, 9}, 3, 1}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(delivered(), 0) << "a retry starts from an empty lorry";
     EXPECT_NEAR(at("Excavator").z, 12, 0.2f) << "back at the start";
     expectNothingOpened();

@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level26 : progression::testing::LevelTest<26> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
 };
@@ -17,12 +15,10 @@ TEST_F(Level26, IsWonByPushingBothFilesOverTheDeckAndUpToTheTippingEdge) {
     const int frames = progression::testing::winLevel26(g);
     ASSERT_GT(frames, 0) << "the bin was filled";
     EXPECT_GE(delivered(), 6);
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level26, BouldersCountOnlyOnceTheyDropOffTheEdgeIntoTheBin) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     // The first file pushed across the deck and up, stopped short of the edge.
     pilot.drive({{{0, 0, 41}, 2.5f, 0.5f}}, 2500);
@@ -38,16 +34,13 @@ TEST_F(Level26, BouldersCountOnlyOnceTheyDropOffTheEdgeIntoTheBin) {
 }
 
 TEST_F(Level26, OffTheDeckIsACrashAndRetryClearsTheCountAndStartsAfresh) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     pilot.drive({{{0, 0, 20}, 2.5f, 1}}, 1500);
     ASSERT_GT(progression::testing::level26::overTheGorge(g, pilot), 0);
     ASSERT_GT(delivered(), 0);
     // Forwards again and veering off the deck's side into the gorge.
     pilot.drive({{{0, 0, 28}, 2.5f, 1}, {{6, 0, 34}, 2.5f, 1}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(delivered(), 0) << "a retry starts from an empty bin";
     EXPECT_NEAR(at("Excavator").z, -2, 0.2f) << "back at the start";
     expectNothingOpened();

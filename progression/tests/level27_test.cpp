@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level27 : progression::testing::LevelTest<27> {
     host::Vec3 at(const std::string& p) { return g.at(p).transform().position(); }
     int taken(const std::string& heap) {
@@ -24,12 +22,10 @@ TEST_F(Level27, IsWonByWorkingAllThreeBaysIntoBothLorries) {
     ASSERT_GT(frames, 0) << "ten rocks went into the lorries";
     EXPECT_GE(delivered(), 10);
     EXPECT_GT(taken("Heap3"), 0) << "the west bunker, by the drop, gave its share";
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level27, OffThePadsWesternDropIsACrashAndRetryClearsTheCount) {
-    Pilot pilot(g, "Excavator");
     pilot.start();
     ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
     progression::testing::level25::Arm arm{g};
@@ -38,9 +34,7 @@ TEST_F(Level27, OffThePadsWesternDropIsACrashAndRetryClearsTheCount) {
     // Out of the bay and on across the pad, past the last bay and over its western edge.
     pilot.drive({{{-2, 0, 5}, 3, 1}, {{-10, 0, 8}, 3, 1}, {{-18, 0, 8}, 3, 1}}, 2500,
                 [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(delivered(), 0) << "a retry starts from empty lorries";
     EXPECT_NEAR(at("Excavator").z, 12, 0.2f) << "back at the start";
     expectNothingOpened();

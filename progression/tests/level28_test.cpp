@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level28 : progression::testing::LevelTest<28> {};
 
 TEST_F(Level28, IsWonByTakingEveryMarkerOnBothSidesOfTheRoad) {
@@ -15,13 +13,11 @@ TEST_F(Level28, IsWonByTakingEveryMarkerOnBothSidesOfTheRoad) {
     ASSERT_GT(frames, 0) << "score " << points() << ", crashed " << crashed() << ", " << where("Car");
     g.frames(60);
     EXPECT_EQ(points(), 14);
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 // Down the middle of the road the markers, 2.2 m to either side, pass beside the car.
 TEST_F(Level28, DownTheMiddleTakesNoMarker) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{0, 0, 18}, 8, 2}, {{10, 0, 46}, 8, 2}, {{24, 0, 70}, 6, 2}}, 2000);
     pilot.coast(60);
@@ -31,7 +27,6 @@ TEST_F(Level28, DownTheMiddleTakesNoMarker) {
 
 // A marker taken once counts once: driving back through it adds nothing.
 TEST_F(Level28, AMarkerCountsOnceEvenDrivenThroughAgain) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{-2.2f, 0, 18.4f}, 6, 1.5f}, {{-2.2f, 0, 26}, 6, 2}}, 1500);
     pilot.coast(80);
@@ -42,23 +37,19 @@ TEST_F(Level28, AMarkerCountsOnceEvenDrivenThroughAgain) {
 }
 
 TEST_F(Level28, OverTheEdgeIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{-2.2f, 0, 18.4f}, 8, 1.5f}}, 1500);
     pilot.coast(30);
     ASSERT_EQ(points(), 1);
     pilot.drive({{{-20, 0, 34}, 8}}, 1000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
     // Every marker is back: the first one counts again.
-    Pilot again(g, "Car");
-    again.start();
-    again.drive({{{-2.2f, 0, 18.4f}, 8, 1.5f}}, 1500);
-    again.coast(30);
+    pilot.start();
+    pilot.drive({{{-2.2f, 0, 18.4f}, 8, 1.5f}}, 1500);
+    pilot.coast(30);
     EXPECT_EQ(points(), 1);
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level29 : progression::testing::LevelTest<29> {};
 
 TEST_F(Level29, IsWonByPushingEveryCrateUpTheRampOntoTheDeck) {
@@ -16,20 +14,17 @@ TEST_F(Level29, IsWonByPushingEveryCrateUpTheRampOntoTheDeck) {
                          << where("Crate2") << ", " << where("Crate3") << ", " << where("Crate4");
     g.frames(60);
     EXPECT_EQ(points(), 4);
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level29, TheTruckInTheSeaIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     pilot.drive({{{0, 0, 10}, 4, 1.5f}, {{0, 0, 62}, 4, 2}, {{0, 0, 84}, 3, 1.5f}}, 3000);
     pilot.coast(60);
     ASSERT_EQ(points(), 1) << where("Crate1");
     pilot.drive({{{0, 0, 60}, -4, 2}, {{0, 0, 50}, -4, 2}}, 2000);
     pilot.drive({{{14, 0, 62}, 5}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck", where("Truck")));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry(where("Truck")));
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_NEAR(g.at("Crate1").transform().position().z, 16, 0.1f) << "the crate is back on the pier";
     expectNothingOpened();

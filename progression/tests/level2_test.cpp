@@ -6,19 +6,15 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level2 : progression::testing::LevelTest<2> {};
 
 TEST_F(Level2, IsWonByPushingEachLaneOfCratesIntoTheBay) {
     const int frames = progression::testing::winLevel2(g);
     ASSERT_GT(frames, 0) << "the last crate went in";
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level2, GasWithoutSteeringPushesOnlyTheMiddleCrate) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{0, 0, 84}, 8, 2}}, 1500);
     pilot.coast(100);
@@ -28,7 +24,6 @@ TEST_F(Level2, GasWithoutSteeringPushesOnlyTheMiddleCrate) {
 }
 
 TEST_F(Level2, OverTheEdgeIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Car");
     pilot.start();
     const host::Vec3 crate = g.at("Crate1").transform().position();
     // One crate in along the left lane, then off the quay's right edge into the sea.
@@ -36,9 +31,7 @@ TEST_F(Level2, OverTheEdgeIsACrashAndRetryStartsAgainFromNoPoints) {
     pilot.drive({{{-3.2f, 0, 60}, -5, 2}}, 600);
     ASSERT_GT(points(), 0);
     pilot.drive({{{-20, 0, 40}, 6}}, 600, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_LT(host::distance(g.at("Crate1").transform().position(), crate), 0.05f) << "the crates stand as authored";
     expectNothingOpened();

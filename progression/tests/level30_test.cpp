@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level30 : progression::testing::LevelTest<30> {};
 
 TEST_F(Level30, IsWonByPushingEveryBallIntoAGoal) {
@@ -17,21 +15,18 @@ TEST_F(Level30, IsWonByPushingEveryBallIntoAGoal) {
                          << where("Ball4") << ", " << where("Ball5");
     g.frames(60);
     EXPECT_EQ(points(), 7);
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 // The first ball in, then the machine driven at the open lip between two goals: over the cliff.
 TEST_F(Level30, BetweenTheGoalsIsTheCliffAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     pilot.drive({{{0, 0, 15}, 2.5f, 1.5f}, {{0, 0, 42}, 2, 1}}, 3000, [&] { return points() == 1; });
     pilot.coast(60);
     ASSERT_EQ(points(), 1) << where("Ball2");
     pilot.drive({{{0, 0, 20}, -3, 2}}, 2000);
     pilot.drive({{{-7, 0, 34}, 3}, {{-7, 0, 60}, 3}}, 2000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator", where("Excavator")));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry(where("Excavator")));
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_NEAR(g.at("Ball2").transform().position().z, 22, 0.1f) << "the ball is back on the pitch";
     expectNothingOpened();

@@ -6,7 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
 namespace level22 = progression::testing::level22;
 
 struct Level31 : progression::testing::LevelTest<31> {};
@@ -17,13 +16,11 @@ TEST_F(Level31, IsWonByScoopingEveryRockIntoTheHopper) {
                          << where("Heap/Rock2") << ", " << where("Heap/Rock3") << ", " << where("Heap/Rock4");
     g.frames(60);
     EXPECT_EQ(points(), 4);
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 // One scoop in, then off the wharf's side into the water.
 TEST_F(Level31, OffTheWharfIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     pilot.start();
     ASSERT_GE(pilot.drive({{{0, 0, 20}, -2.5f, 1}, {{0, 0, 6}, -2.5f, 1}, {{0, 0, 2}, -1, 0.5f}, {{0, 0, -0.4f}, -1, 0.3f}},
                           3000),
@@ -34,8 +31,7 @@ TEST_F(Level31, OffTheWharfIsACrashAndRetryStartsAgainFromNoPoints) {
     level22::dump(g);
     ASSERT_GT(points(), 0);
     pilot.drive({{{0, 0, 6}, 3, 1}, {{-9, 0, 14}, 3, 1}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator", where("Excavator")));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry(where("Excavator")));
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_NEAR(g.at("Excavator").transform().position().z, 32, 0.2f) << "back at the wharf's landward end";
     expectNothingOpened();

@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level32 : progression::testing::LevelTest<32> {
     host::Vec3 at(const char* path) { return g.at(path).transform().position(); }
 };
@@ -17,12 +15,10 @@ TEST_F(Level32, IsWonByBackingTheTrailerIntoEachDockInTurn) {
     ASSERT_GT(frames, 0) << "score " << points() << ", " << where("Trailer");
     g.frames(60);
     EXPECT_EQ(points(), 3);
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level32, TheTruckNosedIntoADockMeetsTheCanopyAndScoresNothing) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     g.tap("Hud/Hitch"); // the trailer left where it stands
     pilot.drive({{{-24, 0, 18}, 4, 2},
@@ -42,7 +38,6 @@ TEST_F(Level32, TheTruckNosedIntoADockMeetsTheCanopyAndScoresNothing) {
 
 TEST_F(Level32, ADockScoresOnceAndTheIceIsACrashWhoseRetryStartsFromNothing) {
     using progression::testing::backTrailerAlong;
-    Pilot pilot(g, "Truck");
     pilot.start();
     pilot.drive({{{-24, 0, 8}, 5, 2}, {{-18, 0, 18}, 5, 2}, {{-12, 0, 26}, 4, 2}, {{-12, 0, 32}, 3, 2}}, 3000);
     ASSERT_GT(backTrailerAlong(g, -12, -32.5f, -2, 4000, [&] { return points() == 1; }), 0);
@@ -54,8 +49,7 @@ TEST_F(Level32, ADockScoresOnceAndTheIceIsACrashWhoseRetryStartsFromNothing) {
     EXPECT_EQ(points(), 1) << "a dock scores once";
     // Then on across the yard and out onto the canal's ice.
     pilot.drive({{{-12, 0, 10}, 6, 2}, {{-12, 0, 60}, 6, 2}}, 3000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_FALSE(g.frozen("Dock1/Buffer"));
     expectNothingOpened();

@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level33 : progression::testing::LevelTest<33> {
     host::Vec3 car() { return g.at("Car").transform().position(); }
 };
@@ -18,12 +16,10 @@ TEST_F(Level33, IsWonByEveryLanternOnTheBendsAndOverTheRavines) {
     ASSERT_GT(frames, 0) << "score " << points() << ", " << where("Car");
     g.frames(60);
     EXPECT_EQ(points(), 8);
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level33, AJumpOnTheWrongHalfOfTheRampPassesItsLanternBy) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{0, 0, 10}, 10}, {{6.5f, 0, 25}, 8, 2}, {{8, 0, 42}, 9}, {{9.5f, 0, 62}, 14, 2},
                  {{9.5f, 0, 86}, 14, 2}, {{8, 0, 100}, 8}},
@@ -35,12 +31,11 @@ TEST_F(Level33, AJumpOnTheWrongHalfOfTheRampPassesItsLanternBy) {
 }
 
 TEST_F(Level33, TooSlowAtARampIsAFallIntoTheRavineAndRetryStartsFromNothing) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive({{{0, 0, 10}, 10}, {{6.5f, 0, 25}, 8, 2}, {{8, 0, 42}, 6}, {{6.5f, 0, 62}, 6, 2},
                  {{6.5f, 0, 90}, 6, 2}},
                 3000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car", where("Car")));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed(where("Car")));
     EXPECT_EQ(points(), 1);
     retryFromCrash();
     EXPECT_EQ(points(), 0) << "a retry starts from no points";

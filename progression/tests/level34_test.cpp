@@ -6,8 +6,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level34 : progression::testing::LevelTest<34> {};
 
 TEST_F(Level34, IsWonByKnockingBothTowersIntoTheWater) {
@@ -15,16 +13,13 @@ TEST_F(Level34, IsWonByKnockingBothTowersIntoTheWater) {
     ASSERT_GT(frames, 0) << "score " << points() << ", " << where("Excavator");
     g.frames(60);
     EXPECT_EQ(points(), 6);
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level34, OffTheSpitIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     pilot.drive({{{0, 0, 10}, 3, 2}, {{8, 0, 16}, 3, 2}}, 2000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator", where("Excavator")));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry(where("Excavator")));
     EXPECT_EQ(points(), 0);
     expectNothingOpened();
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level35 : progression::testing::LevelTest<35> {
     host::Vec3 at(const char* path) { return g.at(path).transform().position(); }
     // Crates still on the trailer's bed: above it, and within its length and width.
@@ -32,12 +30,10 @@ TEST_F(Level35, IsWonByBringingTheWholeLoadIntoTheBarnSlowly) {
                          << onBed();
     g.frames(60);
     EXPECT_EQ(points(), 5);
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level35, DownTheHillAtSpeedAndAHardStopThrowTheLoadOff) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     // Down the far side at 12 m/s and a hard stop for the logs at its foot.
     pilot.drive({{{0, 0, 20}, 5}, {{0, 0, 90}, 12}, {{0, 0, 128}, 3}}, 3000);
@@ -52,11 +48,9 @@ TEST_F(Level35, DownTheHillAtSpeedAndAHardStopThrowTheLoadOff) {
 }
 
 TEST_F(Level35, OffTheHillIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     pilot.drive({{{0, 0, 20}, 5}, {{0, 0, 58}, 4}, {{12, 0, 70}, 4}}, 3000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck", where("Truck")));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry(where("Truck")));
     EXPECT_EQ(points(), 0);
     EXPECT_EQ(onBed(), 5) << "the load back on the trailer";
     expectNothingOpened();

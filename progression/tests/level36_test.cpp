@@ -34,12 +34,10 @@ TEST_F(Level36, IsWonByKnockingEveryBallIntoTheLakeWithTheArmAtItsHeight) {
     g.frames(10);
     EXPECT_EQ(points(), 6);
     for (int n = 1; n <= 6; ++n) EXPECT_LT(ball(n).y, -0.6f) << "ball " << n << " is in the lake";
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level36, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
-    Pilot pilot(g, "Excavator");
     intoFirstBay(pilot);
     const host::Vec3 low = ball(1), high = ball(2);
     // The high ball's height over the low ball on the right, the low one's under the high ball
@@ -56,13 +54,11 @@ TEST_F(Level36, AnArmSwungAtTheWrongHeightLeavesTheBallOnItsPost) {
 }
 
 TEST_F(Level36, OffTheCausewayIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     intoFirstBay(pilot);
     sweep(progression::testing::kLevel36Low, "SwingSag", "SwingSol");
     ASSERT_EQ(points(), 1);
     pilot.drive({{{6, 0, 40}, 3}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_GT(ball(1).y, 2) << "the ball is back on its post";
     expectNothingOpened();

@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level37 : progression::testing::LevelTest<37> {
     bool shut(int gate) { return g.at("Gate" + std::to_string(gate) + "/Shutter").activeSelf(); }
 };
@@ -19,12 +17,10 @@ TEST_F(Level37, IsWonByTakingEveryPickupAndBeatingEveryGate) {
     g.frames(10);
     EXPECT_EQ(points(), 10);
     for (int gate = 1; gate <= 5; ++gate) EXPECT_TRUE(shut(gate)) << "gate " << gate << " shut behind the car";
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level37, AGateShutsSixSecondsAfterTheCarCrossesItsLine) {
-    Pilot pilot(g, "Car");
     pilot.start();
     // Over the first line and stopped short of the gate.
     pilot.drive({{{0, 0, 18}, 5, 1}}, 1000);
@@ -38,10 +34,9 @@ TEST_F(Level37, AGateShutsSixSecondsAfterTheCarCrossesItsLine) {
 }
 
 TEST_F(Level37, AGentlerPaceMeetsAShutGateAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Car");
     pilot.start();
     pilot.drive(progression::testing::level37Line(12), 4000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed());
     EXPECT_GT(points(), 0) << "pickups taken before the gate";
     retryFromCrash();
     EXPECT_EQ(points(), 0) << "a retry starts from no points";

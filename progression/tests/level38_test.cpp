@@ -31,12 +31,10 @@ TEST_F(Level38, IsWonByDockingEachTrailerAndHitchingTheNext) {
         EXPECT_TRUE(g.frozen(trailer)) << trailer << " stays in its dock";
         EXPECT_NEAR(at(trailer).x, 10, 1.2f) << trailer << " is in a dock's lane";
     }
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level38, TheHitchTakesUpOnlyATrailerWithinReach) {
-    Pilot pilot(g, "Truck");
     ASSERT_NO_FATAL_FAILURE(dockTheFirst(pilot));
     // Stopped ahead of the parked trailer, a truck's length short of it: the Hitch does nothing.
     pilot.drive({{{6, 0, 76}, 4, 1.5f}, {{4, 0, 84}, 3, 1}}, 2000);
@@ -49,12 +47,10 @@ TEST_F(Level38, TheHitchTakesUpOnlyATrailerWithinReach) {
 }
 
 TEST_F(Level38, ThePondsIceIsACrashAndRetryStartsAgainFromNoPoints) {
-    Pilot pilot(g, "Truck");
     ASSERT_NO_FATAL_FAILURE(dockTheFirst(pilot));
     // Down the road and straight on where it bends, onto the first pond.
     pilot.drive({{{2, 0, 90}, 6, 2}, {{0, 0, 100}, 6, 2}, {{-12, 0, 125}, 6}}, 2000, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_FALSE(g.frozen("Trailer1")) << "the first trailer is back behind the truck";
     expectNothingOpened();

@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level39 : progression::testing::LevelTest<39> {
     host::Vec3 at(const std::string& path) { return g.at(path).transform().position(); }
 };
@@ -18,12 +16,10 @@ TEST_F(Level39, IsWonByHerdingEveryBoulderOverTheBridgeIntoThePit) {
     ASSERT_GT(frames, 0) << "not won in time";
     EXPECT_EQ(points(), 5);
     for (int n = 1; n <= 5; ++n) EXPECT_GT(at("Boulder" + std::to_string(n)).z, 112) << "boulder " << n << " is in the pit";
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level39, ABoulderPushedIntoTheGorgeIsLostAndTheGorgeIsACrash) {
-    Pilot pilot(g, "Excavator");
     progression::testing::lowerLoaderAndStart(g, pilot);
     // The first boulder across and in.
     pilot.drive({{{0, 0, -2}, 2, 1}, {{0, 0, 30}, 2.5f, 1.5f}, {{0, 0, 74}, 3.5f, 2}, {{0, 0, 118}, 3, 2}}, 6000);
@@ -37,8 +33,7 @@ TEST_F(Level39, ABoulderPushedIntoTheGorgeIsLostAndTheGorgeIsACrash) {
     EXPECT_EQ(points(), 1) << "a lost boulder scores nothing";
     // Then the machine after it.
     pilot.drive({{{3.4f, 0, 40}, 2}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(points(), 0) << "a retry starts from no points";
     EXPECT_NEAR(at("Boulder4").z, 20, 0.1f) << "the boulders are back where the slide left them";
     expectNothingOpened();

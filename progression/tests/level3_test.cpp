@@ -18,12 +18,10 @@ struct Level3 : progression::testing::LevelTest<3> {
 TEST_F(Level3, IsWonByPushingBothPairsOfBouldersIntoTheBay) {
     const int frames = progression::testing::winLevel3(g);
     ASSERT_GT(frames, 0) << "the fourth boulder went in";
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level3, StraightDownTheHaulRoadDeliversNothing) {
-    Pilot pilot(g, "Excavator");
     lowerTheLoader(pilot);
     pilot.drive({{{0, 0, 62}, 3, 2}}, 2000);
     pilot.coast(100);
@@ -33,12 +31,9 @@ TEST_F(Level3, StraightDownTheHaulRoadDeliversNothing) {
 
 TEST_F(Level3, OverTheEdgeIsACrashAndRetryStartsWithNoBoulderCounted) {
     g.e().store().write("toplammsayi", 2); // two delivered before the machine went over
-    Pilot pilot(g, "Excavator");
     pilot.start();
     pilot.drive({{{35, 0, 20}, 4}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(delivered(), 0);
     EXPECT_EQ(tally(), "0");
     expectNothingOpened();

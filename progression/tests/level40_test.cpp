@@ -13,7 +13,6 @@
 namespace {
 
 using progression::SumScore;
-using progression::testing::Pilot;
 
 const char* const kDrums[] = {"Barrel1", "Barrel2", "Barrel3", "Barrel4"};
 
@@ -38,12 +37,10 @@ TEST_F(Level40, IsWonByTakingTheDrumsGentlyAlongTheCausewayIntoTheBay) {
     EXPECT_EQ(drumsAboard(), 4);
     g.frames(150);
     EXPECT_EQ(SumScore::Score(), 4) << "each drum counts once, so the score cannot pass the target";
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level40, TakenAtSpeedTheBendsThrowTheDrumsOffAndRetryPutsThemBack) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     const host::Vec3 start = at("Barrel1");
     // The first bends at 10 m/s: the rig stays on the road, the drums do not stay on the rig.
@@ -63,13 +60,10 @@ TEST_F(Level40, TakenAtSpeedTheBendsThrowTheDrumsOffAndRetryPutsThemBack) {
 }
 
 TEST_F(Level40, StraightOnAtTheFirstBendIsAFallAndRetryStartsFromNoPoints) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     SumScore::Add(1); // a point left over would be cleared by the retry
     pilot.drive({{{0, 0, 24}, 8, 3}, {{0, 0, 80}, 8, 3}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(SumScore::Score(), 0) << "a retry starts from no points";
     EXPECT_LT(at("Truck").z, 0.0f) << "back at the start";
     expectNothingOpened();

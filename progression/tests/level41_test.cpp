@@ -58,26 +58,21 @@ TEST_F(Level41, TheLastTargetShowsTheEndPanelAndMenuGoesBackToTheMenu) {
     EXPECT_TRUE(g.canvasOn("Hud"));
     EXPECT_FALSE(g.frozen("Excavator"));
     EXPECT_NEAR(at("Boulder1").z, 42, 0.3f);
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 TEST_F(Level41, OffTheBenchIsACrashAndRetryStartsFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     firstStation(pilot);
     ASSERT_EQ(SumScore::Score(), 4) << "both boulders in the crusher's bay";
     g.e().pressUiElement("Hud/LoaderSag", 300);
     pilot.drive({{{0, 0, 26}, -2.5f, 1}, {{0, 0, 12}, -2.5f, 1}, {{0, 0, 2}, -2, 1}}, 4000);
     pilot.drive({{{-2, 0, 6}, 3, 1}, {{-9, 0, 8}, 3, 1}}, 1500, [&] { return crashed(); });
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Excavator"));
-
-    retryFromCrash();
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry());
     EXPECT_EQ(SumScore::Score(), 0) << "a retry starts from no points";
     EXPECT_NEAR(at("Excavator").z, 32, 0.2f) << "back at the start";
     expectNothingOpened();
 }
 
 TEST_F(Level41, ThePausePanelsRetryPutsEveryPieceBackFromNoPoints) {
-    Pilot pilot(g, "Excavator");
     firstStation(pilot);
     ASSERT_EQ(SumScore::Score(), 4);
     g.tap("Hud/Pause");
@@ -87,7 +82,6 @@ TEST_F(Level41, ThePausePanelsRetryPutsEveryPieceBackFromNoPoints) {
     EXPECT_EQ(SumScore::Score(), 0);
     EXPECT_NEAR(at("Boulder1").z, 42, 0.3f) << "the boulders are back in front of the machine";
     EXPECT_FALSE(g.canvasOn("EndPanel"));
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 } // namespace

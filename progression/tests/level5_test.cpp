@@ -7,7 +7,6 @@
 
 namespace {
 
-
 constexpr const char* kBucket = "Excavator/Swing/Boom/Stick/Bucket";
 
 struct Level5 : progression::testing::LevelTest<5> {
@@ -43,7 +42,6 @@ TEST_F(Level5, TheLessonAsksForTheFourControlsInOrderAndMovesOnOnlyForTheOneItNa
         EXPECT_TRUE(shown(next)) << next;
     }
     EXPECT_EQ(g.get<progression::ControlLesson>("Hud/Lesson")->step(), 4);
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 TEST_F(Level5, TheBucketScoopsRocksFromTheHeapAndCarriesThemOverToTheHopper) {
@@ -77,7 +75,6 @@ TEST_F(Level5, ThePausePanelsRetryStartsAgainFromAnEmptyHopper) {
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "level5");
     EXPECT_EQ(delivered(), 0) << "the rocks are back on the heap, so what the hopper held is cleared";
-    EXPECT_EQ(g.errors(), std::vector<std::string>{});
 }
 
 TEST_F(Level5, IsWonByScoopingThreeRocksIntoTheHopperWithTheArmsButtons) {
@@ -85,8 +82,7 @@ TEST_F(Level5, IsWonByScoopingThreeRocksIntoTheHopperWithTheArmsButtons) {
     EXPECT_GT(frames, 0);
     EXPECT_EQ(g.get<progression::ControlLesson>("Hud/Lesson")->step(), 4) << "the lesson was followed to its end";
     EXPECT_EQ(delivered(), 3);
-    expectWon("Excavator");
-    report(frames);
+    expectWon(frames);
 }
 
 } // namespace

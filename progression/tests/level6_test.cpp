@@ -9,7 +9,6 @@
 namespace {
 
 using progression::testing::Leg;
-using progression::testing::Pilot;
 
 constexpr int kPerSecond = 50;
 
@@ -26,14 +25,12 @@ TEST_F(Level6, IsWonByWeavingThroughTheGapsBeforeTheGateShuts) {
     ASSERT_GT(frames, 0) << "stopped at " << car().x << ", " << car().z;
     EXPECT_TRUE(on("Clock/Rock1")) << "the clock was running";
     EXPECT_FALSE(on("GateBar")) << "through before the bar came down";
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level6, TheClockRunsFromTheStartLineAndTheBarShutsTheWayToTheFinish) {
     EXPECT_FALSE(on("GateBar"));
     EXPECT_FALSE(on("Clock/Rock1"));
-    Pilot pilot(g, "Car");
     pilot.start();
     g.frames(10 * kPerSecond);
     EXPECT_FALSE(on("Clock/Rock1")) << "nothing runs before the block crosses the line";
@@ -58,12 +55,11 @@ TEST_F(Level6, TheClockRunsFromTheStartLineAndTheBarShutsTheWayToTheFinish) {
 
 TEST_F(Level6, RunningIntoAPitCrashesAndRetryPutsTheSiteAndItsClockBack) {
     const host::Vec3 placed = car();
-    Pilot pilot(g, "Car");
     pilot.start();
     ASSERT_GT(pilot.drive(startOff, 1000), 0);
     const int frames = pilot.drive({{{24, 0, 19}, 7}}, 1500, [&] { return crashed(); });
     ASSERT_GT(frames, 0) << "no crash at " << car().x << ", " << car().y << ", " << car().z;
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed());
     EXPECT_LT(car().y, 0) << "down in the pit";
 
     retryFromCrash(5);

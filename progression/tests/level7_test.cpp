@@ -9,7 +9,6 @@
 namespace {
 
 using progression::testing::Leg;
-using progression::testing::Pilot;
 
 struct Level7 : progression::testing::LevelTest<7> {
     host::Vec3 truck() { return g.at("Truck").transform().position(); }
@@ -24,12 +23,10 @@ TEST_F(Level7, IsWonByPushingExactlyFivePointsOfDrumsIntoTheBays) {
     ASSERT_GT(frames, 0) << "stopped at " << truck().x << ", " << truck().z << " with " << points();
     EXPECT_EQ(points(), 5);
     EXPECT_EQ(tally(), "5");
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level7, OnePointTooManyCannotWinAndRetryStartsFromNought) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     ASSERT_GT(pilot.drive(leftLine, 3000), 0);
     EXPECT_EQ(points(), 3);
@@ -51,15 +48,12 @@ TEST_F(Level7, OnePointTooManyCannotWinAndRetryStartsFromNought) {
 }
 
 TEST_F(Level7, DrivingOffTheQuayCrashesAndRetryStartsFromNought) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     ASSERT_GT(pilot.drive(leftLine, 3000), 0);
     ASSERT_EQ(points(), 3);
     const int frames = pilot.drive({{{30, 0, 12}, 6}}, 3000, [&] { return crashed(); });
     ASSERT_GT(frames, 0) << "no crash at " << truck().x << ", " << truck().y << ", " << truck().z;
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Truck"));
-
-    retryFromCrash(5);
+    ASSERT_NO_FATAL_FAILURE(crashThenRetry({}, 5));
     EXPECT_EQ(points(), 0) << "a points level starts again from nought";
     EXPECT_EQ(tally(), "0");
     expectNothingOpened();

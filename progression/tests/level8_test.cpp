@@ -9,8 +9,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level8 : progression::testing::LevelTest<8> {
     host::Vec3 car() { return g.at("Car").transform().position(); }
 };
@@ -23,17 +21,15 @@ TEST_F(Level8, IsWonByTakingTheTurnOnToTheBridgeAndDrivingOver) {
     ASSERT_GT(frames, 0) << "stopped at " << car().x << ", " << car().y << ", " << car().z;
     EXPECT_TRUE(crossed) << "over the bridge";
     EXPECT_EQ(g.e().advertRequests(), 0);
-    expectWon("Car");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level8, MissingTheTurnIsARiverCrashWithAnAdvertAndRetryStartsAfresh) {
     const host::Vec3 placed = car();
-    Pilot pilot(g, "Car");
     pilot.start();
     const int frames = pilot.drive({{{-14, 0, 30}, 8}, {{-2, 0, 31}, 8}, {{12, 0, 46}, 8}}, 2000, [&] { return crashed(); });
     ASSERT_GT(frames, 0) << "no crash at " << car().x << ", " << car().y << ", " << car().z;
-    ASSERT_NO_FATAL_FAILURE(expectCrashed("Car"));
+    ASSERT_NO_FATAL_FAILURE(expectCrashed());
     EXPECT_LT(car().y, 0.5f) << "down off the bank, in the water";
     EXPECT_EQ(g.e().advertRequests(), 1) << "the crash shows one advert";
 

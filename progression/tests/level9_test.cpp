@@ -7,8 +7,6 @@
 
 namespace {
 
-using progression::testing::Pilot;
-
 struct Level9 : progression::testing::LevelTest<9> {
     host::Vec3 trailer() { return g.at("Trailer").transform().position(); }
 };
@@ -17,12 +15,10 @@ TEST_F(Level9, IsWonByBackingTheTrailerIntoTheDock) {
     const int frames = progression::testing::winLevel9(g);
     ASSERT_GT(frames, 0) << "trailer at " << trailer().x << ", " << trailer().z;
     EXPECT_LT(trailer().z, -24) << "down the bay";
-    expectWon("Truck");
-    report(frames);
+    expectWon(frames);
 }
 
 TEST_F(Level9, TheTruckAloneWinsNothing) {
-    Pilot pilot(g, "Truck");
     pilot.start();
     g.tap("Hud/Hitch"); // let the trailer go
     const host::Vec3 left = trailer();

@@ -21,14 +21,32 @@ inline std::string where(Game& g, const std::string& path) {
     return path + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
 }
 
+// The vehicle each level gives the player, level 1 first.
+inline const char* levelVehicle(int n) {
+    static const char* const vehicles[] = {
+        "Truck",     "Car",       "Excavator", "Car",       "Excavator", "Car",       "Truck",     "Car",
+        "Truck",     "Excavator", "Car",       "Truck",     "Excavator", "Car",       "Truck",     "Excavator",
+        "Truck",     "Excavator", "Car",       "Excavator", "Truck",     "Excavator", "Excavator", "Car",
+        "Excavator", "Excavator", "Excavator", "Car",       "Truck",     "Excavator", "Excavator", "Truck",
+        "Car",       "Excavator", "Truck",     "Excavator", "Car",       "Truck",     "Excavator", "Truck",
+        "Excavator",
+    };
+    return vehicles[n - 1];
+}
+
 // The fixture of level N's test: a scene "levelN" made of the level's file, started, nothing run
-// but its onCreated.
+// but its onCreated; the test driver at the wheel of the level's vehicle. Whatever the test did,
+// no error was logged by its end.
 template <int N> struct LevelTest : MachineLevel {
+    const std::string vehicle = levelVehicle(N);
+    Pilot pilot{g, vehicle};
+
     static std::string level() { return "level" + std::to_string(N); }
     void SetUp() override {
         g.scene(level(), level() + ".yaml");
         g.start(level());
     }
+    void TearDown() override { EXPECT_EQ(g.errors(), std::vector<std::string>{}); }
 
     std::string where(const std::string& path) { return testing::where(g, path); }
     bool won() { return g.canvasOn("FinishPanel"); }
@@ -38,19 +56,20 @@ template <int N> struct LevelTest : MachineLevel {
     int32_t points() { return SumScore::Score(); }
     std::string tally() { return host::ui::labelOf(g.at("Hud/Tally/Count")).text(); }
 
-    // The frames a win took, in the test's output and its record.
-    void report(int frames) {
-        std::printf("%s won in %d frames (%.1f s)\n", level().c_str(), frames, frames / 50.0);
-        ::testing::Test::RecordProperty("frames_to_win", frames);
-    }
-    // What a win leaves: the finish panel up and no crash panel, `vehicle` held still, the next
-    // level's key the only one written, no error logged.
-    void expectWon(const std::string& vehicle) {
+    // What a win `frames` long leaves: the finish panel up and no crash panel, the vehicle held
+    // still, the next level's key the only one written. The frames go to the test's output and
+    // its record.
+    void expectWon(int frames) {
         EXPECT_TRUE(won());
         EXPECT_FALSE(crashed());
         EXPECT_TRUE(g.frozen(vehicle)) << vehicle << " is held at the finish";
         EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{"level" + std::to_string(N + 1) + "=1"});
-        EXPECT_EQ(g.errors(), std::vector<std::string>{});
+        report(frames);
+    }
+    // The frames a win took, in the test's output and its record.
+    void report(int frames) {
+        std::printf("%s won in %d frames (%.1f s)\n", level().c_str(), frames, frames / 50.0);
+        ::testing::Test::RecordProperty("frames_to_win", frames);
     }
     // The finish panel's OK: back to the menu.
     void leaveThroughFinish() {
@@ -59,9 +78,9 @@ template <int N> struct LevelTest : MachineLevel {
         EXPECT_EQ(g.e().sceneName(), "menu");
     }
 
-    // What a crash shows while its panel is up: the panel over a hidden HUD, `vehicle` held
+    // What a crash shows while its panel is up: the panel over a hidden HUD, the vehicle held
     // still, no level opened. A test stops on it with ASSERT_NO_FATAL_FAILURE.
-    void expectCrashed(const std::string& vehicle, const std::string& why = {}) {
+    void expectCrashed(const std::string& why = {}) {
         ASSERT_TRUE(crashed()) << why;
         EXPECT_FALSE(g.canvasOn("Hud"));
         EXPECT_TRUE(g.frozen(vehicle)) << vehicle << " is held where it crashed";
@@ -76,11 +95,13 @@ template <int N> struct LevelTest : MachineLevel {
         EXPECT_FALSE(crashed());
         EXPECT_TRUE(g.canvasOn("Hud"));
     }
-    // How an attempt that won nothing ends: no level opened, no error logged.
-    void expectNothingOpened() {
-        EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{});
-        EXPECT_EQ(g.errors(), std::vector<std::string>{});
+    // Both, for a test that looks at nothing more while the crash panel is up.
+    void crashThenRetry(const std::string& why = {}, int settle = 2) {
+        ASSERT_NO_FATAL_FAILURE(expectCrashed(why));
+        retryFromCrash(settle);
     }
+    // How an attempt that won nothing ends: no level opened.
+    void expectNothingOpened() { EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{}); }
 };
 
 } // namespace progression::testing
