@@ -19,12 +19,8 @@ TEST(BigSceneTool, WritesAScenePassingTheValidatorThatPlays) {
     const std::string cmd = "python3 '" GW_SOURCE_DIR "/tools/make_big_scene.py' 600 > '" + file.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
-    engine::EngineOptions o;
-    o.memoryStore = true;
-    o.echoLog = false;
-    o.keepLog = true;
-    engine::Engine engine(o);
-    app::setUpEngine(engine);
+    app::testing::Game game;
+    engine::Engine& engine = game.start();
 
     // As --validate checks a file: built without running component code, every reference set.
     engine::World scratch(engine.log());

@@ -1,18 +1,15 @@
 // The window's devices on SDL's offscreen driver: events pushed into SDL's queue come out as the
 // input model's, with y pointing up and fingers numbered from 1.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
 
 #include "app/devices.h"
-#include "app/runner.h"
-#include "engine/core/engine.h"
+#include "app/game_test.h"
 
 namespace {
 
 struct DevicesTest : ::testing::Test {
     std::unique_ptr<engine::render::Window> window;
-    std::unique_ptr<engine::Engine> engine;
+    app::testing::Game game;
     std::unique_ptr<app::Devices> devices;
 
     void SetUp() override {
@@ -24,24 +21,20 @@ struct DevicesTest : ::testing::Test {
         std::string msg;
         window = engine::render::Window::open(o, e, msg);
         if (!window) GTEST_SKIP() << msg;
-        engine::EngineOptions eo;
-        eo.memoryStore = true;
-        eo.echoLog = false;
-        engine = std::make_unique<engine::Engine>(eo);
-        devices = std::make_unique<app::Devices>(*engine, *window);
+        devices = std::make_unique<app::Devices>(game.start(), *window);
         devices->resized();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
         devices.reset();
-        engine.reset();
+        game.stop();
     }
     // Queues events, lets the devices take them and plays one frame.
     bool play(std::initializer_list<SDL_Event> events) {
         for (SDL_Event e : events)
             SDL_PushEvent(&e);
         bool open = devices->poll();
-        engine->frame(1.0f / 60);
+        game.e().frame(1.0f / 60);
         return open;
     }
     static SDL_Event key(Uint32 type, SDL_Keycode k) {
@@ -69,7 +62,7 @@ struct DevicesTest : ::testing::Test {
 };
 
 TEST_F(DevicesTest, KeysDriveTheAxesAndEscape) {
-    engine::Input& in = engine->input();
+    engine::Input& in = game.e().input();
     play({key(SDL_KEYDOWN, SDLK_RIGHT), key(SDL_KEYDOWN, SDLK_w), key(SDL_KEYDOWN, SDLK_ESCAPE)});
     EXPECT_FLOAT_EQ(in.axisRaw("Horizontal"), 1);
     EXPECT_FLOAT_EQ(in.axisRaw("Vertical"), 1);
@@ -83,7 +76,7 @@ TEST_F(DevicesTest, KeysDriveTheAxesAndEscape) {
 }
 
 TEST_F(DevicesTest, TheMouseIsPointerZeroWithYUp) {
-    engine::Input& in = engine->input();
+    engine::Input& in = game.e().input();
     play({mouse(SDL_MOUSEBUTTONDOWN, 100, 50)});
     ASSERT_EQ(in.pointers().size(), 1u);
     EXPECT_EQ(in.pointers()[0].id, 0);
@@ -98,7 +91,7 @@ TEST_F(DevicesTest, TheMouseIsPointerZeroWithYUp) {
 }
 
 TEST_F(DevicesTest, FingersGetSmallIdsThatAreReusedOnceFree) {
-    engine::Input& in = engine->input();
+    engine::Input& in = game.e().input();
     play({finger(SDL_FINGERDOWN, 9001, 0.25f, 0.5f), finger(SDL_FINGERDOWN, 77, 0.75f, 0.25f)});
     ASSERT_EQ(in.pointers().size(), 2u);
     EXPECT_EQ(in.pointers()[0].id, 1);

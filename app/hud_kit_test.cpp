@@ -16,19 +16,8 @@ namespace {
 using app::testing::GameTest;
 
 struct HudKit : GameTest {
-    // An object by its path from the scene's roots.
-    host::Object at(const std::string& path) const {
-        host::Object o(engine->world().findByPath(path));
-        EXPECT_FALSE(o.empty()) << "no object " << path;
-        return o;
-    }
-    template <class T> T* on(const std::string& path) const {
-        T* c = at(path).get<T>();
-        EXPECT_NE(c, nullptr) << path;
-        return c;
-    }
     host::Id firstTarget(const std::string& button) {
-        auto* b = on<engine::ui::ButtonComponent>(button);
+        auto* b = get<engine::ui::ButtonComponent>(button);
         if (!b || b->onClick.empty()) return {};
         return b->onClick.front().target;
     }
@@ -59,14 +48,14 @@ TEST_F(HudKit, EachHudDrivesTheVehicleItsCopyNames) {
         const host::Id drive = vehicle.get<vehicles::ArabaScript>()->id();
         EXPECT_EQ(firstTarget(hud + "/Start"), drive);
         // Stop goes through the button's own component, which tells the player when it is refused.
-        auto* stop = on<vehicles::EngineStopButton>(hud + "/Stop");
+        auto* stop = get<vehicles::EngineStopButton>(hud + "/Stop");
         EXPECT_EQ(firstTarget(hud + "/Stop"), stop->id());
         EXPECT_EQ(stop->car->id(), drive);
-        auto* lights = on<engine::ui::ToggleComponent>(hud + "/Lights");
+        auto* lights = get<engine::ui::ToggleComponent>(hud + "/Lights");
         ASSERT_FALSE(lights->onValueChanged.empty());
         EXPECT_EQ(lights->onValueChanged.front().target, drive);
         EXPECT_EQ(firstTarget(hud + "/Reset"), vehicle.get<vehicles::Recovery>()->id());
-        EXPECT_EQ(on<engine::VehicleSpeedReadout>(hud + "/Speed")->vehicle, vehicle);
+        EXPECT_EQ(get<engine::VehicleSpeedReadout>(hud + "/Speed")->vehicle, vehicle);
         if (c.trailer) {
             EXPECT_EQ(firstTarget(hud + "/Hitch"), at(c.trailer).get<engine::TrailerHitch>()->id());
         }

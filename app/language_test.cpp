@@ -2,20 +2,14 @@
 // player's choice kept in the settings, labels that name a key, and the player's way of writing
 // numbers, on a headless game over a scratch assets folder (the real assets, with a string
 // table and scenes of the test's own where it needs them).
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/game_test.h"
 #include "app/platform.h"
-#include "app/runner.h"
 #include "controls/ui_samples.h"
-#include "engine/core/engine.h"
 #include "engine/core/player_settings.h"
 #include "host/host.h"
 #include "host/terrain.h"
@@ -23,64 +17,36 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace app::testing;
 
-fs::path sourceAssets() {
-    return fs::path(GW_SOURCE_DIR) / "assets";
+// The real assets with string tables and scenes of the test's own, and a data folder.
+GameOptions ownStrings() {
+    GameOptions o;
+    o.dataFolder = true;
+    o.copied = {"strings", "scenes"};
+    return o;
 }
 
-struct Language : ::testing::Test {
-    fs::path root;
-    std::unique_ptr<engine::Engine> engine;
-
-    fs::path assets() const { return root / "assets"; }
-    fs::path data() const { return root / "data"; }
-
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("gw-language-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(assets() / "strings");
-        fs::create_directories(data());
-        for (const auto& entry : fs::directory_iterator(sourceAssets()))
-            if (entry.path().filename() != "strings")
-                fs::create_directory_symlink(entry.path(), assets() / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(sourceAssets() / "strings"))
-            fs::copy_file(entry.path(), assets() / "strings" / entry.path().filename());
-    }
+struct Language : GameTest {
+    Language() : GameTest(ownStrings()) {}
+    // Each test starts the game itself, on a device that speaks the language it names.
+    void SetUp() override {}
     void TearDown() override {
-        engine.reset();
+        stop();
         host::text::setPlayerLocale(std::nullopt);
-        fs::remove_all(root);
     }
 
     void strings(const std::string& language, const std::string& text) {
-        std::ofstream(assets() / "strings" / (language + ".yaml")) << text;
+        assetText("strings/" + language + ".yaml", text);
     }
     void settings(const std::string& text) { std::ofstream(data() / "settings.yaml") << text; }
-    std::string settingsText() const {
-        std::ifstream in(data() / "settings.yaml");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string settingsText() const { return readText(data() / "settings.yaml"); }
 
-    engine::Engine& start(const std::string& deviceLanguage) {
-        engine.reset();
-        engine::EngineOptions o;
-        o.assets = assets();
-        o.dataDir = data();
-        o.echoLog = false;
-        o.keepLog = true;
-        o.deviceLanguage = deviceLanguage;
-        engine = std::make_unique<engine::Engine>(o);
-        app::setUpEngine(*engine);
-        return *engine;
+    engine::Engine& startIn(const std::string& deviceLanguage) {
+        options().deviceLanguage = deviceLanguage;
+        return start();
     }
-    std::vector<std::string> warnings() const { return engine->log().texts(engine::LogLevel::Warning); }
-    std::string label(const std::string& path) const {
-        return host::ui::labelOf(host::Object(engine->world().findByPath(path))).text();
-    }
+    std::string label(const std::string& path) const { return host::ui::labelOf(at(path)).text(); }
 };
 
 TEST_F(Language, TheDeviceChoosesTheLanguageUnlessThePlayerDid) {
@@ -103,7 +69,7 @@ TEST_F(Language, TheDeviceChoosesTheLanguageUnlessThePlayerDid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         settings(c.kept.empty() ? "quality: 2\n" : "quality: 2\nlanguage: " + c.kept + "\n");
-        start(c.device);
+        startIn(c.device);
         EXPECT_EQ(host::strings::language(), c.speaks);
         EXPECT_EQ(host::strings::text("menu.settings"), c.speaks == "tr" ? "Ayarlar" : "Settings");
         EXPECT_EQ(warnings(), std::vector<std::string>{});
@@ -112,19 +78,19 @@ TEST_F(Language, TheDeviceChoosesTheLanguageUnlessThePlayerDid) {
 
 TEST_F(Language, TheChoiceIsKeptWithTheOtherSettings) {
     settings("quality: 2\n");
-    start("en_US.UTF-8");
+    startIn("en_US.UTF-8");
     ASSERT_TRUE(host::strings::setLanguage("tr"));
     EXPECT_EQ(host::strings::text("panel.retry"), "Tekrar");
     host::quality::choose(4);
     EXPECT_NE(settingsText().find("language: tr"), std::string::npos) << settingsText();
     EXPECT_NE(settingsText().find("quality: 4"), std::string::npos) << settingsText();
-    start("en_US.UTF-8");
+    startIn("en_US.UTF-8");
     EXPECT_EQ(host::strings::language(), "tr") << "the next run speaks the player's choice";
     EXPECT_EQ(host::app::qualityLevel(), 4);
 
     EXPECT_FALSE(host::strings::setLanguage("xx"));
     EXPECT_EQ(host::strings::language(), "tr");
-    EXPECT_EQ(engine->log().texts(engine::LogLevel::Error),
+    EXPECT_EQ(e().log().texts(engine::LogLevel::Error),
               std::vector<std::string>{"the game does not speak 'xx'; the language stays 'tr'"});
 }
 
@@ -132,7 +98,7 @@ TEST_F(Language, BadInputShowsSomethingSoundAndSaysSoOnce) {
     // A language file without an entry: English for it, and one warning.
     strings("en", "a.one: One\na.two: Two\na.three: Three\n");
     strings("tr", "a.one: Bir\n");
-    start("tr_TR.UTF-8");
+    startIn("tr_TR.UTF-8");
     EXPECT_EQ(host::strings::text("a.one"), "Bir");
     EXPECT_EQ(host::strings::text("a.two"), "Two");
     EXPECT_EQ(host::strings::text("a.three"), "Three");
@@ -147,7 +113,7 @@ TEST_F(Language, BadInputShowsSomethingSoundAndSaysSoOnce) {
 
     // A language in the settings that the game does not speak: the device's, and one warning.
     settings("quality: 1\nlanguage: klingon\n");
-    start("tr_TR.UTF-8");
+    startIn("tr_TR.UTF-8");
     EXPECT_EQ(host::strings::language(), "tr");
     std::vector<std::string> w = warnings();
     std::erase_if(w, [](const std::string& s) { return s.find("lacks") != std::string::npos; });
@@ -159,7 +125,7 @@ TEST_F(Language, BadInputShowsSomethingSoundAndSaysSoOnce) {
 }
 
 TEST_F(Language, FillingInKeepsTheTranslatorsOrder) {
-    start("tr_TR.UTF-8");
+    startIn("tr_TR.UTF-8");
     EXPECT_EQ(host::strings::format("menu.locked", {"3", "2"}), "2. bölüm kazanılınca 3. bölüm açılır");
     ASSERT_TRUE(host::strings::setLanguage("en"));
     EXPECT_EQ(host::strings::format("menu.locked", {"3", "2"}), "Level 3 opens when level 2 is won");
@@ -189,24 +155,20 @@ const char* kLabels = R"(objects:
 )";
 
 TEST_F(Language, ALabelShowsItsKeysTextAndFollowsAChangeOfLanguage) {
-    fs::remove(assets() / "scenes");
-    fs::create_directories(assets() / "scenes");
-    for (const auto& entry : fs::directory_iterator(sourceAssets() / "scenes"))
-        fs::create_symlink(entry.path(), assets() / "scenes" / entry.path().filename());
-    std::ofstream(assets() / "scenes" / "labels.yaml") << kLabels;
-    start("en_US.UTF-8");
-    ASSERT_TRUE(engine->loadSceneNow("labels"));
-    engine->frame(1.0f / 60);
+    sceneText("labels", kLabels);
+    startIn("en_US.UTF-8");
+    ASSERT_TRUE(e().loadSceneNow("labels"));
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("Hud/Start"), "Start");
     EXPECT_EQ(label("Hud/Speed"), "42");
     EXPECT_EQ(label("Hud/Broken"), "hud.no_such_text") << "a missing text shows its key";
     host::strings::setLanguage("tr");
-    engine->frame(1.0f / 60);
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("Hud/Start"), "Çalıştır");
     EXPECT_EQ(label("Hud/Speed"), "42") << "a plain text is not translated";
 
     // The validator names the key the table lacks, with the scene and the object.
-    std::vector<std::string> errors = engine->validate();
+    std::vector<std::string> errors = e().validate();
     std::erase_if(errors, [](const std::string& e) { return e.find("labels.yaml") == std::string::npos; });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("object 'Hud/Broken', component 'Label', field 'key': no text 'hud.no_such_text' in "
@@ -224,19 +186,19 @@ TEST_F(Language, ThePlayersNumbersFollowTheDeviceWhileFilesStillReadTheClassicWa
     EXPECT_TRUE(host::text::parseFloat("1,5", v));
     EXPECT_FLOAT_EQ(v, 1.5f);
 
-    start("tr_TR.UTF-8");
-    ASSERT_TRUE(engine->loadSceneNow("samples/ui_binding"));
-    EXPECT_EQ(engine->sceneErrors(), std::vector<std::string>{});
-    engine->frame(1.0f / 60);
-    host::Object cube(engine->world().findByPath("Cube"));
+    startIn("tr_TR.UTF-8");
+    ASSERT_TRUE(e().loadSceneNow("samples/ui_binding"));
+    EXPECT_EQ(e().sceneErrors(), std::vector<std::string>{});
+    e().frame(1.0f / 60);
+    host::Object cube(e().world().findByPath("Cube"));
     EXPECT_FLOAT_EQ(cube.transform().position().y, 0.5f) << "the scene's decimals read with a point";
-    auto* vm = host::Object(engine->world().findByPath("VM")).get<controls::ViewModel>();
+    auto* vm = at("VM").get<controls::ViewModel>();
     ASSERT_NE(vm, nullptr);
     vm->Text_Changed("2,5");
     EXPECT_FLOAT_EQ(cube.transform().localScale().x, 2.5f);
-    host::Slider plain = host::ui::sliderOf(host::Object(engine->world().findByPath("Canvas/Plain")));
+    host::Slider plain = host::ui::sliderOf(at("Canvas/Plain"));
     plain.setValue(0.25f);
-    engine->frame(1.0f / 60);
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("Canvas/Plain/TextValue"), "0,25");
 
     // English devices write a point.
@@ -245,20 +207,16 @@ TEST_F(Language, ThePlayersNumbersFollowTheDeviceWhileFilesStillReadTheClassicWa
 }
 
 TEST_F(Language, ASwitchInTheSettingsChangesTheMenuAndTheHeadsUpDisplay) {
-    start("en_US.UTF-8");
-    auto tap = [&](const char* path) {
-        engine->pressUiElement(path, 0);
-        engine->run(2, 1.0f / 60);
-    };
-    ASSERT_TRUE(engine->loadSceneNow("menu"));
-    engine->frame(1.0f / 60);
+    startIn("en_US.UTF-8");
+    ASSERT_TRUE(e().loadSceneNow("menu"));
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("MenuCanvas/Settings/Text"), "Settings");
     EXPECT_EQ(label("MenuCanvas/Subtitle"), "Choose a level");
-    ASSERT_TRUE(engine->loadSceneNow("settings"));
-    engine->frame(1.0f / 60);
+    ASSERT_TRUE(e().loadSceneNow("settings"));
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("SettingsCanvas/Language/Change/Name"), "English");
     tap("SettingsCanvas/Language/Change");
-    engine->frame(1.0f / 60); // the quality panel writes its label in its next frame
+    e().frame(1.0f / 60); // the quality panel writes its label in its next frame
     EXPECT_EQ(host::strings::language(), "tr");
     EXPECT_EQ(label("SettingsCanvas/Language/Change/Name"), "Türkçe");
     EXPECT_EQ(label("SettingsCanvas/Title"), "AYARLAR") << "the screen itself turns at once";
@@ -266,12 +224,12 @@ TEST_F(Language, ASwitchInTheSettingsChangesTheMenuAndTheHeadsUpDisplay) {
     EXPECT_EQ(label("SettingsCanvas/Quality/Level"),
               host::strings::text("quality." + std::to_string(q)) + " (" + std::to_string(q) + ")");
     EXPECT_NE(host::strings::text("quality." + std::to_string(q)), host::quality::name(q)) << "in Turkish";
-    ASSERT_TRUE(engine->loadSceneNow("menu"));
-    engine->frame(1.0f / 60);
+    ASSERT_TRUE(e().loadSceneNow("menu"));
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("MenuCanvas/Settings/Text"), "Ayarlar");
     EXPECT_EQ(label("MenuCanvas/Subtitle"), "Bir bölüm seç");
-    ASSERT_TRUE(engine->loadSceneNow("level1"));
-    engine->frame(1.0f / 60);
+    ASSERT_TRUE(e().loadSceneNow("level1"));
+    e().frame(1.0f / 60);
     EXPECT_EQ(label("Hud/Start/Text"), "Çalıştır");
     EXPECT_EQ(label("Hud/Pause/Text"), "Duraklat");
     EXPECT_EQ(label("Hud/Hint"), "1. bölüm: römorku set yolundan götür. Bataklığa dikkat!");

@@ -4,14 +4,14 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <utility>
 
-#include "cameras/test_support.h"
+#include "app/game_test.h"
 
-namespace cameras::test {
+namespace cameras {
 namespace {
+
+using namespace app::testing;
 
 using host::Vec3;
 
@@ -27,7 +27,7 @@ Vec3 expectedPosition(Vec3 t, float pitch, float heading, float distance, float 
             t.z - distance * std::cos(h) * std::cos(p)};
 }
 
-struct FollowCamera : Headless {
+struct FollowCamera : GameTest {
     host::Transform camera, car;
     CameraControl* control = nullptr;
 
@@ -49,7 +49,7 @@ TEST_F(FollowCamera, RestsBehindAndAboveTheTargetWithTheDefaults) {
                "looks at (0, 2, 0)");
     // At rest nothing moves from frame to frame.
     Vec3 before = camera.position();
-    engine->run(30, kFrame);
+    e().run(30, kFrame);
     expectNear(camera.position(), before, 1e-4f);
     EXPECT_TRUE(lines(engine::LogLevel::Warning).empty());
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
@@ -65,7 +65,7 @@ TEST_F(FollowCamera, HeadingClosesOnATurnedTargetWithDamping) {
         EXPECT_NEAR(camera.eulerAngles().y, heading, 2e-3f);
         expectNear(camera.position(), expectedPosition({}, 15, heading, 10, 2), 2e-3f);
     }
-    engine->run(300, kFrame);
+    e().run(300, kFrame);
     EXPECT_NEAR(camera.eulerAngles().y, 90, 0.01f) << "settles behind the target";
 }
 
@@ -117,7 +117,7 @@ TEST_F(FollowCamera, ZoomMovesByTheWheelsSignAndStopsOnlyAtTheLimitItApproaches)
         hold("Mouse ScrollWheel", c.wheel);
         int done = 0;
         for (auto [frames, distance] : c.distanceAfterFrames) {
-            engine->run(frames - done, kFrame);
+            e().run(frames - done, kFrame);
             done = frames;
             EXPECT_NEAR(control->startDistance, distance, 1e-3f) << "after " << frames << " frames";
         }
@@ -150,13 +150,13 @@ TEST_F(FollowCamera, PitchMovesOnlyWhileFire3IsHeldAndStaysWithinItsLimits) {
         loadFollow();
         if (c.fire3) press("Fire3");
         if (c.mouseY != 0) hold("Mouse Y", c.mouseY);
-        engine->run(c.frames, kFrame);
+        e().run(c.frames, kFrame);
         EXPECT_NEAR(control->camXAngle, c.expected, 1e-3f);
         if (c.expected < 89) {
             EXPECT_NEAR(wrap360(camera.eulerAngles().x + 180) - 180, c.expected, 2e-3f) << "the pose follows";
         }
         expectNear(camera.position(), expectedPosition({}, c.expected, 0, 10, 2), 2e-3f);
-        engine->input().push(engine::InputEvent::buttonUp("Fire3"));
+        e().input().push(engine::InputEvent::buttonUp("Fire3"));
         hold("Mouse Y", 0);
     }
 }
@@ -166,7 +166,7 @@ TEST_F(FollowCamera, AForgottenTargetWarnsOnceAndLeavesTheCameraWhereTheScenePut
     Vec3 put = camera.position();
     host::Quat turned = camera.rotation();
     hold("Mouse ScrollWheel", 1);
-    engine->run(10, kFrame);
+    e().run(10, kFrame);
     EXPECT_EQ(lines(engine::LogLevel::Warning), std::vector<std::string>{"No taget added!"});
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
     expectNear(camera.position(), put, 1e-6f);
@@ -176,11 +176,11 @@ TEST_F(FollowCamera, AForgottenTargetWarnsOnceAndLeavesTheCameraWhereTheScenePut
 
 TEST_F(FollowCamera, ATargetThatGoesAwayStopsTheCameraWithoutAWord) {
     loadFollow();
-    engine->run(5, kFrame);
+    e().run(5, kFrame);
     host::scene::destroy(car.object());
     frame();
     Vec3 left = camera.position();
-    engine->run(10, kFrame);
+    e().run(10, kFrame);
     expectNear(camera.position(), left, 1e-6f);
     EXPECT_TRUE(lines(engine::LogLevel::Warning).empty());
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
@@ -260,28 +260,24 @@ TEST_F(FollowCamera, FadesNothingWhenFadingIsOffOrNoLayerIsListed) {
         SCOPED_TRACE(what);
         loadFollow("tests/cameras/fade");
         change(*control);
-        engine->run(5, kFrame);
+        e().run(5, kFrame);
         expectColour(host::render::rendererOf(find("WallA")).color(), kRed, "wall A keeps its colour");
         EXPECT_TRUE(control->prevHit.empty());
     }
 }
 
 TEST_F(FollowCamera, ALayerOutsideTheRangeIsALoadError) {
-    namespace fs = std::filesystem;
-    fs::path file =
-        fs::temp_directory_path() / ("gw-cameras-bad-layers-" + std::to_string(::getpid()) + ".yaml");
-    std::ofstream(file) << "objects:\n"
+    const fs::path file = sceneFile("objects:\n"
                            "  - name: Car\n"
                            "  - name: FollowCamera\n"
                            "    components:\n"
                            "      - type: CameraControl\n"
                            "        target: Car\n"
                            "        fadeObjects: true\n"
-                           "        layersToTransparent: [8, 40]\n";
-    ASSERT_TRUE(engine->loadSceneNow(file.string()));
-    fs::remove(file);
-    ASSERT_EQ(engine->sceneErrors().size(), 1u);
-    const std::string& error = engine->sceneErrors().front();
+                           "        layersToTransparent: [8, 40]\n");
+    ASSERT_TRUE(e().loadSceneNow(file.string()));
+    ASSERT_EQ(e().sceneErrors().size(), 1u);
+    const std::string& error = e().sceneErrors().front();
     EXPECT_NE(error.find(":8:"), std::string::npos) << error;
     EXPECT_NE(error.find("layersToTransparent"), std::string::npos) << error;
     EXPECT_NE(error.find("found '40'"), std::string::npos) << error;
@@ -292,4 +288,4 @@ TEST_F(FollowCamera, ALayerOutsideTheRangeIsALoadError) {
 }
 
 } // namespace
-} // namespace cameras::test
+} // namespace cameras

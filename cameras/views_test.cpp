@@ -1,17 +1,19 @@
 // The minimap camera, the view cycling button and the view markers, on a headless engine.
 #include "cameras/views.h"
 
-#include "cameras/test_support.h"
+#include "app/game_test.h"
 #include "engine/scene/registry.h"
 
-namespace cameras::test {
+namespace cameras {
 namespace {
+
+using namespace app::testing;
 
 using host::Vec3;
 
-struct Views : Headless {
+struct Views : GameTest {
     void SetUp() override {
-        Headless::SetUp();
+        GameTest::SetUp();
         load("tests/cameras/views");
     }
 };
@@ -79,10 +81,10 @@ TEST_F(Views, ViewCyclingKeepsExactlyOneViewActiveAndWrapsAround) {
         auto* cycle = component<lightopen>("ViewButton");
         cycle->cameraList.clear();
         for (const char* path : c.entries)
-            cycle->cameraList.push_back(host::Object(engine->world().findByPath(path)));
+            cycle->cameraList.push_back(at(path));
         // Start from every view shown, as a scene author might leave them.
         for (const char* path : {"Rigs/Chase", "Rigs/Bumper", "Rigs/Sky"})
-            host::Object(engine->world().findByPath(path)).setActive(true);
+            at(path).setActive(true);
 
         for (size_t call = 0; call < c.activeAfterEachCall.size(); ++call) {
             if (call == 0)
@@ -96,14 +98,14 @@ TEST_F(Views, ViewCyclingKeepsExactlyOneViewActiveAndWrapsAround) {
         }
         if (c.entries.empty()) {
             for (const char* path : {"Rigs/Chase", "Rigs/Bumper", "Rigs/Sky"})
-                EXPECT_TRUE(host::Object(engine->world().findByPath(path)).activeSelf()) << path;
+                EXPECT_TRUE(at(path).activeSelf()) << path;
         }
         EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
     }
 }
 
 TEST_F(Views, ViewCyclingIsAnOperationAButtonCanCall) {
-    const host::TypeInfo* type = engine->registry().find("lightopen");
+    const host::TypeInfo* type = e().registry().find("lightopen");
     ASSERT_NE(type, nullptr);
     const host::OperationInfo* op = type->operation("degistir");
     ASSERT_NE(op, nullptr);
@@ -127,7 +129,7 @@ TEST_F(Views, EachViewMarkerIsFoundOnTheVehicleByItsRegisteredName) {
     host::Object truck = find("Truck");
     for (auto [typeName, holder] : markers) {
         SCOPED_TRACE(typeName);
-        const host::TypeInfo* type = engine->registry().find(typeName);
+        const host::TypeInfo* type = e().registry().find(typeName);
         ASSERT_NE(type, nullptr);
         EXPECT_TRUE(type->fields.empty());
         EXPECT_TRUE(type->operations.empty());
@@ -148,4 +150,4 @@ TEST_F(Views, EachViewMarkerIsFoundOnTheVehicleByItsRegisteredName) {
 }
 
 } // namespace
-} // namespace cameras::test
+} // namespace cameras

@@ -5,17 +5,12 @@
 
 namespace {
 
-struct HelpLayer : app::testing::GameTest {
-    void tap(const std::string& path) {
-        engine->pressUiElement(path, 0);
-        frames(2);
-    }
-};
+using HelpLayer = app::testing::GameTest;
 
 TEST_F(HelpLayer, OneTapShowsItOverEverythingAndATapAnywhereHidesIt) {
     load("level3");
     frames(2);
-    host::Object help = host::Object(engine->world().findByPath("Hud/Help"));
+    host::Object help = at("Hud/Help");
     ASSERT_FALSE(help.empty());
     EXPECT_FALSE(help.activeSelf()) << "hidden when the level starts";
     tap("Hud/HelpButton");
@@ -30,8 +25,8 @@ TEST_F(HelpLayer, OneTapShowsItOverEverythingAndATapAnywhereHidesIt) {
         EXPECT_NE(host::strings::text(key), key) << "the table has the text";
     }
     // It is the HUD's last child, so it draws over what the level added after it.
-    const auto children = host::Object(engine->world().findByPath("Hud")).transform().childCount();
-    EXPECT_EQ(host::Object(engine->world().findByPath("Hud")).transform().child(children - 1).object(), help);
+    const auto children = at("Hud").transform().childCount();
+    EXPECT_EQ(at("Hud").transform().child(children - 1).object(), help);
     // A press on a joint button while it shows lands on the layer, which closes.
     tap("Hud/SwingSol");
     EXPECT_FALSE(help.activeSelf());

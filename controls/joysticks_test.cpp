@@ -1,17 +1,21 @@
 #include "controls/joysticks.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
-#include "controls/test_support.h"
+#include "app/game_test.h"
 #include "engine/scene/registry.h"
 
-namespace controls::test {
+namespace controls {
 namespace {
 
-struct Joysticks : Headless {
+using namespace app::testing;
+
+host::Vec2 xy(host::Vec3 v) {
+    return {v.x, v.y};
+}
+
+struct Joysticks : GameTest {
     JoystickMove* move = nullptr;
     void open(int width = 960, int height = 540) {
         screen(width, height);
@@ -163,9 +167,7 @@ TEST_F(Joysticks, TheCubeFacesWhereTheRotateStickPoints) {
 
 TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
     // Written at run time: a scene under assets/ with these values would fail --validate.
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-        ("gw_controls_bad_radius_" + std::to_string(::getpid()) + ".yaml");
-    std::ofstream(file) << R"(objects:
+    const std::filesystem::path file = sceneFile(R"(objects:
   - name: Canvas
     components:
       - type: Canvas
@@ -191,13 +193,12 @@ TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
           - type: Image
           - type: JoystickMove
             R: -5
-)";
+)");
     screen(960, 540);
     frame();
-    ASSERT_TRUE(engine->loadSceneNow(file.string()));
-    std::filesystem::remove(file);
+    ASSERT_TRUE(e().loadSceneNow(file.string()));
     // The validator's check names the field.
-    const host::TypeInfo* type = engine->registry().find("JoystickMove");
+    const host::TypeInfo* type = e().registry().find("JoystickMove");
     ASSERT_TRUE(type && type->check);
     auto problems = type->check(component<JoystickMove>("Knob0"));
     ASSERT_EQ(problems.size(), 1u);
@@ -234,4 +235,4 @@ TEST_F(Joysticks, ARadiusOfZeroOrBelowIsAnErrorAndTheKnobStays) {
 }
 
 } // namespace
-} // namespace controls::test
+} // namespace controls

@@ -1,20 +1,24 @@
 #include "controls/movers.h"
 
-#include "controls/test_support.h"
+#include "app/game_test.h"
 #include "engine/nav/install.h"
 #include "engine/physics2d/install.h"
 
-namespace controls::test {
+namespace controls {
 namespace {
 
+using namespace app::testing;
+
+using Movers = GameTest;
+
 // Holds both axes until their smoothing has them at full deflection.
-void saturate(Headless& t, float v, float h) {
+void saturate(GameTest& t, float v, float h) {
     t.hold("Vertical", v);
     t.hold("Horizontal", h);
     t.frames(60);
 }
 
-TEST_F(Headless, PlayerMovesAlongItsHeadingThenTurns_Player1TurnsFirst) {
+TEST_F(Movers, PlayerMovesAlongItsHeadingThenTurns_Player1TurnsFirst) {
     load("tests/controls/movers");
     host::Transform tank = find("Tank").transform(), tank1 = find("Tank1").transform();
     saturate(*this, 1, 1);
@@ -39,7 +43,7 @@ TEST_F(Headless, PlayerMovesAlongItsHeadingThenTurns_Player1TurnsFirst) {
     EXPECT_LT(host::dot(step1.normalized(), f0), 1 - 1e-5f); // not the old heading
 }
 
-TEST_F(Headless, MoversStandStillWithoutInput) {
+TEST_F(Movers, MoversStandStillWithoutInput) {
     load("tests/controls/movers");
     host::Transform tank = find("Tank").transform();
     const host::Vec3 p0 = tank.position();
@@ -47,11 +51,11 @@ TEST_F(Headless, MoversStandStillWithoutInput) {
     EXPECT_EQ(tank.position(), p0);
 }
 
-struct Hero : Headless {
+struct Hero : GameTest {
     host::NavAgent agent;
     host::Transform hero;
     void SetUp() override {
-        Headless::SetUp();
+        GameTest::SetUp();
         load("tests/controls/hero");
         frame();
         hero = find("Hero").transform();
@@ -62,15 +66,15 @@ struct Hero : Headless {
         return {s.x, s.y};
     }
     void click(host::Vec2 at) {
-        engine->input().push(engine::InputEvent::pointerDown(0, at));
+        e().input().push(engine::InputEvent::pointerDown(0, at));
         frame();
-        engine->input().push(engine::InputEvent::pointerUp(0, at));
+        e().input().push(engine::InputEvent::pointerUp(0, at));
         frame();
     }
 };
 
 TEST_F(Hero, AClickOnTheGroundWalksTheHeroThereAroundTheWall) {
-    ASSERT_GT(engine->service<engine::nav::NavService>()->polygonCount(), 0);
+    ASSERT_GT(e().service<engine::nav::NavService>()->polygonCount(), 0);
     const host::Vec3 target{-3, 0, 8}; // behind the wall, in sight of the camera over it
     click(screenOf(target));
     ASSERT_TRUE(agent.hasDestination());
@@ -101,10 +105,10 @@ TEST_F(Hero, AClickOnEmptySkyChangesNothing) {
 
 TEST_F(Hero, HoldingTheButtonSendsOnlyTheFirstDestination) {
     const host::Vec3 a{2, 0, -2}, b{-4, 0, -4};
-    engine->input().push(engine::InputEvent::pointerDown(0, screenOf(a)));
+    e().input().push(engine::InputEvent::pointerDown(0, screenOf(a)));
     frame();
     const host::Vec3 first = agent.destination();
-    engine->input().push(engine::InputEvent::pointerMove(0, screenOf(b)));
+    e().input().push(engine::InputEvent::pointerMove(0, screenOf(b)));
     frames(5);
     EXPECT_NEAR(agent.destination().x, first.x, 1e-4f);
     EXPECT_NEAR(agent.destination().z, first.z, 1e-4f);
@@ -123,11 +127,11 @@ TEST_F(Hero, ADestinationOffTheMeshGoesToItsNearestPointOrNowhere) {
     EXPECT_TRUE(lines(engine::LogLevel::Warning).empty());
 }
 
-struct Circle : Headless {
+struct Circle : GameTest {
     CircleMoverSample* mover = nullptr;
     engine::physics2d::Body2DComponent* body = nullptr;
     void SetUp() override {
-        Headless::SetUp();
+        GameTest::SetUp();
         load("tests/controls/circle");
         frame();
         mover = component<CircleMoverSample>("Ball");
@@ -143,7 +147,7 @@ TEST_F(Circle, PushingRightAppliesMinusTwoAndAHalfInEveryStepAndRollsRight) {
     for (int i = 0; i < 60; ++i) {
         frame(1.0f / 60);
         EXPECT_FLOAT_EQ(mover->torque, 2.5f);
-        if (engine->physicsStepsLastFrame() > 0) {
+        if (e().physicsStepsLastFrame() > 0) {
             EXPECT_FLOAT_EQ(body->lastStepTorque, -2.5f);
         }
     }
@@ -173,11 +177,11 @@ TEST_F(Circle, TheTorqueOfAStepIsWhatTurnsTheBody) {
     // The step of this frame applies the torque the last frame computed.
     const float applied = -mover->torque;
     frame(0.02f);
-    ASSERT_EQ(engine->physicsStepsLastFrame(), 1);
+    ASSERT_EQ(e().physicsStepsLastFrame(), 1);
     EXPECT_FLOAT_EQ(body->lastStepTorque, applied);
     const float expected = applied * 0.02f / rb.inertia() * host::kRadToDeg;
     EXPECT_NEAR(rb.angularVelocity() - w0, expected, std::fabs(expected) * 1e-3f);
 }
 
 } // namespace
-} // namespace controls::test
+} // namespace controls

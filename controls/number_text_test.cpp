@@ -3,11 +3,13 @@
 
 #include <cmath>
 
-#include "controls/test_support.h"
+#include "app/game_test.h"
 #include "host/text.h"
 
-namespace controls::test {
+namespace controls {
 namespace {
+
+using namespace app::testing;
 
 TEST(NumberText, GeneralFormWithSevenSignificantDigits) {
     struct Case {
@@ -58,4 +60,4 @@ TEST(NumberText, TheVectorFormKeepsAPointInEveryLanguage) {
 }
 
 } // namespace
-} // namespace controls::test
+} // namespace controls

@@ -1,11 +1,16 @@
 // The sample scenes are content a player opens with --scene samples/NAME: each loads without an
 // authoring error (bindings included, which --validate does not build) and runs without one.
-#include "controls/test_support.h"
+#include "app/game_test.h"
+#include "controls/joysticks.h"
 
-namespace controls::test {
+namespace controls {
 namespace {
 
-TEST_F(Headless, EverySampleSceneLoadsAndRunsCleanly) {
+using namespace app::testing;
+
+using SampleScenes = GameTest;
+
+TEST_F(SampleScenes, EverySampleSceneLoadsAndRunsCleanly) {
     for (const char* name : {"samples/joysticks", "samples/tanks", "samples/click_to_walk",
                              "samples/rolling_circle", "samples/ui_binding", "samples/robot_arm"}) {
         SetUp();
@@ -21,20 +26,20 @@ TEST_F(Headless, EverySampleSceneLoadsAndRunsCleanly) {
     }
 }
 
-TEST_F(Headless, EverySampleLeadsBackToTheSettingsWhereTheSamplesAreListed) {
+TEST_F(SampleScenes, EverySampleLeadsBackToTheSettingsWhereTheSamplesAreListed) {
     for (const char* name : {"samples/joysticks", "samples/tanks", "samples/click_to_walk",
                              "samples/rolling_circle", "samples/ui_binding", "samples/robot_arm"}) {
         SetUp();
         load(name);
         frame();
-        engine->pressUiElement("BackCanvas/Back", 0);
+        e().pressUiElement("BackCanvas/Back", 0);
         frames(2);
-        EXPECT_EQ(engine->sceneName(), "settings") << name;
+        EXPECT_EQ(e().sceneName(), "settings") << name;
         TearDown();
     }
 }
 
-TEST_F(Headless, TheJoystickSampleHasOneOfEachControl) {
+TEST_F(SampleScenes, TheJoystickSampleHasOneOfEachControl) {
     load("samples/joysticks");
     frame();
     EXPECT_EQ(JoystickMove::instance().get(), component<JoystickMove>("MoveKnob"));
@@ -43,4 +48,4 @@ TEST_F(Headless, TheJoystickSampleHasOneOfEachControl) {
 }
 
 } // namespace
-} // namespace controls::test
+} // namespace controls

@@ -1,22 +1,24 @@
 #include "controls/ui_samples.h"
 
-#include "controls/test_support.h"
+#include "app/game_test.h"
 
 #include <limits>
 #include <utility>
 
 #include "engine/ui/components.h"
 
-namespace controls::test {
+namespace controls {
 namespace {
 
-struct Binding : Headless {
+using namespace app::testing;
+
+struct Binding : GameTest {
     host::Slider plain, fives, height;
     host::Label plainText, fivesText, said;
     host::Object cube;
     ViewModel* vm = nullptr;
     void SetUp() override {
-        Headless::SetUp();
+        GameTest::SetUp();
         load("tests/controls/ui_binding");
         frame();
         plain = host::ui::sliderOf(find("Plain"));
@@ -132,4 +134,4 @@ TEST_F(Binding, TextThatIsNotANumberLeavesTheSizeAndIsAnError) {
 }
 
 } // namespace
-} // namespace controls::test
+} // namespace controls

@@ -101,9 +101,7 @@ class Pilot {
         hold("Horizontal", 0);
         hold("Vertical", 0);
     }
-    void hold(const std::string& axis, float value) {
-        g_.e().input().push(engine::InputEvent::axisHold(axis, value));
-    }
+    void hold(const std::string& axis, float value) { g_.hold(axis, value); }
 
     Game& g_;
     std::string vehicle_;

@@ -4,33 +4,23 @@
 
 #include <array>
 #include <cmath>
-#include <memory>
 
-#include "app/runner.h"
-#include "engine/core/engine.h"
-#include "host/host.h"
+#include "app/game_test.h"
 
 namespace samples {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using namespace app::testing;
 
 // The real sample scene: the arm model, its six sliders and the target marker.
-struct RobotArm : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine;
+struct RobotArm : GameTest {
     CalcIKsldr* arm = nullptr;
     host::Slider sliders[6];
 
     void SetUp() override {
-        engine::EngineOptions o;
-        o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
-        engine = std::make_unique<engine::Engine>(o);
-        app::setUpEngine(*engine);
-        ASSERT_TRUE(engine->loadSceneNow("samples/robot_arm"));
-        ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
-        arm = host::scene::find("Arm").get<CalcIKsldr>();
+        GameTest::SetUp();
+        load("samples/robot_arm");
+        arm = component<CalcIKsldr>("Arm");
         ASSERT_NE(arm, nullptr);
         sliders[0] = arm->S_Slider;
         sliders[1] = arm->L_Slider;
@@ -38,13 +28,13 @@ struct RobotArm : ::testing::Test {
         sliders[3] = arm->R_Slider;
         sliders[4] = arm->B_Slider;
         sliders[5] = arm->T_Slider;
-        engine->frame(kFrame);
+        frame();
     }
     void target(float x, float y, float z, float a, float b, float c) {
         const float v[6] = {x, y, z, a, b, c};
         for (int i = 0; i < 6; ++i)
             sliders[i].setValue(v[i]);
-        engine->frame(kFrame);
+        frame();
     }
     // Degrees, folded into (-180, 180].
     static float degrees(double radians) {
@@ -136,7 +126,7 @@ TEST_F(RobotArm, ATargetOutOfReachTurnsTheBaseAndHoldsTheRest) {
     target(0, 20, 8, 0, 0, 90);
     EXPECT_TRUE(std::isnan(CalcIKsldr::theta[1]));
     EXPECT_NEAR(arm->Joints[0].localEulerAngles().z, 90, 0.05f);
-    EXPECT_TRUE(engine->log().texts(engine::LogLevel::Error).empty());
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(RobotArm, TheSameSlidersGiveTheSameAnglesWhateverCameBefore) {
@@ -147,7 +137,7 @@ TEST_F(RobotArm, TheSameSlidersGiveTheSameAnglesWhateverCameBefore) {
     target(5, 4, 6, 10, 30, 40);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(CalcIKsldr::theta[size_t(i)], first[size_t(i)]) << i;
-    engine->frame(kFrame);
+    frame();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(CalcIKsldr::theta[size_t(i)], first[size_t(i)]) << i;
 }

@@ -17,15 +17,15 @@ struct ShowcaseScene : app::testing::GameTest {
 };
 
 TEST_F(ShowcaseScene, TheButtonsGreetAndAskForTheAdvert) {
-    ASSERT_TRUE(engine->hasUserInterface());
-    engine->pressUiElement("Canvas/GreetButton", 0);
+    ASSERT_TRUE(e().hasUserInterface());
+    e().pressUiElement("Canvas/GreetButton", 0);
     frames(2);
     EXPECT_EQ(demo->greetings, 1);
     EXPECT_EQ(host::ui::labelOf(find("Greeting")).text(), "Merhaba, Dünya!");
     EXPECT_EQ(count(engine::LogLevel::Info, "greeted Dünya"), 1);
-    const int adverts = engine->advertRequests();
+    const int adverts = e().advertRequests();
     demo->advert();
-    EXPECT_EQ(engine->advertRequests(), adverts + 1);
+    EXPECT_EQ(e().advertRequests(), adverts + 1);
 }
 
 TEST_F(ShowcaseScene, TheSpinTurnsTheBoxAndTheToggleHidesIt) {

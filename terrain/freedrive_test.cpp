@@ -1,16 +1,17 @@
 // The free-drive map as the player gets it: its terrain, its trees, and both machines resting on
 // the ground after a few seconds rather than falling through it or starting buried.
-#include "terrain/test_support.h"
+#include "app/game_test.h"
+#include "host/terrain.h"
 
 namespace {
 
-using namespace terrain::test;
+using namespace app::testing;
 
-using FreeDrive = Headless;
+using FreeDrive = GameTest;
 
 TEST_F(FreeDrive, HasAKilometreOfTerrainWithItsTreesAndBothMachinesOnTheGround) {
-    ASSERT_TRUE(engine->loadSceneNow("freedrive"));
-    ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
+    ASSERT_TRUE(e().loadSceneNow("freedrive"));
+    ASSERT_TRUE(e().sceneErrors().empty()) << e().sceneErrors().front();
     host::Terrain land = host::terrain::active();
     ASSERT_FALSE(land.empty());
     EXPECT_GE(land.size().x, 1000);

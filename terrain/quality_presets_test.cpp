@@ -1,10 +1,11 @@
 #include "terrain/quality_presets.h"
 
-#include "terrain/test_support.h"
+#include "app/game_test.h"
+#include "host/terrain.h"
 
 namespace {
 
-using namespace terrain::test;
+using namespace app::testing;
 
 struct Settings {
     float tree, billboard, fade;
@@ -33,10 +34,11 @@ void expectSettings(const Settings& a, const Settings& e, const std::string& wha
 // What the fixture's terrain holds before any preset touches it.
 const Settings kAuthored{1234, 77, 7, 7, 77, 7, 2, 777};
 
-struct QualityPresets : Headless {
+struct QualityPresets : GameTest {
     Settings afterStart(int level) {
-        start(level);
-        load("quality.yaml");
+        options().quality = level;
+        start();
+        load("assets/scenes/tests/terrain/quality.yaml");
         frame();
         return read(host::terrain::active());
     }
@@ -64,18 +66,20 @@ TEST_F(QualityPresets, ALevelBeyondTheSixthOnlyLogs) {
 
 TEST_F(QualityPresets, ALevelChangedDuringTheSceneWaitsForTheNextLoad) {
     afterStart(5);
-    engine->setQualityLevel(0);
+    e().setQualityLevel(0);
     for (int i = 0; i < 10; ++i)
         frame();
     EXPECT_FLOAT_EQ(host::terrain::active().treeDistance(), 2000);
-    load("quality.yaml");
+    load("assets/scenes/tests/terrain/quality.yaml");
     frame();
     EXPECT_FLOAT_EQ(host::terrain::active().treeDistance(), 250);
 }
 
 TEST_F(QualityPresets, DoNothingWhileTheSceneIsEdited) {
-    start(0, /*editMode=*/true);
-    load("quality.yaml");
+    options().quality = 0;
+    options().editMode = true;
+    start();
+    load("assets/scenes/tests/terrain/quality.yaml");
     frame();
     expectSettings(read(host::terrain::active()), kAuthored, "edit mode");
     EXPECT_TRUE(lines(engine::LogLevel::Info).empty());

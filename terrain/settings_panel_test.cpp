@@ -2,43 +2,32 @@
 
 #include <filesystem>
 
-#include <unistd.h>
-
-#include "terrain/test_support.h"
+#include "app/game_test.h"
+#include "host/terrain.h"
 
 namespace {
 
-using namespace terrain::test;
+using namespace app::testing;
 
-struct SettingsPanel : Headless {
-    std::filesystem::path dir;
+// The settings scene over a data folder of the test's own, at level 4.
+GameOptions veryHigh() {
+    GameOptions o;
+    o.dataFolder = true;
+    o.quality = 4;
+    return o;
+}
+
+struct SettingsPanel : GameTest {
+    SettingsPanel() : GameTest(veryHigh()) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("gw_settings_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        engine::EngineOptions o;
-        o.dataDir = dir;
-        o.echoLog = false;
-        o.keepLog = true;
-        o.quality = 4;
-        engine = std::make_unique<engine::Engine>(o);
-        app::setUpEngine(*engine);
-        ASSERT_TRUE(engine->loadSceneNow("settings"));
-        ASSERT_TRUE(engine->sceneErrors().empty()) << engine->sceneErrors().front();
+        GameTest::SetUp();
+        load("settings");
         frame();
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
     }
     std::string label() const {
         return host::ui::labelOf(
                    host::scene::find("SettingsCanvas").transform().find("Quality").find("Level").object())
             .text();
-    }
-    void tap(const std::string& path) {
-        engine->pressUiElement(path, 0);
-        frame();
-        frame();
     }
 };
 
@@ -53,13 +42,13 @@ TEST_F(SettingsPanel, StepsThroughTheLevelsAndStopsAtTheEnds) {
         tap("SettingsCanvas/Quality/Lower");
     EXPECT_EQ(host::app::qualityLevel(), 0);
     EXPECT_EQ(label(), "Lowest (0)");
-    EXPECT_TRUE(std::filesystem::exists(dir / "settings.yaml"));
+    EXPECT_TRUE(std::filesystem::exists(data() / "settings.yaml"));
     EXPECT_TRUE(lines(engine::LogLevel::Error).empty());
 }
 
 TEST_F(SettingsPanel, BackReturnsToTheMenu) {
     tap("SettingsCanvas/Back");
-    EXPECT_EQ(engine->sceneName(), "menu");
+    EXPECT_EQ(e().sceneName(), "menu");
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "terrain/surface.h"
 
-#include "terrain/test_support.h"
+#include "app/game_test.h"
+#include "host/terrain.h"
 
 namespace {
 
-using namespace terrain::test;
+using namespace app::testing;
 
 const char* kSameLayer =
     "GameObject is in the same layer as raycasting layer, raycast might hit gameobject instead of ground";
@@ -14,10 +15,10 @@ struct SnapCase {
     host::Vec3 expected; // after the first frame
 };
 
-using Snapping = Headless;
+using Snapping = GameTest;
 
 TEST_F(Snapping, EachCaseEndsWhereItsGroundPutsIt) {
-    load("snapping.yaml");
+    load("assets/scenes/tests/terrain/snapping.yaml");
     const SnapCase cases[] = {
         {"Below", {0, 0.5f, 0}},           // t = 103, s = 2.5: down by 2.5
         {"Above", {50, 2, 0}},             // t = 98, s = -2: up by 2
@@ -36,7 +37,7 @@ TEST_F(Snapping, EachCaseEndsWhereItsGroundPutsIt) {
 }
 
 TEST_F(Snapping, KeepOnSurfaceHoldsEveryFramePlaceOnSurfaceOnlyAtStart) {
-    load("snapping.yaml");
+    load("assets/scenes/tests/terrain/snapping.yaml");
     frame();
     for (const char* name : {"Below", "Placed"})
         find(name).transform().translate({0, 5, 0}, host::Space::World);
@@ -47,7 +48,7 @@ TEST_F(Snapping, KeepOnSurfaceHoldsEveryFramePlaceOnSurfaceOnlyAtStart) {
 }
 
 TEST_F(Snapping, AnObjectOnAGroundLayerWarnsOnceAndStillSnaps) {
-    load("same_layer.yaml");
+    load("assets/scenes/tests/terrain/same_layer.yaml");
     for (int i = 0; i < 5; ++i)
         frame();
     EXPECT_EQ(lines(engine::LogLevel::Warning), (std::vector<std::string>{kSameLayer, kSameLayer}));
@@ -55,10 +56,10 @@ TEST_F(Snapping, AnObjectOnAGroundLayerWarnsOnceAndStillSnaps) {
     EXPECT_NEAR(find("Placer").transform().position().y, 0, 1e-3f);
 }
 
-using GrassDistance = Headless;
+using GrassDistance = GameTest;
 
 TEST_F(GrassDistance, IsForcedEveryFrameOverAnyOtherChange) {
-    load("grass_distance.yaml");
+    load("assets/scenes/tests/terrain/grass_distance.yaml");
     host::Terrain land = host::terrain::terrainOf(find("Land"));
     ASSERT_FALSE(land.empty());
     EXPECT_FLOAT_EQ(land.detailDistance(), 80);
@@ -70,10 +71,10 @@ TEST_F(GrassDistance, IsForcedEveryFrameOverAnyOtherChange) {
 }
 
 TEST_F(GrassDistance, OnAnObjectWithoutTerrainLogsOnceAndDisablesItself) {
-    load("grass_distance.yaml");
+    load("assets/scenes/tests/terrain/grass_distance.yaml");
     for (int i = 0; i < 4; ++i)
         frame();
-    const auto& log = engine->log().lines();
+    const auto& log = e().log().lines();
     int errors = 0;
     for (const engine::LogLine& l : log) {
         if (l.level != engine::LogLevel::Error) continue;
@@ -87,8 +88,10 @@ TEST_F(GrassDistance, OnAnObjectWithoutTerrainLogsOnceAndDisablesItself) {
 }
 
 TEST_F(GrassDistance, RunsWhileTheSceneIsEdited) {
-    start(3, /*editMode=*/true);
-    load("grass_distance.yaml");
+    options().quality = 3;
+    options().editMode = true;
+    start();
+    load("assets/scenes/tests/terrain/grass_distance.yaml");
     frame();
     EXPECT_FLOAT_EQ(host::terrain::terrainOf(find("Land")).detailDistance(), 120);
     EXPECT_EQ(lines(engine::LogLevel::Error).size(), 1u);

@@ -3,25 +3,26 @@
 #include <cmath>
 
 #include "engine/physics/install.h"
-#include "terrain/test_support.h"
+#include "app/game_test.h"
+#include "host/terrain.h"
 
 namespace {
 
-using namespace terrain::test;
+using namespace app::testing;
 
 // The fixture's terrain: corner (-100, 0, -100), size 200 × 20 × 200; the blaster at the origin.
-host::TreeRecord at(float x, float y, float z, int prototype = 0) {
+host::TreeRecord treeAt(float x, float y, float z, int prototype = 0) {
     host::TreeRecord r;
     r.position = {(x + 100) / 200, y / 20, (z + 100) / 200};
     r.prototypeIndex = prototype;
     return r;
 }
 
-struct TreeBlast : Headless {
+struct TreeBlast : GameTest {
     host::Terrain land;
     void SetUp() override {
-        Headless::SetUp();
-        load("blast.yaml");
+        GameTest::SetUp();
+        load("assets/scenes/tests/terrain/blast.yaml");
         land = host::terrain::active();
         ASSERT_FALSE(land.empty());
         frame();
@@ -32,21 +33,15 @@ struct TreeBlast : Headless {
         release("Fire1");
         frame();
     }
-    std::vector<host::Object> named(const std::string& name) const {
-        std::vector<host::Object> out;
-        for (host::Id id : engine->world().roots())
-            if (host::Object(id).name() == name) out.push_back(host::Object(id));
-        return out;
-    }
 };
 
 TEST_F(TreeBlast, RemovesOnlyTreesStrictlyWithinRangeAndKeepsTheRestInOrder) {
     std::vector<host::TreeRecord> trees = {
-        at(30, 0, 0),        // exactly at the range: kept
-        at(29.9f, 0, 0, 1),  // just inside: replaced
-        at(0, 0, -60),       // far: kept
-        at(-10, 5, 10),      // inside, raised: replaced
-        at(21.3f, 0, 21.3f), // 30.12 away: kept
+        treeAt(30, 0, 0),        // exactly at the range: kept
+        treeAt(29.9f, 0, 0, 1),  // just inside: replaced
+        treeAt(0, 0, -60),       // far: kept
+        treeAt(-10, 5, 10),      // inside, raised: replaced
+        treeAt(21.3f, 0, 21.3f), // 30.12 away: kept
     };
     trees[0].color = {0.5f, 0.6f, 0.7f, 1};
     trees[0].widthScale = 1.4f;
@@ -66,7 +61,7 @@ TEST_F(TreeBlast, RemovesOnlyTreesStrictlyWithinRangeAndKeepsTheRestInOrder) {
 }
 
 TEST_F(TreeBlast, ThrowsEachReplacementWithTheBlastsForceOutToRadius170) {
-    land.setTreeRecords({at(29.9f, 0, 0)});
+    land.setTreeRecords({treeAt(29.9f, 0, 0)});
     press("Fire1");
     frame();
     host::Object dead = named("BlastedTree").at(0);
@@ -94,16 +89,16 @@ TEST_F(TreeBlast, ThrowsEachReplacementWithTheBlastsForceOutToRadius170) {
 }
 
 TEST_F(TreeBlast, TwoPressesInARowBlastOnceThenOnlyShowTheEffect) {
-    land.setTreeRecords({at(5, 0, 5), at(80, 0, 0)});
+    land.setTreeRecords({treeAt(5, 0, 5), treeAt(80, 0, 0)});
     blast();
     blast();
     EXPECT_EQ(named("BlastedTree").size(), 1u);
     EXPECT_EQ(named("TreeBlastEffect").size(), 2u);
-    EXPECT_EQ(land.treeRecords(), std::vector<host::TreeRecord>{at(80, 0, 0)});
+    EXPECT_EQ(land.treeRecords(), std::vector<host::TreeRecord>{treeAt(80, 0, 0)});
 }
 
 TEST_F(TreeBlast, WithNoTreeInRangeTheEffectStillShowsAndEveryTreeStays) {
-    const std::vector<host::TreeRecord> trees = {at(50, 0, 0), at(-70, 0, 30), at(0, 0, 90)};
+    const std::vector<host::TreeRecord> trees = {treeAt(50, 0, 0), treeAt(-70, 0, 30), treeAt(0, 0, 90)};
     land.setTreeRecords(trees);
     blast();
     EXPECT_EQ(land.treeRecords(), trees);

@@ -6,14 +6,16 @@
 #include <cmath>
 #include <limits>
 
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
+#include "engine/scene/registry.h"
 
 namespace vehicles {
 namespace {
 
-using test::EngineTest;
+using namespace app::testing;
 
-float component(host::Vec3 v, Axis a) {
+
+float part(host::Vec3 v, Axis a) {
     return a == Axis::X ? v.x : a == Axis::Y ? v.y : v.z;
 }
 host::Vec3 along(Axis a, float deg) {
@@ -88,9 +90,9 @@ TEST(ActuatorBorders, EachBoundKeepsItsOwnPrecision) {
     }
 }
 
-struct ActuatorTest : EngineTest {
+struct ActuatorTest : GameTest {
     float tested(const JointActuator* a) {
-        return component(a->transform().localEulerAngles(), a->table().tested);
+        return part(a->transform().localEulerAngles(), a->table().tested);
     }
 };
 
@@ -156,7 +158,7 @@ TEST_F(ActuatorTest, EachButtonDrivesItsPartToTheEndOfItsTravelAndNoFurther) {
             // The read-outs show the angle of the frame's start, and the part stays stopped.
             frames(30);
             EXPECT_NEAR(tested(a), at, 1e-3f);
-            EXPECT_NEAR(component({a->eulerAngX, a->eulerAngY, a->eulerAngZ}, t.tested), at, 1e-3f);
+            EXPECT_NEAR(part({a->eulerAngX, a->eulerAngY, a->eulerAngZ}, t.tested), at, 1e-3f);
             // Let go: the other button brings it back.
             if (sol) {
                 a->soldurdur();
@@ -220,9 +222,18 @@ TEST_F(ActuatorTest, LimitsHoldInThePartsOwnFrameHoweverItsParentIsPosed) {
     EXPECT_NEAR(base.transform().localEulerAngles().y, 130, 1e-3f);
 }
 
-TEST(ActuatorEditMode, OnlyTheBodyRefreshesItsReadOutsWhileEdited) {
-    engine::Engine e(test::headless(true));
-    app::setUpEngine(e);
+// The game while its scene is edited.
+GameOptions editing() {
+    GameOptions o;
+    o.editMode = true;
+    return o;
+}
+
+struct ActuatorEditMode : GameTest {
+    ActuatorEditMode() : GameTest(editing()) {}
+};
+
+TEST_F(ActuatorEditMode, OnlyTheBodyRefreshesItsReadOutsWhileEdited) {
     host::Object body = host::scene::create("body");
     body.transform().setLocalEulerAngles({0, 42, 0});
     host::Object arm = host::scene::create("arm");
@@ -230,7 +241,7 @@ TEST(ActuatorEditMode, OnlyTheBodyRefreshesItsReadOutsWhileEdited) {
     auto* g = body.add<govdedonus>();
     auto* k = arm.add<kolilk>();
     g->soladon();
-    e.frame(1.0f / 60);
+    e().frame(1.0f / 60);
     EXPECT_NEAR(g->eulerAngY, 42, 1e-3f);
     EXPECT_EQ(k->eulerAngZ, 0);
 }
@@ -238,20 +249,20 @@ TEST(ActuatorEditMode, OnlyTheBodyRefreshesItsReadOutsWhileEdited) {
 TEST_F(ActuatorTest, GovdedonmeTurnsOneStepAboutItsLeftPerCall) {
     host::Object o = make("turner");
     auto* t = o.add<govdedonme>();
-    e.frame(0.02f);
+    e().frame(0.02f);
     t->govdedondur();
     EXPECT_NEAR(o.transform().localEulerAngles().x, 359.8f, 1e-3f);
     t->govdedondur();
     EXPECT_NEAR(o.transform().localEulerAngles().x, 359.6f, 1e-3f);
-    e.frame(0.02f);
+    e().frame(0.02f);
     EXPECT_NEAR(o.transform().localEulerAngles().x, 359.6f, 1e-3f);
 }
 
-TEST(ActuatorRegistry, EveryClassOffersItsFieldsAndButtons) {
-    engine::Engine e(test::headless());
-    app::setUpEngine(e);
+using ActuatorRegistry = GameTest;
+
+TEST_F(ActuatorRegistry, EveryClassOffersItsFieldsAndButtons) {
     for (const JointTable& t : kJoints) {
-        const host::TypeInfo* info = e.registry().find(t.name);
+        const host::TypeInfo* info = e().registry().find(t.name);
         ASSERT_NE(info, nullptr) << t.name;
         for (const char* op : {"soladon", "soldurdur", "sagadon", "sagdurdur"})
             EXPECT_NE(info->operation(op), nullptr) << t.name << "." << op;

@@ -2,18 +2,18 @@
 // rigid body, fixed 0.02 s steps.
 #include "vehicles/araba_script.h"
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/audio/install.h"
 #include "engine/scene/scene_file.h"
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
+
+using namespace app::testing;
 
 constexpr float kStep = 0.02f;
 
@@ -24,12 +24,13 @@ struct StepProbe : host::Component {
     void onPhysicsStep() override { velocity = body.velocity(); }
 };
 
-struct CarTest : test::EngineTest {
+struct CarTest : GameTest {
     ArabaScript* car = nullptr;
     host::Transform tr;
 
-    CarTest() {
-        EXPECT_TRUE(e.loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/car.yaml"));
+    void SetUp() override {
+        GameTest::SetUp();
+        EXPECT_TRUE(e().loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/car.yaml"));
         EXPECT_EQ(errors(), std::vector<std::string>{});
         car = host::scene::find("Car").get<ArabaScript>();
         tr = car->transform();
@@ -47,9 +48,9 @@ struct CarTest : test::EngineTest {
     void stepAt(float alongForward) {
         EXPECT_GT(tr.forward().z, 0.99f) << "the car still faces +z";
         car->r.setVelocity({0, 0, alongForward});
-        e.frame(kStep);
+        e().frame(kStep);
     }
-    int oneShots() { return engine::audio::AudioService::of(&e)->mixer().oneShotsPlaying(); }
+    int oneShots() { return engine::audio::AudioService::of(&e())->mixer().oneShotsPlaying(); }
 };
 
 TEST_F(CarTest, NothingMovesTheCarBeforeItsEngineRuns) {
@@ -92,7 +93,7 @@ TEST_F(CarTest, TorquesFollowThePedalsSignAndTheCarsMotion) {
     for (const TorqueCase& c : cases) {
         SCOPED_TRACE(c.what);
         car->GazFrenInput = c.pedal;
-        e.frame(kStep); // the frame hook takes the pedal
+        e().frame(kStep); // the frame hook takes the pedal
         stepAt(c.along);
         for (host::Wheel w : {car->solOnTeker, car->sagOnTeker}) {
             EXPECT_FLOAT_EQ(w.motorTorque(), c.motor * car->motorGucu);
@@ -114,7 +115,7 @@ TEST_F(CarTest, SteeringNarrowsWithSpeedAndTheTopSpeedIsCutAfterIt) {
     } cases[] = {{0, 1}, {0.4f * top, 0.6f}, {0.8f * top, 0.2f}, {top, 0.2f}, {1.25f * top, 0.2f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
-        e.frame(kStep);
+        e().frame(kStep);
         stepAt(c.speed);
         EXPECT_NEAR(car->solOnTeker.steerAngle(), c.share * car->maksimumTekerAcisi, 1e-3f);
         EXPECT_NEAR(car->sagOnTeker.steerAngle(), c.share * car->maksimumTekerAcisi, 1e-3f);
@@ -125,16 +126,16 @@ TEST_F(CarTest, SteeringNarrowsWithSpeedAndTheTopSpeedIsCutAfterIt) {
 
 TEST_F(CarTest, DireksiyonInputReplacesTheAxisUnlessItIsExactlyZero) {
     startEngine();
-    e.input().push(engine::InputEvent::axisHold("Horizontal", 1, e.input().newAxisSource()));
+    e().input().push(engine::InputEvent::axisHold("Horizontal", 1, e().input().newAxisSource()));
     frames(30, kStep); // the smoothed axis reaches 1
     car->r.setVelocity({});
-    e.frame(kStep);
-    e.frame(kStep);
+    e().frame(kStep);
+    e().frame(kStep);
     EXPECT_NEAR(car->solOnTeker.steerAngle(), car->maksimumTekerAcisi, 0.5f);
     car->DireksiyonInput = 0.01f;
-    e.frame(kStep);
+    e().frame(kStep);
     car->r.setVelocity({});
-    e.frame(kStep);
+    e().frame(kStep);
     EXPECT_NEAR(car->solOnTeker.steerAngle(), 0.01f * car->maksimumTekerAcisi, 0.01f);
 }
 
@@ -158,7 +159,7 @@ TEST_F(CarTest, TheStartSequencePlaysOnceAndRunsTheEngineTwoSecondsLater) {
 TEST_F(CarTest, TheStopIsRefusedFromAQuarterMetrePerSecondUp) {
     startEngine();
     car->FarlariAc(true);
-    e.frame(kStep); // with no pedal: +motorGucu against a light brake
+    e().frame(kStep); // with no pedal: +motorGucu against a light brake
     car->r.setVelocity({0, 0, 0.25f});
     car->ArabayiDurdur();
     EXPECT_TRUE(car->ArabaCalisiyorMu());
@@ -184,15 +185,15 @@ TEST_F(CarTest, TheStopButtonTellsThePlayerToSlowDownWhenTheStopIsRefused) {
     car->r.setVelocity({0, 0, 0.25f});
     stop->press();
     EXPECT_TRUE(car->ArabaCalisiyorMu());
-    EXPECT_EQ(e.lastMessage(), "Slow down first to stop the engine") << "the player is told why";
-    e.showMessage("");
+    EXPECT_EQ(e().lastMessage(), "Slow down first to stop the engine") << "the player is told why";
+    e().showMessage("");
     car->r.setVelocity({0, 0, 0.24f});
     stop->press();
     EXPECT_FALSE(car->ArabaCalisiyorMu());
-    EXPECT_EQ(e.lastMessage(), "");
+    EXPECT_EQ(e().lastMessage(), "");
     // Pressing Stop with the engine off says nothing.
     stop->press();
-    EXPECT_EQ(e.lastMessage(), "");
+    EXPECT_EQ(e().lastMessage(), "");
 }
 
 TEST_F(CarTest, TheStartButtonFollowsTheEngineFromOffThroughStartingToRunning) {
@@ -241,7 +242,7 @@ TEST_F(CarTest, RearLightsAndEnginePitchFollowTheSpeed) {
         car->GazFrenInput = c.pedal;
         // A frame without a physics step, so the frame hook sees the velocity as set.
         car->r.setVelocity(tr.forward() * c.speed);
-        e.frame(0.001f);
+        e().frame(0.001f);
         EXPECT_EQ(car->arkaIsiklar.activeSelf(), c.lights);
         EXPECT_NEAR(ses.pitch(), c.pitch, 1e-4f);
     }
@@ -330,24 +331,15 @@ const char* kBadScene = R"(objects:
             maximumSteeringAngle: 0
 )";
 
-struct BadScene : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("gw-bad-cars-" + std::to_string(::getpid()));
-    std::filesystem::path file = dir / "bad_cars.yaml";
-    BadScene() {
-        std::filesystem::create_directories(dir);
-        std::ofstream(file) << kBadScene;
-    }
-    ~BadScene() override { std::filesystem::remove_all(dir); }
+struct BadScene : GameTest {
+    std::filesystem::path file = sceneFile(kBadScene, "bad_cars");
 };
 
 TEST_F(BadScene, TheValidatorNamesEachValueTheCarsAndTheWheelCannotWorkWith) {
-    engine::Engine e(test::headless());
-    app::setUpEngine(e);
     engine::LoadOptions validator;
     validator.runCreated = false;
     validator.requireReferences = true;
-    engine::LoadResult r = engine::loadScene(e.world(), e.templates(), file, validator);
+    engine::LoadResult r = engine::loadScene(e().world(), e().templates(), file, validator);
     std::vector<std::string> fields;
     for (const engine::Diagnostic& d : r.diagnostics) {
         fields.push_back(d.objectPath + " " + d.component + "." + d.field);
@@ -359,11 +351,9 @@ TEST_F(BadScene, TheValidatorNamesEachValueTheCarsAndTheWheelCannotWorkWith) {
 }
 
 TEST_F(BadScene, AtPlayACarWithoutTopSpeedOrWithTooFewMeshesStandsStillAfterOneError) {
-    engine::Engine e(test::headless());
-    app::setUpEngine(e);
-    ASSERT_TRUE(e.loadSceneNow(file.string()));
-    e.frame(kStep);
-    const std::vector<std::string> problems = e.log().texts(engine::LogLevel::Error);
+    ASSERT_TRUE(e().loadSceneNow(file.string()));
+    e().frame(kStep);
+    const std::vector<std::string> problems = e().log().texts(engine::LogLevel::Error);
     ASSERT_EQ(problems.size(), 3u);
     EXPECT_NE(problems[0].find("NoTopSpeed: maksimumHiz is 0"), std::string::npos) << problems[0];
     EXPECT_NE(problems[0].find("the car stays still"), std::string::npos) << problems[0];
@@ -375,12 +365,12 @@ TEST_F(BadScene, AtPlayACarWithoutTopSpeedOrWithTooFewMeshesStandsStillAfterOneE
         EXPECT_FALSE(car->drivable());
         car->GazFrenInput = 1;
         car->start(car->ArabayiCalistir());
-        e.run(200, kStep);
+        e().run(200, kStep);
         EXPECT_EQ(car->solOnTeker.motorTorque(), 0) << name;
         EXPECT_LT(car->r.velocity().length(), 0.2f) << name;
         EXPECT_TRUE(std::isfinite(car->ses.pitch())) << name;
     }
-    EXPECT_EQ(e.log().texts(engine::LogLevel::Error).size(), 3u);
+    EXPECT_EQ(e().log().texts(engine::LogLevel::Error).size(), 3u);
 }
 
 } // namespace

@@ -3,18 +3,17 @@
 // A running vehicle that nobody drives must slow down and stand, so that a level never plays by
 // itself; gas drives it, the brake stops it hard and then reverses, and the engine can be switched
 // off once it stands. Every case prints what it measured.
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "vehicles/araba_script.h"
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
+
+using namespace app::testing;
 
 constexpr float kDt = 1.0f / 60;
 constexpr float kKmh = 1 / 3.6f;
@@ -43,13 +42,9 @@ const char* groundName(Ground g) {
 }
 
 // One vehicle on a wide slab, flat or tilted to a 10 % grade, as a scene file in a temporary folder.
-struct Drive : test::EngineTest {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("gw-feel-" + std::to_string(::getpid()));
+struct Drive : GameTest {
     ArabaScript* v = nullptr;
     host::Transform tr;
-
-    ~Drive() override { std::filesystem::remove_all(dir); }
 
     void place(const Vehicle& vehicle, Ground ground) {
         // The slab rises towards +z; the vehicle stands on it tilted the same way, turned round
@@ -84,10 +79,7 @@ struct Drive : test::EngineTest {
             text += "  - template: templates/trailer.yaml\n    name: Trailer\n    position: " +
                     at(0.5f + vehicle.height, hitch) + "\n    rotation: " + rotation +
                     "\n    set:\n      TrailerHitch.towHitch: " + vehicle.name + "/Hitch\n";
-        std::filesystem::create_directories(dir);
-        const auto file = dir / "feel.yaml";
-        std::ofstream(file) << text;
-        ASSERT_TRUE(e.loadSceneNow(file.string()));
+        ASSERT_TRUE(e().loadSceneNow(sceneFile(text, "feel").string()));
         ASSERT_EQ(errors(), std::vector<std::string>{});
         v = host::scene::find(vehicle.name).get<ArabaScript>();
         ASSERT_NE(v, nullptr);
@@ -106,13 +98,13 @@ struct Drive : test::EngineTest {
     float speed() const { return v->r.velocity().length(); }
     float along() const { return host::dot(v->r.velocity(), tr.forward()); }
     void key(host::Key k, bool down) {
-        e.input().push(down ? engine::InputEvent::keyDown(k) : engine::InputEvent::keyUp(k));
+        e().input().push(down ? engine::InputEvent::keyDown(k) : engine::InputEvent::keyUp(k));
     }
     // Runs frames until `done` holds or `limit` seconds pass; the seconds it took.
     template <class F> float until(F done, float limit) {
         float t = 0;
         while (!done() && t < limit) {
-            e.frame(kDt);
+            e().frame(kDt);
             t += kDt;
         }
         return t;

@@ -8,38 +8,41 @@
 #include "vehicles/actuators.h"
 #include "vehicles/araba_script.h"
 #include "vehicles/legs.h"
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
 
+using namespace app::testing;
+
 constexpr float kDt = 1.0f / 60;
 
-struct Garage : test::EngineTest {
-    Garage() {
-        EXPECT_TRUE(e.loadSceneNow("garage"));
+struct Garage : GameTest {
+    void SetUp() override {
+        GameTest::SetUp();
+        EXPECT_TRUE(e().loadSceneNow("garage"));
         EXPECT_EQ(errors(), std::vector<std::string>{});
         frames(30);
     }
     host::Vec2 screenOf(const char* path) {
-        host::Object o = e.world().record(e.world().findByPath(path))
-                             ? host::Object(e.world().findByPath(path))
+        host::Object o = e().world().record(e().world().findByPath(path))
+                             ? host::Object(e().world().findByPath(path))
                              : host::Object();
         EXPECT_FALSE(o.empty()) << path;
         const host::Vec3 p = o.transform().position();
         return {p.x, p.y};
     }
     void press(const char* path, int finger) {
-        e.input().push(engine::InputEvent::pointerDown(finger, screenOf(path)));
+        e().input().push(engine::InputEvent::pointerDown(finger, screenOf(path)));
     }
     void release(const char* path, int finger) {
-        e.input().push(engine::InputEvent::pointerUp(finger, screenOf(path)));
+        e().input().push(engine::InputEvent::pointerUp(finger, screenOf(path)));
     }
     // Runs frames until `done` holds or `limit` seconds pass; the seconds it took.
     template <class F> float until(F done, float limit) {
         float t = 0;
         while (!done() && t < limit) {
-            e.frame(kDt);
+            e().frame(kDt);
             t += kDt;
         }
         return t;
@@ -57,7 +60,7 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
     const host::Vec3 start = tr.position();
     std::printf("car at rest      (%.2f, %.2f, %.2f) heading %.1f\n", start.x, start.y, start.z, heading(tr));
 
-    e.pressUiElement("CarHud/Start", 0);
+    e().pressUiElement("CarHud/Start", 0);
     frames(3);
     EXPECT_TRUE(car->kontakCevrildi);
     EXPECT_FALSE(car->ArabaCalisiyorMu());
@@ -109,11 +112,11 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
     press("CarHud/Gas", 1);
     frames(60);
     const host::Vec2 c = screenOf("CarHud/Wheel");
-    e.input().push(engine::InputEvent::pointerDown(3, c + host::Vec2(0, 90)));
+    e().input().push(engine::InputEvent::pointerDown(3, c + host::Vec2(0, 90)));
     frames(1);
     for (int i = 1; i <= 18; ++i) {
         const float a = float(i) * 5 * host::kDegToRad;
-        e.input().push(
+        e().input().push(
             engine::InputEvent::pointerMove(3, c + host::Vec2(90 * std::sin(a), 90 * std::cos(a))));
         frames(1);
     }
@@ -145,9 +148,9 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
 }
 
 TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
-    e.pressUiElement("CarHud/NextVehicle", 0);
+    e().pressUiElement("CarHud/NextVehicle", 0);
     frames(2);
-    e.pressUiElement("TruckHud/NextVehicle", 0);
+    e().pressUiElement("TruckHud/NextVehicle", 0);
     frames(2);
     ASSERT_TRUE(host::scene::find("ExcavatorHud").activeSelf());
 
@@ -161,7 +164,7 @@ TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
                   {"Loader", "Excavator/LoaderArm"},
                   {"Scoop", "Excavator/LoaderArm/FrontBucket"}};
     for (const auto& j : joints) {
-        host::Object part(e.world().findByPath(j.part));
+        host::Object part(e().world().findByPath(j.part));
         auto* a = part.get<JointActuator>();
         ASSERT_NE(a, nullptr) << j.part;
         auto angle = [&] {
@@ -172,7 +175,7 @@ TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
         for (const char* side : {"Sol", "Sag"}) {
             const std::string button = std::string("ExcavatorHud/") + j.button + side;
             // Held for longer than the whole travel takes.
-            e.pressUiElement(button, int(200 / a->rotspeed / kDt));
+            e().pressUiElement(button, int(200 / a->rotspeed / kDt));
             frames(int(200 / a->rotspeed / kDt) + 2);
             const bool sol = side[1] == 'o';
             const Interval& i = sol ? a->table().sol : a->table().sag;
@@ -188,7 +191,7 @@ TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
 
     ayaklar* legs = host::scene::find("Excavator").get<ayaklar>();
     const float before = legs->wall.transform().position().y;
-    e.pressUiElement("ExcavatorHud/Legs", 0);
+    e().pressUiElement("ExcavatorHud/Legs", 0);
     frames(76);
     const float y1 = legs->wall.transform().position().y;
     frames(1);
@@ -200,13 +203,13 @@ TEST_F(Garage, EveryExcavatorJointWorksToBothEndsAndTheLegsGoDown) {
 }
 
 TEST_F(Garage, TheTruckTowsItsTrailerAndLeavesItWhenUnhitched) {
-    e.pressUiElement("CarHud/NextVehicle", 0);
+    e().pressUiElement("CarHud/NextVehicle", 0);
     frames(3);
     ArabaScript* truck = host::scene::find("Truck").get<ArabaScript>();
     host::Transform trailer = host::scene::find("Trailer").transform();
-    host::Transform hitch(e.world().findByPath("Truck/Hitch"));
-    host::Transform kingpin(e.world().findByPath("Trailer/Kingpin"));
-    e.pressUiElement("TruckHud/Start", 0);
+    host::Transform hitch(e().world().findByPath("Truck/Hitch"));
+    host::Transform kingpin(e().world().findByPath("Trailer/Kingpin"));
+    e().pressUiElement("TruckHud/Start", 0);
     frames(125);
     ASSERT_TRUE(truck->ArabaCalisiyorMu());
     press("TruckHud/Gas", 1);
@@ -222,7 +225,7 @@ TEST_F(Garage, TheTruckTowsItsTrailerAndLeavesItWhenUnhitched) {
     EXPECT_LT(widest, 0.25f);
     EXPECT_NEAR(trailer.up().y, 1, 0.05f);
 
-    e.pressUiElement("TruckHud/Hitch", 0);
+    e().pressUiElement("TruckHud/Hitch", 0);
     frames(180);
     const float gap = host::distance(hitch.position(), kingpin.position());
     std::printf("unhitched: truck at z %.2f, trailer at z %.2f, gap %.2f m\n",
@@ -232,15 +235,15 @@ TEST_F(Garage, TheTruckTowsItsTrailerAndLeavesItWhenUnhitched) {
 }
 
 TEST_F(Garage, TheLoaderPushesTheRocksAhead) {
-    e.pressUiElement("CarHud/NextVehicle", 0);
+    e().pressUiElement("CarHud/NextVehicle", 0);
     frames(2);
-    e.pressUiElement("TruckHud/NextVehicle", 0);
+    e().pressUiElement("TruckHud/NextVehicle", 0);
     frames(2);
     ArabaScript* machine = host::scene::find("Excavator").get<ArabaScript>();
     // Arm down to the ground, bucket flat.
-    e.pressUiElement("ExcavatorHud/LoaderSol", 300);
-    e.pressUiElement("ExcavatorHud/ScoopSag", 60);
-    e.pressUiElement("ExcavatorHud/Start", 0);
+    e().pressUiElement("ExcavatorHud/LoaderSol", 300);
+    e().pressUiElement("ExcavatorHud/ScoopSag", 60);
+    e().pressUiElement("ExcavatorHud/Start", 0);
     frames(310);
     ASSERT_TRUE(machine->ArabaCalisiyorMu());
     host::Transform rocks = host::scene::find("FrontRocks").transform();

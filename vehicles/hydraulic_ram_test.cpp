@@ -5,18 +5,20 @@
 
 #include "vehicles/actuators.h"
 #include "vehicles/hydraulic_ram.h"
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
 
-struct Rams : test::EngineTest {
-    Rams() {
-        EXPECT_TRUE(e.loadSceneNow("garage"));
+using namespace app::testing;
+
+struct Rams : GameTest {
+    void SetUp() override {
+        GameTest::SetUp();
+        EXPECT_TRUE(e().loadSceneNow("garage"));
         EXPECT_EQ(errors(), std::vector<std::string>{});
         frames(5);
     }
-    host::Object at(const std::string& path) { return host::Object(e.world().findByPath(path)); }
 };
 
 TEST_F(Rams, EachRamFollowsItsJointToBothEndsOfItsTravel) {

@@ -14,7 +14,6 @@ struct Sticks : app::testing::GameTest {
         load("level3");
         frames(1);
     }
-    host::Object at(const std::string& path) { return host::Object(engine->world().findByPath(path)); }
     vehicles::JointActuator* joint(const std::string& path) { return at(path).get<vehicles::JointActuator>(); }
     host::Vec2 centre(const std::string& path) {
         const host::Vec3 p = at(path).transform().position();

@@ -1,15 +1,19 @@
 // The outrigger legs on a headless engine at 60 frames per second.
 #include "vehicles/legs.h"
 
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
 
-struct LegsTest : test::EngineTest {
-    host::Object legs = make("legs");
+using namespace app::testing;
+
+struct LegsTest : GameTest {
+    host::Object legs;
     ayaklar* a = nullptr;
-    LegsTest() {
+    void SetUp() override {
+        GameTest::SetUp();
+        legs = make("legs");
         legs.transform().setPosition({1, 3, 2});
         a = make("controls").add<ayaklar>();
         a->wall = legs;
@@ -51,14 +55,14 @@ TEST_F(LegsTest, AFrameOfNoTimeStillDropsByTheShareCountedSoFar) {
     a->asain();
     frames(75);
     const float before = y();
-    e.frame(0);
+    e().frame(0);
     EXPECT_NEAR(before - y(), 0.2f, 1e-4f);
 }
 
 TEST_F(LegsTest, TheClickButtonOnlyGreets) {
     a->Button_Click();
     frames(10);
-    EXPECT_EQ(e.log().texts(engine::LogLevel::Info), std::vector<std::string>{"Hello, World!"});
+    EXPECT_EQ(e().log().texts(engine::LogLevel::Info), std::vector<std::string>{"Hello, World!"});
     EXPECT_EQ(y(), 3);
 }
 

@@ -142,7 +142,7 @@ TEST_F(RecoveryTest, ATrailerLetGoStaysWhereItIs) {
     ASSERT_TRUE(truck.get<Recovery>()->hasStood());
     bool detached = false;
     // The player's Detach button: the hitch's own operation, on the trailer.
-    const host::TypeInfo* hitch = engine->registry().find("TrailerHitch");
+    const host::TypeInfo* hitch = e().registry().find("TrailerHitch");
     for (host::Component* c : trailer.components())
         if (hitch->isInstance(c)) {
             hitch->operation("detach")->call(c, {});

@@ -7,22 +7,22 @@
 namespace {
 
 struct SteeringChoices : app::testing::GameTest {
-    bool active(const char* path) { return host::Object(engine->world().findByPath(path)).activeInHierarchy(); }
-    float horizontal() { return engine->input().axisRaw("Horizontal"); }
+    bool active(const char* path) { return at(path).activeInHierarchy(); }
+    float horizontal() { return e().input().axisRaw("Horizontal"); }
 };
 
 TEST_F(SteeringChoices, TheSettingsScreenChoosesAndKeepsThem) {
     load("settings");
     frames(1);
     auto label = [&](const char* path) {
-        return host::ui::labelOf(host::Object(engine->world().findByPath(path))).text();
+        return host::ui::labelOf(at(path)).text();
     };
     EXPECT_EQ(label("SettingsCanvas/Steering/Change/Mode"), "Wheel");
-    engine->pressUiElement("SettingsCanvas/Steering/Change", 0);
+    e().pressUiElement("SettingsCanvas/Steering/Change", 0);
     frames(2);
     EXPECT_EQ(host::settings::get("steering"), "buttons");
     EXPECT_EQ(label("SettingsCanvas/Steering/Change/Mode"), "Buttons");
-    host::ui::sliderOf(host::Object(engine->world().findByPath("SettingsCanvas/Sensitivity/Slider"))).setValue(1.5f);
+    host::ui::sliderOf(at("SettingsCanvas/Sensitivity/Slider")).setValue(1.5f);
     EXPECT_EQ(host::settings::get("steering_sensitivity"), "1.5");
     EXPECT_FLOAT_EQ(vehicles::steering::sensitivity(), 1.5f);
 }
@@ -49,7 +49,7 @@ TEST_F(SteeringChoices, TheButtonsTakeTheWheelsPlaceAndHoldHorizontal) {
         frames(1);
         EXPECT_FALSE(active("Hud/Wheel"));
         EXPECT_TRUE(active("Hud/SteerButtons"));
-        engine->pressUiElement(std::string("Hud/SteerButtons/") + c.button, 10);
+        e().pressUiElement(std::string("Hud/SteerButtons/") + c.button, 10);
         frames(3);
         EXPECT_FLOAT_EQ(horizontal(), c.held);
         frames(10);

@@ -4,33 +4,36 @@
 
 #include <cmath>
 
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
 
+using namespace app::testing;
+
 constexpr float kDt = 1.0f / 60;
 constexpr int kFinger = 1;
 
-struct WheelTest : test::EngineTest {
+struct WheelTest : GameTest {
     steeringwhellon* wheel = nullptr;
     tekerdonus* bridge = nullptr;
     host::Vec2 c; // the wheel's centre on screen
 
-    WheelTest() {
-        EXPECT_TRUE(e.loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
+    void SetUp() override {
+        GameTest::SetUp();
+        EXPECT_TRUE(e().loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
         EXPECT_EQ(errors(), std::vector<std::string>{});
         wheel = host::scene::find("Wheel").get<steeringwhellon>();
         bridge = host::scene::find("Bridge").get<tekerdonus>();
         frames(1);
-        c = {float(e.input().screenWidth()) / 2, float(e.input().screenHeight()) / 2};
+        c = {float(e().input().screenWidth()) / 2, float(e().input().screenHeight()) / 2};
     }
     void down(host::Vec2 at) { pointer(engine::InputEvent::pointerDown(kFinger, c + at)); }
     void move(host::Vec2 at) { pointer(engine::InputEvent::pointerMove(kFinger, c + at)); }
     void up(host::Vec2 at) { pointer(engine::InputEvent::pointerUp(kFinger, c + at)); }
     void pointer(engine::InputEvent ev) {
-        e.input().push(ev);
-        e.frame(kDt);
+        e().input().push(ev);
+        e().frame(kDt);
     }
     // Drags along a circle about the centre, in small moves, from one pointer angle to another
     // (degrees clockwise from straight up).
@@ -64,7 +67,7 @@ TEST_F(WheelTest, DraggingClockwiseTurnsRightOnEitherSideOfTheCentre) {
     EXPECT_NEAR(wheel->GetAngle(), 45, 1e-3f);
     // The picture shows a positive angle turned clockwise, from the next frame hook on (the
     // UI hands the frame's pointer events over after the frame hooks).
-    e.frame(kDt);
+    e().frame(kDt);
     EXPECT_NEAR(wheel->rectT.localEulerAngles().z, 360 - 45, 1e-2f);
     up({100, -100});
     EXPECT_FALSE(wheel->wheelBeingHeld);
@@ -125,7 +128,7 @@ TEST_F(WheelTest, ReleasedTheWheelSpringsBackToExactlyStraight) {
     int framesToStraight = 0;
     while (wheel->wheelAngle != 0 && framesToStraight < 200) {
         const float before = wheel->wheelAngle;
-        e.frame(kDt);
+        e().frame(kDt);
         ++framesToStraight;
         EXPECT_TRUE(wheel->wheelAngle == 0 || std::fabs(before - wheel->wheelAngle - 200 * kDt) < 1e-3f);
     }
@@ -150,27 +153,27 @@ TEST_F(WheelTest, APressDuringTheSpringBackStopsTheWheelWhereItIs) {
 TEST_F(WheelTest, TheBridgeSteersOneFrameLateAndFallsBackToTheAxis) {
     host::Wheel left = bridge->solOnTeker, right = bridge->sagOnTeker;
     // Straight wheel: the axis steers.
-    const int source = e.input().newAxisSource();
-    e.input().push(engine::InputEvent::axisHold("Horizontal", -1, source));
+    const int source = e().input().newAxisSource();
+    e().input().push(engine::InputEvent::axisHold("Horizontal", -1, source));
     frames(30);
     EXPECT_NEAR(left.steerAngle(), -30, 1e-3f);
     EXPECT_NEAR(right.steerAngle(), -30, 1e-3f);
-    e.input().push(engine::InputEvent::axisHold("Horizontal", 0, source));
+    e().input().push(engine::InputEvent::axisHold("Horizontal", 0, source));
     frames(30);
     EXPECT_EQ(left.steerAngle(), 0);
 
     // The wheel turned in frame N steers in frame N + 1.
     wheel->wheelBeingHeld = true;
     wheel->wheelAngle = 100; // half of the 200-degree lock
-    e.frame(kDt);
+    e().frame(kDt);
     const float first = left.steerAngle();
-    e.frame(kDt);
+    e().frame(kDt);
     EXPECT_TRUE(first == 0 || std::fabs(first - 15) < 1e-3f);
     EXPECT_NEAR(left.steerAngle(), 15, 1e-3f);
     wheel->wheelAngle = 200;
-    e.frame(kDt);
+    e().frame(kDt);
     EXPECT_NEAR(left.steerAngle(), 15, 1e-3f);
-    e.frame(kDt);
+    e().frame(kDt);
     EXPECT_NEAR(right.steerAngle(), 30, 1e-3f);
 }
 
@@ -180,56 +183,57 @@ TEST_F(WheelTest, TheFeedJoinsTheWheelToTheHorizontalAxis) {
     wheel->wheelBeingHeld = true;
     wheel->wheelAngle = -100;
     frames(2);
-    EXPECT_EQ(e.input().axisRaw("Horizontal"), -0.5f);
+    EXPECT_EQ(e().input().axisRaw("Horizontal"), -0.5f);
     // The keyboard's full lock is stronger than the wheel's half turn.
-    e.input().push(engine::InputEvent::keyDown(host::Key::Right));
+    e().input().push(engine::InputEvent::keyDown(host::Key::Right));
     frames(1);
-    EXPECT_EQ(e.input().axisRaw("Horizontal"), 1);
-    e.input().push(engine::InputEvent::keyUp(host::Key::Right));
+    EXPECT_EQ(e().input().axisRaw("Horizontal"), 1);
+    e().input().push(engine::InputEvent::keyUp(host::Key::Right));
     wheel->wheelAngle = 0;
     frames(2);
-    EXPECT_EQ(e.input().axisRaw("Horizontal"), 0);
+    EXPECT_EQ(e().input().axisRaw("Horizontal"), 0);
 
     // Turned again, then the feed goes with its object: the axis is let go.
     wheel->wheelAngle = 100;
     frames(2);
-    ASSERT_EQ(e.input().axisRaw("Horizontal"), 0.5f);
+    ASSERT_EQ(e().input().axisRaw("Horizontal"), 0.5f);
     host::scene::destroy(feed->object());
     frames(2);
-    EXPECT_EQ(e.input().axisRaw("Horizontal"), 0);
+    EXPECT_EQ(e().input().axisRaw("Horizontal"), 0);
 }
 
-TEST(Bridge, InTheFirstFrameTheAxisSteersUnlessTheSceneStoredAValue) {
+using Bridge = GameTest;
+
+TEST_F(Bridge, InTheFirstFrameTheAxisSteersUnlessTheSceneStoredAValue) {
     for (float stored : {0.0f, 0.5f}) {
-        engine::Engine e(test::headless());
-        app::setUpEngine(e);
-        ASSERT_TRUE(e.loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
+        start();
+        ASSERT_TRUE(e().loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
         auto* bridge = host::scene::find("Bridge").get<tekerdonus>();
         bridge->DireksiyonInput = stored;
-        e.frame(kDt);
+        e().frame(kDt);
         EXPECT_NEAR(bridge->solOnTeker.steerAngle(), stored * 30, 1e-4f) << stored;
         EXPECT_EQ(bridge->DireksiyonInput, 0); // the straight wheel's value, for the next frame
     }
 }
 
-TEST(WheelAuthoring, AWheelWithNoLockLogsOnceAndStaysStill) {
-    engine::Engine e(test::headless());
-    app::setUpEngine(e);
-    ASSERT_TRUE(e.loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
+using WheelAuthoring = GameTest;
+
+TEST_F(WheelAuthoring, AWheelWithNoLockLogsOnceAndStaysStill) {
+    ASSERT_TRUE(e().loadSceneNow(GW_SOURCE_DIR "/assets/scenes/tests/vehicles/wheel.yaml"));
     auto* wheel = host::scene::find("Wheel").get<steeringwhellon>();
     wheel->maximumSteeringAngle = 0;
-    e.frame(kDt);
-    const host::Vec2 c{float(e.input().screenWidth()) / 2, float(e.input().screenHeight()) / 2};
-    e.input().push(engine::InputEvent::pointerDown(1, c + host::Vec2(100, 0)));
-    e.frame(kDt);
-    e.input().push(engine::InputEvent::pointerMove(1, c + host::Vec2(100, -100)));
-    e.frame(kDt);
+    e().frame(kDt);
+    const host::Vec2 c{float(e().input().screenWidth()) / 2, float(e().input().screenHeight()) / 2};
+    e().input().push(engine::InputEvent::pointerDown(1, c + host::Vec2(100, 0)));
+    e().frame(kDt);
+    e().input().push(engine::InputEvent::pointerMove(1, c + host::Vec2(100, -100)));
+    e().frame(kDt);
     EXPECT_EQ(wheel->wheelAngle, 0);
     EXPECT_EQ(wheel->GetClampedValue(), 0);
     auto* bridge = host::scene::find("Bridge").get<tekerdonus>();
-    e.frame(kDt);
+    e().frame(kDt);
     EXPECT_TRUE(std::isfinite(bridge->solOnTeker.steerAngle()));
-    const std::vector<std::string> errors = e.log().texts(engine::LogLevel::Error);
+    const std::vector<std::string> errors = e().log().texts(engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("maximumSteeringAngle is 0"), std::string::npos) << errors[0];
 }

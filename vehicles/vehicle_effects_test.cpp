@@ -3,21 +3,19 @@
 // marks; dropped into water it splashes once; and the pools keep to the quality's budget.
 #include "vehicles/vehicle_effects.h"
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <sstream>
 
 #include "engine/render/install.h"
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
 
-struct Effects : test::EngineTest {
-    std::filesystem::path file;
+using namespace app::testing;
+
+struct Effects : GameTest {
     void scene(const std::string& floorSurface, bool water) {
-        file = std::filesystem::temp_directory_path() / ("gw-fx-" + std::to_string(::getpid()) + ".yaml");
-        std::ofstream out(file);
+        std::ostringstream out;
         out << "objects:\n"
                "  - name: Floor\n"
                "    position: [0, -0.5, 0]\n"
@@ -38,14 +36,10 @@ struct Effects : test::EngineTest {
                "    name: Car\n"
                "    position: [0, "
             << (water ? 4 : 0.75) << ", 0]\n";
-        out.close();
-        ASSERT_TRUE(e.loadSceneNow(file.string()));
+        ASSERT_TRUE(e().loadSceneNow(sceneFile(out.str(), "fx").string()));
         ASSERT_EQ(errors(), std::vector<std::string>{});
     }
-    ~Effects() override {
-        if (!file.empty()) std::filesystem::remove(file);
-    }
-    engine::render::Effects& fx() { return engine::render::RenderService::of(&e)->effects(); }
+    engine::render::Effects& fx() { return engine::render::RenderService::of(&e())->effects(); }
     host::Body car() { return host::physics::bodyOf(host::scene::find("Car")); }
     VehicleEffects* effects() { return host::scene::find("Car").get<VehicleEffects>(); }
     // Keeps the car moving at a velocity for a number of frames.
@@ -106,7 +100,7 @@ TEST_F(Effects, DroppedIntoWaterItSplashesOnce) {
 
 TEST_F(Effects, ADustPuffGrowsUpwardsAndNeverDipsIntoTheGround) {
     scene("ground", false);
-    e.setQualityLevel(5);
+    e().setQualityLevel(5);
     frames(1);
     fx().clear();
     // Thrown down hard from the ground at y = 1, the puffs still stand on it as they grow.
@@ -121,7 +115,7 @@ TEST_F(Effects, ADustPuffGrowsUpwardsAndNeverDipsIntoTheGround) {
 TEST_F(Effects, ThePoolsKeepToTheQualitysBudget) {
     scene("ground", false);
     for (int q : {0, 5}) {
-        e.setQualityLevel(q);
+        e().setQualityLevel(q);
         frames(1);
         const engine::render::EffectBudget b = engine::render::effectBudget(q);
         for (int i = 0; i < 20; ++i)

@@ -5,22 +5,21 @@
 #include "vehicles/vehicle_sounds.h"
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 #include "engine/audio/install.h"
 #include "vehicles/actuators.h"
 #include "vehicles/araba_script.h"
-#include "vehicles/test_engine.h"
+#include "app/game_test.h"
 
 namespace vehicles {
 namespace {
 
-struct Sounds : test::EngineTest {
-    std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("gw-sounds-" + std::to_string(::getpid()) + ".yaml");
-    Sounds() {
-        std::ofstream(file) << R"(objects:
+using namespace app::testing;
+
+struct Sounds : GameTest {
+    void SetUp() override {
+        GameTest::SetUp();
+        const std::filesystem::path file = sceneFile(R"(objects:
   - name: Floor
     position: [0, -0.5, 0]
     scale: [400, 1, 400]
@@ -36,12 +35,11 @@ struct Sounds : test::EngineTest {
   - template: templates/car.yaml
     name: Car
     position: [0, 0.75, 0]
-)";
-        EXPECT_TRUE(e.loadSceneNow(file.string()));
+)");
+        EXPECT_TRUE(e().loadSceneNow(file.string()));
         EXPECT_EQ(errors(), std::vector<std::string>{});
         frames(30);
     }
-    ~Sounds() override { std::filesystem::remove(file); }
     host::Object car() { return host::scene::find("Car"); }
     VehicleSounds* sounds() { return car().get<VehicleSounds>(); }
     void push(host::Vec3 v, int n) {
@@ -50,7 +48,7 @@ struct Sounds : test::EngineTest {
             frames(1);
         }
     }
-    int oneShots() { return engine::audio::AudioService::of(&e)->mixer().oneShotsPlaying(); }
+    int oneShots() { return engine::audio::AudioService::of(&e())->mixer().oneShotsPlaying(); }
 };
 
 TEST_F(Sounds, TheLoadLayerFollowsTheThrottleAndTheSpeed) {
@@ -65,14 +63,14 @@ TEST_F(Sounds, TheLoadLayerFollowsTheThrottleAndTheSpeed) {
     ASSERT_TRUE(a->ArabaCalisiyorMu());
     const float idle = s->load.volume();
     EXPECT_LT(idle, 0.1f) << "idling: barely any load";
-    e.input().push(engine::InputEvent::axisHold("Vertical", 1));
+    e().input().push(engine::InputEvent::axisHold("Vertical", 1));
     frames(40);
     const float pulling = s->load.volume(), lowPitch = s->load.pitch();
     EXPECT_GT(pulling, 0.3f);
     EXPECT_TRUE(s->load.isPlaying());
     frames(200);
     EXPECT_GT(s->load.pitch(), lowPitch + 0.2f) << "faster is higher";
-    e.input().push(engine::InputEvent::axisHold("Vertical", 0));
+    e().input().push(engine::InputEvent::axisHold("Vertical", 0));
     frames(60);
     EXPECT_LT(s->load.volume(), pulling) << "off the throttle the layer fades";
 }
@@ -128,25 +126,25 @@ TEST_F(Sounds, AKnockWhenTheCarHitsAWallAndNoneWhileItRolls) {
     EXPECT_GE(std::max(heard, oneShots()), 1) << "the knock is heard";
 }
 
-TEST(HydraulicSounds, ThePumpWhinesWhileAnArmButtonIsHeld) {
-    engine::Engine e{test::headless()};
-    app::setUpEngine(e);
-    ASSERT_TRUE(e.loadSceneNow("garage"));
-    e.run(5, 1.0f / 60);
+using HydraulicSounds = GameTest;
+
+TEST_F(HydraulicSounds, ThePumpWhinesWhileAnArmButtonIsHeld) {
+    ASSERT_TRUE(e().loadSceneNow("garage"));
+    e().run(5, 1.0f / 60);
     auto* h = host::scene::find("Excavator").get<HydraulicSound>();
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(h->joints.size(), 6u);
     EXPECT_FALSE(h->working());
     EXPECT_EQ(h->source.volume(), 0);
-    auto* boom = host::Object(e.world().findByPath("Excavator/Swing/Boom")).get<JointActuator>();
+    auto* boom = host::Object(e().world().findByPath("Excavator/Swing/Boom")).get<JointActuator>();
     ASSERT_NE(boom, nullptr);
     boom->soladon();
-    e.run(30, 1.0f / 60);
+    e().run(30, 1.0f / 60);
     EXPECT_TRUE(h->working());
     EXPECT_NEAR(h->source.volume(), h->volume, 1e-4f);
     EXPECT_TRUE(h->source.isPlaying());
     boom->soldurdur();
-    e.run(30, 1.0f / 60);
+    e().run(30, 1.0f / 60);
     EXPECT_EQ(h->source.volume(), 0);
     EXPECT_FALSE(h->source.isPlaying());
 }

@@ -189,9 +189,9 @@ TEST_F(GameTest, WaterLapsAtItsSurfaceAndADropIsSilent) {
     std::ofstream(file) << "objects:\n  - name: Pond\n    components:\n      - type: Hazard\n        kind: water\n"
                            "  - name: Pit\n    position: [30, 0, 0]\n    components:\n      - type: Hazard\n"
                            "        kind: drop\n";
-    ASSERT_TRUE(engine->loadSceneNow(file.string()));
+    ASSERT_TRUE(e().loadSceneNow(file.string()));
     std::filesystem::remove_all(dir);
-    EXPECT_EQ(engine->sceneErrors(), std::vector<std::string>{});
+    EXPECT_EQ(e().sceneErrors(), std::vector<std::string>{});
     const host::Object lapping = find("Pond").findChild("Lapping");
     ASSERT_FALSE(lapping.empty());
     auto* src = lapping.get<audio::AudioSourceComponent>();
@@ -209,9 +209,9 @@ TEST_F(GameTest, ABadPieceIsALocatedErrorAndBuildsNothing) {
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "errors.yaml";
     std::ofstream(file) << kBadPieces;
-    ASSERT_TRUE(engine->loadSceneNow(file.string()));
+    ASSERT_TRUE(e().loadSceneNow(file.string()));
     std::filesystem::remove_all(dir);
-    const auto& errors = engine->sceneErrors();
+    const auto& errors = e().sceneErrors();
     auto has = [&](const std::string& part) {
         for (const std::string& e : errors)
             if (e.find(part) != std::string::npos) return true;
