@@ -232,10 +232,21 @@ class Game {
     void frame(float dt) { engine_->frame(dt); }
     void frames(int n) { engine_->run(n, options_.frame); }
     void frames(int n, float dt) { engine_->run(n, dt); }
+    // Plays frames until `done` holds or `limit` seconds have passed; the seconds it took.
+    template <class F> float until(F done, float limit) {
+        float t = 0;
+        while (!done() && t < limit) {
+            frame();
+            t += options_.frame;
+        }
+        return t;
+    }
 
     void hold(const std::string& axis, float value) {
         engine_->input().push(engine::InputEvent::axisHold(axis, value));
     }
+    void keyDown(host::Key k) { engine_->input().push(engine::InputEvent::keyDown(k)); }
+    void keyUp(host::Key k) { engine_->input().push(engine::InputEvent::keyUp(k)); }
     void press(const std::string& button) { engine_->input().push(engine::InputEvent::buttonDown(button)); }
     void release(const std::string& button) { engine_->input().push(engine::InputEvent::buttonUp(button)); }
     void screen(int width, int height) { engine_->input().push(engine::InputEvent::screenSize(width, height)); }

@@ -156,7 +156,7 @@ TEST_F(FollowCamera, PitchMovesOnlyWhileFire3IsHeldAndStaysWithinItsLimits) {
             EXPECT_NEAR(wrap360(camera.eulerAngles().x + 180) - 180, c.expected, 2e-3f) << "the pose follows";
         }
         expectNear(camera.position(), expectedPosition({}, c.expected, 0, 10, 2), 2e-3f);
-        e().input().push(engine::InputEvent::buttonUp("Fire3"));
+        release("Fire3");
         hold("Mouse Y", 0);
     }
 }

@@ -66,9 +66,9 @@ struct Hero : GameTest {
         return {s.x, s.y};
     }
     void click(host::Vec2 at) {
-        e().input().push(engine::InputEvent::pointerDown(0, at));
+        pointerDown(at, 0);
         frame();
-        e().input().push(engine::InputEvent::pointerUp(0, at));
+        pointerUp(at, 0);
         frame();
     }
 };
@@ -105,10 +105,10 @@ TEST_F(Hero, AClickOnEmptySkyChangesNothing) {
 
 TEST_F(Hero, HoldingTheButtonSendsOnlyTheFirstDestination) {
     const host::Vec3 a{2, 0, -2}, b{-4, 0, -4};
-    e().input().push(engine::InputEvent::pointerDown(0, screenOf(a)));
+    pointerDown(screenOf(a), 0);
     frame();
     const host::Vec3 first = agent.destination();
-    e().input().push(engine::InputEvent::pointerMove(0, screenOf(b)));
+    pointerMove(screenOf(b), 0);
     frames(5);
     EXPECT_NEAR(agent.destination().x, first.x, 1e-4f);
     EXPECT_NEAR(agent.destination().z, first.z, 1e-4f);

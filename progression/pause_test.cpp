@@ -14,9 +14,9 @@ using progression::testing::Game;
 
 // Escape goes down in the next frame and comes up in the one after.
 void escape(Game& g) {
-    g.e().input().push(engine::InputEvent::keyDown(host::Key::Escape));
+    g.keyDown(host::Key::Escape);
     g.frames(1);
-    g.e().input().push(engine::InputEvent::keyUp(host::Key::Escape));
+    g.keyUp(host::Key::Escape);
 }
 
 // The crate of the fixture falls from 30 m through a scoring zone at 24 m: it scores on the way
@@ -195,10 +195,10 @@ TEST(SceneChange, PressesMadeDuringALoadDoNotReachTheNextScene) {
     // While the menu was being built the player struck Back and tapped level 1's button.
     const host::Vec3 level1 = g.at("MenuCanvas/Levels/level1").transform().position();
     auto tapLevel1 = [&] {
-        g.e().input().push(engine::InputEvent::keyDown(host::Key::Escape));
-        g.e().input().push(engine::InputEvent::pointerDown(1, {level1.x, level1.y}));
-        g.e().input().push(engine::InputEvent::pointerUp(1, {level1.x, level1.y}));
-        g.e().input().push(engine::InputEvent::keyUp(host::Key::Escape));
+        g.keyDown(host::Key::Escape);
+        g.pointerDown({level1.x, level1.y});
+        g.pointerUp({level1.x, level1.y});
+        g.keyUp(host::Key::Escape);
     };
     tapLevel1();
     g.frames(2);
@@ -210,8 +210,8 @@ TEST(SceneChange, PressesMadeDuringALoadDoNotReachTheNextScene) {
     escape(g);
     EXPECT_TRUE(g.canvasOn("QuitPanel"));
     g.tap("QuitPanel/No");
-    g.e().input().push(engine::InputEvent::pointerDown(1, {level1.x, level1.y}));
-    g.e().input().push(engine::InputEvent::pointerUp(1, {level1.x, level1.y}));
+    g.pointerDown({level1.x, level1.y});
+    g.pointerUp({level1.x, level1.y});
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "level1");
 }
@@ -233,25 +233,25 @@ TEST(Feedback, HeldUprightTheScreenAsksToBeTurnedAndTakesNoPresses) {
     Game g;
     g.scene("level1", "level1.yaml");
     g.start("menu");
-    g.e().input().push(engine::InputEvent::screenSize(720, 1280));
+    g.screen(720, 1280);
     g.frames(1);
     auto* ui = engine::ui::UiService::of(&g.e());
     ASSERT_NE(ui, nullptr);
     EXPECT_TRUE(ui->portrait());
     EXPECT_EQ(ui->portraitNotice(), "Turn your device sideways to play");
     const host::Vec3 level1 = g.at("MenuCanvas/Levels/level1").transform().position();
-    g.e().input().push(engine::InputEvent::pointerDown(1, {level1.x, level1.y}));
-    g.e().input().push(engine::InputEvent::pointerUp(1, {level1.x, level1.y}));
+    g.pointerDown({level1.x, level1.y});
+    g.pointerUp({level1.x, level1.y});
     g.frames(2);
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_FALSE(g.canvasOn("LoadCanvas"));
     // Turned sideways, the same press opens the level.
-    g.e().input().push(engine::InputEvent::screenSize(1280, 720));
+    g.screen(1280, 720);
     g.frames(1);
     EXPECT_FALSE(ui->portrait());
     const host::Vec3 again = g.at("MenuCanvas/Levels/level1").transform().position();
-    g.e().input().push(engine::InputEvent::pointerDown(1, {again.x, again.y}));
-    g.e().input().push(engine::InputEvent::pointerUp(1, {again.x, again.y}));
+    g.pointerDown({again.x, again.y});
+    g.pointerUp({again.x, again.y});
     g.frames(1);
     EXPECT_EQ(g.e().sceneName(), "level1");
 }

@@ -155,7 +155,7 @@ TEST(Score, EscapeGoesToTheMenuAndResetsTheScoreBeforeTheTargetTest) {
         Points p("level5", c.target);
         SumScore::Add(3);
         p.g.frames(1);
-        p.g.e().input().push(engine::InputEvent::keyDown(host::Key::Escape));
+        p.g.keyDown(host::Key::Escape);
         p.g.frames(1);
         EXPECT_EQ(p.g.e().sceneName(), "menu");
         EXPECT_EQ(SumScore::Score(), 0);

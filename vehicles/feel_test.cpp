@@ -15,7 +15,6 @@ namespace {
 
 using namespace app::testing;
 
-constexpr float kDt = 1.0f / 60;
 constexpr float kKmh = 1 / 3.6f;
 // A 10 % grade: 10 m of height over 100 m of road.
 const float kSlopeDegrees = std::atan(0.1f) * host::kRadToDeg;
@@ -97,18 +96,6 @@ struct Drive : GameTest {
     }
     float speed() const { return v->r.velocity().length(); }
     float along() const { return host::dot(v->r.velocity(), tr.forward()); }
-    void key(host::Key k, bool down) {
-        e().input().push(down ? engine::InputEvent::keyDown(k) : engine::InputEvent::keyUp(k));
-    }
-    // Runs frames until `done` holds or `limit` seconds pass; the seconds it took.
-    template <class F> float until(F done, float limit) {
-        float t = 0;
-        while (!done() && t < limit) {
-            e().frame(kDt);
-            t += kDt;
-        }
-        return t;
-    }
 };
 
 TEST_F(Drive, ARunningVehicleNobodyDrivesStandsOnFlatGroundAndOnASlopeAndCanBeSwitchedOff) {
@@ -173,7 +160,7 @@ TEST_F(Drive, GasDrivesTheBrakeStopsHardThenReversesAndNoInputSlowsToAStand) {
 
         // Gas from a standstill up to 50 km/h (or the top speed when that is lower), then on to
         // the top speed.
-        key(host::Key::Up, true);
+        keyDown(host::Key::Up);
         const host::Vec3 z0 = tr.position();
         const float toTarget = until([&] { return speed() >= target; }, 30);
         const float toTop = toTarget + until([&] { return speed() >= 0.99f * top; }, 60);
@@ -181,7 +168,7 @@ TEST_F(Drive, GasDrivesTheBrakeStopsHardThenReversesAndNoInputSlowsToAStand) {
         EXPECT_LT(std::fabs(tr.position().x - z0.x), 1.0f) << "runs straight";
 
         // Let go at the top speed: it slows by itself and stands.
-        key(host::Key::Up, false);
+        keyUp(host::Key::Up);
         host::Vec3 from = tr.position();
         const float coast = until([&] { return speed() < 0.05f; }, 60);
         const float coastDistance = host::distance(tr.position(), from);
@@ -191,12 +178,12 @@ TEST_F(Drive, GasDrivesTheBrakeStopsHardThenReversesAndNoInputSlowsToAStand) {
 
         // Up to the top speed again, then the brake: a hard stop with every wheel on the ground
         // (no nose-over), then it reverses.
-        key(host::Key::Up, true);
+        keyDown(host::Key::Up);
         until([&] { return speed() >= 0.99f * top; }, 60);
         v->ArabayiDurdur();
         EXPECT_TRUE(v->ArabaCalisiyorMu()) << "a stop at speed is refused";
-        key(host::Key::Up, false);
-        key(host::Key::Down, true);
+        keyUp(host::Key::Up);
+        keyDown(host::Key::Down);
         from = tr.position();
         bool allDown = true;
         float lowestUp = 1;
@@ -217,7 +204,7 @@ TEST_F(Drive, GasDrivesTheBrakeStopsHardThenReversesAndNoInputSlowsToAStand) {
         EXPECT_TRUE(v->arkaIsiklar.activeSelf());
 
         // Off the brake: it stands again, and the engine can be switched off.
-        key(host::Key::Down, false);
+        keyUp(host::Key::Down);
         const float stood = until([&] { return speed() < 0.05f; }, 20);
         EXPECT_LT(stood, 20);
         v->ArabayiDurdur();
@@ -237,9 +224,9 @@ TEST_F(Drive, FullLockAtTopSpeedAndBrakingInTheTurnKeepEveryVehicleOnItsWheels) 
         place(vehicle, Ground::Flat);
         if (HasFatalFailure()) return;
         startEngine();
-        key(host::Key::Up, true);
+        keyDown(host::Key::Up);
         until([&] { return speed() >= 0.99f * v->maksimumHiz; }, 60);
-        key(host::Key::Left, true);
+        keyDown(host::Key::Left);
         float lowestUp = 1, turned = 0, last = std::atan2(tr.forward().x, tr.forward().z);
         auto watch = [&] {
             lowestUp = std::min(lowestUp, tr.up().y);
@@ -250,11 +237,11 @@ TEST_F(Drive, FullLockAtTopSpeedAndBrakingInTheTurnKeepEveryVehicleOnItsWheels) 
         };
         until(watch, 8);
         const float turnedAtSpeed = std::fabs(turned) * host::kRadToDeg;
-        key(host::Key::Up, false);
-        key(host::Key::Down, true);
+        keyUp(host::Key::Up);
+        keyDown(host::Key::Down);
         until(watch, 4);
-        key(host::Key::Down, false);
-        key(host::Key::Left, false);
+        keyUp(host::Key::Down);
+        keyUp(host::Key::Left);
         std::printf("%-18s full lock at %.0f km/h turns %.0f deg in 8 s; lowest up %.3f\n", vehicle.what,
                     v->maksimumHiz / kKmh, turnedAtSpeed, lowestUp);
         EXPECT_GT(turnedAtSpeed, 30) << "it turns";

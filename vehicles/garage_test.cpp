@@ -33,19 +33,10 @@ struct Garage : GameTest {
         return {p.x, p.y};
     }
     void press(const char* path, int finger) {
-        e().input().push(engine::InputEvent::pointerDown(finger, screenOf(path)));
+        pointerDown(screenOf(path), finger);
     }
     void release(const char* path, int finger) {
-        e().input().push(engine::InputEvent::pointerUp(finger, screenOf(path)));
-    }
-    // Runs frames until `done` holds or `limit` seconds pass; the seconds it took.
-    template <class F> float until(F done, float limit) {
-        float t = 0;
-        while (!done() && t < limit) {
-            e().frame(kDt);
-            t += kDt;
-        }
-        return t;
+        pointerUp(screenOf(path), finger);
     }
 };
 
@@ -112,7 +103,7 @@ TEST_F(Garage, TheCarStartsDrivesFiftyMetresBrakesReversesAndCircles) {
     press("CarHud/Gas", 1);
     frames(60);
     const host::Vec2 c = screenOf("CarHud/Wheel");
-    e().input().push(engine::InputEvent::pointerDown(3, c + host::Vec2(0, 90)));
+    pointerDown(c + host::Vec2(0, 90), 3);
     frames(1);
     for (int i = 1; i <= 18; ++i) {
         const float a = float(i) * 5 * host::kDegToRad;

@@ -185,10 +185,10 @@ TEST_F(WheelTest, TheFeedJoinsTheWheelToTheHorizontalAxis) {
     frames(2);
     EXPECT_EQ(e().input().axisRaw("Horizontal"), -0.5f);
     // The keyboard's full lock is stronger than the wheel's half turn.
-    e().input().push(engine::InputEvent::keyDown(host::Key::Right));
+    keyDown(host::Key::Right);
     frames(1);
     EXPECT_EQ(e().input().axisRaw("Horizontal"), 1);
-    e().input().push(engine::InputEvent::keyUp(host::Key::Right));
+    keyUp(host::Key::Right);
     wheel->wheelAngle = 0;
     frames(2);
     EXPECT_EQ(e().input().axisRaw("Horizontal"), 0);
@@ -224,9 +224,9 @@ TEST_F(WheelAuthoring, AWheelWithNoLockLogsOnceAndStaysStill) {
     wheel->maximumSteeringAngle = 0;
     e().frame(kDt);
     const host::Vec2 c{float(e().input().screenWidth()) / 2, float(e().input().screenHeight()) / 2};
-    e().input().push(engine::InputEvent::pointerDown(1, c + host::Vec2(100, 0)));
+    pointerDown(c + host::Vec2(100, 0));
     e().frame(kDt);
-    e().input().push(engine::InputEvent::pointerMove(1, c + host::Vec2(100, -100)));
+    pointerMove(c + host::Vec2(100, -100));
     e().frame(kDt);
     EXPECT_EQ(wheel->wheelAngle, 0);
     EXPECT_EQ(wheel->GetClampedValue(), 0);

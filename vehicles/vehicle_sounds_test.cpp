@@ -63,14 +63,14 @@ TEST_F(Sounds, TheLoadLayerFollowsTheThrottleAndTheSpeed) {
     ASSERT_TRUE(a->ArabaCalisiyorMu());
     const float idle = s->load.volume();
     EXPECT_LT(idle, 0.1f) << "idling: barely any load";
-    e().input().push(engine::InputEvent::axisHold("Vertical", 1));
+    hold("Vertical", 1);
     frames(40);
     const float pulling = s->load.volume(), lowPitch = s->load.pitch();
     EXPECT_GT(pulling, 0.3f);
     EXPECT_TRUE(s->load.isPlaying());
     frames(200);
     EXPECT_GT(s->load.pitch(), lowPitch + 0.2f) << "faster is higher";
-    e().input().push(engine::InputEvent::axisHold("Vertical", 0));
+    hold("Vertical", 0);
     frames(60);
     EXPECT_LT(s->load.volume(), pulling) << "off the throttle the layer fades";
 }
