@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -43,7 +44,11 @@ enum class FieldKind {
     List,      // std::vector of an element type
     Array,     // std::array of an element type
     Binding,   // a control's call of a public operation (OperationBinding)
+    Record,    // a small struct of named fields, written as a map (see RecordBuilder)
+    Optional,  // std::optional of an element type: unset until a scene writes a value
 };
+
+struct RecordInfo;
 
 struct FieldType {
     FieldKind kind;
@@ -52,6 +57,7 @@ struct FieldType {
     const std::type_info* refType = nullptr;
     // List, Array: the element type and the container operations.
     const FieldType* element = nullptr;
+    // Optional: the element type, and the same operations, as a list of at most one element.
     size_t arraySize = 0;
     size_t (*size)(const void*) = nullptr;
     void (*resize)(void*, size_t) = nullptr;
@@ -60,6 +66,28 @@ struct FieldType {
     // reads it back to find references left empty.
     void (*setId)(void*, Id) = nullptr;
     Id (*getId)(const void*) = nullptr;
+    // Record: its named fields.
+    const RecordInfo* record = nullptr;
+};
+
+// One field of a record: like a component's field, but found at an address inside the record.
+struct RecordFieldInfo {
+    std::string name;
+    const FieldType* type;
+    std::function<void*(void*)> address;
+    bool optional = false; // a reference an entry may leave empty (see RecordBuilder::optional)
+};
+
+// The fields of a record type, in the order it declares them.
+struct RecordInfo {
+    std::string name; // how messages and the inspector call one ("vehicle entry")
+    std::vector<RecordFieldInfo> fields;
+
+    const RecordFieldInfo* field(std::string_view n) const {
+        for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
 };
 
 // A control's call of a public operation, as a scene file writes it:
@@ -116,6 +144,76 @@ struct FieldTypeOf<H> {
                 if constexpr (requires { h.id(); }) return h.id();
                 else return h.id;
             }};
+        return &t;
+    }
+};
+
+// A record type describes its fields once, in a static function, and may then be a field (or
+// the element of a list) of any component; a scene writes it as a map of those fields:
+//
+//     struct Stop {
+//         static constexpr const char* kRecord = "stop";
+//         host::Object at;
+//         std::optional<float> wait; // unset: the route's own
+//         static void describe(host::RecordBuilder<Stop>& r) {
+//             r.field("at", &Stop::at).field("wait", &Stop::wait);
+//         }
+//     };
+//
+// Reference fields of a record are required, as a component's are, unless marked optional.
+template <class R> class RecordBuilder {
+  public:
+    explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+    template <class F> RecordBuilder& field(std::string name, F R::*member);
+    RecordBuilder& optional() {
+        if (!info_.fields.empty()) info_.fields.back().optional = true;
+        return *this;
+    }
+
+  private:
+    RecordInfo& info_;
+};
+
+template <class R>
+    requires requires(RecordBuilder<R>& b) {
+        R::kRecord;
+        R::describe(b);
+    }
+struct FieldTypeOf<R> {
+    static const FieldType* get() {
+        static const RecordInfo info = [] {
+            RecordInfo i;
+            i.name = R::kRecord;
+            RecordBuilder<R> b(i);
+            R::describe(b);
+            return i;
+        }();
+        static const FieldType t{.kind = FieldKind::Record, .record = &info};
+        return &t;
+    }
+};
+
+template <class R>
+template <class F>
+RecordBuilder<R>& RecordBuilder<R>::field(std::string name, F R::*member) {
+    info_.fields.push_back({std::move(name), FieldTypeOf<F>::get(),
+                            [member](void* r) -> void* { return &(static_cast<R*>(r)->*member); }});
+    return *this;
+}
+
+template <class E> struct FieldTypeOf<std::optional<E>> {
+    static const FieldType* get() {
+        static const FieldType t{
+            FieldKind::Optional, nullptr, nullptr, FieldTypeOf<E>::get(), 0,
+            [](const void* v) -> size_t { return static_cast<const std::optional<E>*>(v)->has_value() ? 1 : 0; },
+            [](void* v, size_t n) {
+                auto& o = *static_cast<std::optional<E>*>(v);
+                if (n == 0)
+                    o.reset();
+                else if (!o)
+                    o.emplace();
+            },
+            [](void* v, size_t) -> void* { return &**static_cast<std::optional<E>*>(v); }};
         return &t;
     }
 };

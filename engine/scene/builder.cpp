@@ -972,6 +972,55 @@ void Builder::assignList(const DocNode& v, const host::FieldType& t, void* addr,
     }
 }
 
+// A map of the record's own fields; the ones it does not name keep their construction values.
+void Builder::assignRecord(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
+    const host::RecordInfo& record = *t.record;
+    if (!v.IsMap()) {
+        error(site, lineOf(v), "expected a " + record.name + " (a map of its fields), found " + found(v));
+        return;
+    }
+    std::vector<std::pair<const host::RecordFieldInfo*, int>> seen;
+    Site each = site;
+    for (const auto& kv : v.pairs()) {
+        const std::string& key = kv.first.Scalar();
+        each.field = site.field + "." + key;
+        const host::RecordFieldInfo* field = record.field(key);
+        if (!field) {
+            std::vector<std::string_view> names;
+            for (const auto& f : record.fields)
+                names.push_back(f.name);
+            std::string all;
+            for (const auto& f : record.fields)
+                all += (all.empty() ? "" : ", ") + f.name;
+            error(each, lineOf(kv.first),
+                  "a " + record.name + " has no such field" + didYouMean(key, names) + "; it has " + all);
+            continue;
+        }
+        bool twice = false;
+        for (auto& [sf, line] : seen)
+            if (sf == field) {
+                error(each, lineOf(kv.first), "the field is set twice (first on line " + std::to_string(line) + ")");
+                twice = true;
+            }
+        if (twice) continue;
+        seen.emplace_back(field, lineOf(kv.first));
+        assign(kv.second, *field->type, field->address(addr), each);
+    }
+}
+
+// `~` leaves it unset; a value it cannot hold leaves it as it was.
+void Builder::assignOptional(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
+    if (isNull(v)) {
+        t.resize(addr, 0);
+        return;
+    }
+    const bool had = t.size(addr) != 0;
+    const size_t errors = out_.size();
+    t.resize(addr, 1);
+    assign(v, *t.element, t.at(addr, 0), site);
+    if (!had && out_.size() != errors) t.resize(addr, 0);
+}
+
 void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, const Site& site) {
     using K = host::FieldKind;
     int line = lineOf(v);
@@ -1043,6 +1092,10 @@ void Builder::assign(const DocNode& v, const host::FieldType& t, void* addr, con
     case K::List:
     case K::Array:
         return assignList(v, t, addr, site);
+    case K::Record:
+        return assignRecord(v, t, addr, site);
+    case K::Optional:
+        return assignOptional(v, t, addr, site);
     }
 }
 
@@ -1194,21 +1247,51 @@ void Builder::resolvePending(const Pending& p) {
     }
 }
 
-void Builder::reportUnsetReferences() {
+namespace {
+bool emptyReference(const host::FieldType& t, const void* v) {
     using K = host::FieldKind;
+    return t.kind == K::Object      ? static_cast<const host::Object*>(v)->id().unset()
+           : t.kind == K::Transform ? static_cast<const host::Transform*>(v)->id().unset()
+                                    : t.getId(v).unset();
+}
+
+// The required references left empty inside the records a field holds (itself, or the elements
+// of a list or array of them), named as "vehicles[1].vehicle".
+void unsetInRecords(const host::FieldType& t, void* v, const std::string& name, std::vector<std::string>& out) {
+    using K = host::FieldKind;
+    if (t.kind == K::List || t.kind == K::Array) {
+        for (size_t i = 0, n = t.size(v); i < n; ++i)
+            unsetInRecords(*t.element, t.at(v, i), name + "[" + std::to_string(i) + "]", out);
+        return;
+    }
+    if (t.kind != K::Record) return;
+    for (const host::RecordFieldInfo& f : t.record->fields) {
+        void* fv = f.address(v);
+        if (isReference(f.type->kind)) {
+            if (!f.optional && emptyReference(*f.type, fv)) out.push_back(name + "." + f.name);
+        } else {
+            unsetInRecords(*f.type, fv, name + "." + f.name, out);
+        }
+    }
+}
+} // namespace
+
+void Builder::reportUnsetReferences() {
     for (const Created& c : created_)
         for (const host::FieldInfo& f : c.type->fields) {
-            if (f.access != host::Access::Scene || f.optional || !isReference(f.type->kind)) continue;
+            if (f.access != host::Access::Scene) continue;
             if (std::find(failed_.begin(), failed_.end(),
                           std::pair<const host::Component*, const host::FieldInfo*>(c.component, &f)) !=
                 failed_.end())
                 continue;
-            const void* v = f.address(c.component);
-            bool empty = f.type->kind == K::Object      ? static_cast<const host::Object*>(v)->id().unset()
-                         : f.type->kind == K::Transform ? static_cast<const host::Transform*>(v)->id().unset()
-                                                        : f.type->getId(v).unset();
-            if (empty)
-                out_.push_back({*c.file, c.line, c.objectPath, c.type->name, f.name,
+            std::vector<std::string> unset;
+            if (isReference(f.type->kind)) {
+                if (!f.optional && emptyReference(*f.type, f.address(c.component))) unset.push_back(f.name);
+            } else {
+                unsetInRecords(*f.type, f.address(c.component), f.name, unset);
+            }
+            for (const std::string& name : unset)
+                out_.push_back({*c.file, c.line, c.objectPath, c.type->name, name,
                                 "the field is not set, and the component needs it", c.object});
         }
 }

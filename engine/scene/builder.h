@@ -162,6 +162,8 @@ class Builder {
     void assignResource(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
     void assignBinding(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
     void assignList(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    void assignRecord(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
+    void assignOptional(const DocNode& v, const host::FieldType& t, void* addr, const Site& site);
     // A path to look up once every object of the file exists; false when there is nothing to look
     // up (reported, empty, or left open by a template's parameter). `path` is left as resolved.
     bool deferPath(std::string& path, const host::FieldType& t, void* addr, const Site& site, int line);

@@ -122,6 +122,15 @@ std::string describeType(const host::FieldType& type, const host::Registry& regi
         return "array of " + std::to_string(type.arraySize) + " " + describeType(*type.element, registry);
     case K::Binding:
         return "operation binding";
+    case K::Record: {
+        std::string out = type.record->name + " {";
+        for (const auto& f : type.record->fields)
+            out += (out.back() == '{' ? "" : ", ") + f.name + ": " + describeType(*f.type, registry) +
+                   (f.optional ? " (optional)" : "");
+        return out + "}";
+    }
+    case K::Optional:
+        return "optional " + describeType(*type.element, registry);
     }
     return "?";
 }
@@ -202,6 +211,14 @@ std::string valueText(const host::FieldType& type, const void* p) {
         }
         return s + "]";
     }
+    case K::Record: {
+        std::string s = "{";
+        for (const auto& f : type.record->fields)
+            s += (s.size() > 1 ? ", " : "") + f.name + ": " + valueText(*f.type, f.address(const_cast<void*>(p)));
+        return s + "}";
+    }
+    case K::Optional:
+        return type.size(p) ? valueText(*type.element, type.at(const_cast<void*>(p), 0)) : "unset";
     }
     return "?";
 }

@@ -110,10 +110,34 @@ host::Object VehicleCamera::markerOf(int32_t v) const {
     return firstCarrying(vehicle, kMarkers[size_t(v)]);
 }
 
+void VehicleCamera::Entry::describe(host::RecordBuilder<Entry>& r) {
+    r.field("vehicle", &Entry::vehicle)
+        .field("hud", &Entry::hud)
+        .optional() // a vehicle driven without a HUD of its own (free drive's excavator rig)
+        .field("distance", &Entry::distance)
+        .field("height", &Entry::height)
+        .field("yaw", &Entry::yaw);
+}
+
+const VehicleCamera::Entry* VehicleCamera::entry() const {
+    if (vehicleIndex_ < 0 || size_t(vehicleIndex_) >= vehicles.size()) return nullptr;
+    return &vehicles[size_t(vehicleIndex_)];
+}
+
+namespace {
+// Keeps the HUD object of the followed entry active and every other entry's inactive.
+void showHudOf(const std::vector<VehicleCamera::Entry>& vehicles, int32_t followed) {
+    for (size_t i = 0; i < vehicles.size(); ++i)
+        if (host::Canvas hud = vehicles[i].hud) hud.object().setActive(int32_t(i) == followed);
+}
+} // namespace
+
 void VehicleCamera::onFirstFrame() {
-    if (vehicle.empty() && !vehicles.empty()) vehicle = vehicles.front();
-    for (size_t i = 0; i < huds.size(); ++i)
-        huds[i].setActive(vehicles.empty() || vehicles[i] == vehicle);
+    if (vehicle.empty() && !vehicles.empty()) vehicle = vehicles.front().vehicle;
+    vehicleIndex_ = -1;
+    for (size_t i = 0; i < vehicles.size() && vehicleIndex_ < 0; ++i)
+        if (vehicles[i].vehicle == vehicle) vehicleIndex_ = int32_t(i);
+    showHudOf(vehicles, vehicleIndex_);
     if (!showView(view)) followView();
 }
 
@@ -147,9 +171,8 @@ void VehicleCamera::nextView() {
 void VehicleCamera::nextVehicle() {
     if (vehicles.empty()) return;
     vehicleIndex_ = (vehicleIndex_ + 1) % int32_t(vehicles.size());
-    vehicle = vehicles[size_t(vehicleIndex_)];
-    for (size_t i = 0; i < huds.size(); ++i)
-        huds[i].setActive(int32_t(i) == vehicleIndex_);
+    vehicle = vehicles[size_t(vehicleIndex_)].vehicle;
+    showHudOf(vehicles, vehicleIndex_);
     if (!showView(view)) followView();
 }
 
@@ -158,15 +181,23 @@ host::Vec3 VehicleCamera::behind() const {
     host::Vec3 f = v.forward();
     f.y = 0;
     f = f.lengthSquared() > 1e-6f ? f.normalized() : host::Vec3::forward();
-    const size_t i = size_t(vehicleIndex_);
-    if (i < yaws.size() && yaws[i] != 0) {
+    const Entry* e = entry();
+    if (const float turn = e ? e->yaw.value_or(yaw) : yaw; turn != 0) {
         // Turning the "behind" direction about the vertical by the view's angle.
-        const float a = -yaws[i] * 3.14159265f / 180;
+        const float a = -turn * 3.14159265f / 180;
         f = {f.x * std::cos(a) + f.z * std::sin(a), 0, -f.x * std::sin(a) + f.z * std::cos(a)};
     }
-    const float d = i < distances.size() ? distances[i] : distance;
-    const float h = i < heights.size() ? heights[i] : height;
-    return v.position() - f * d + host::Vec3::up() * h;
+    return v.position() - f * followDistance() + host::Vec3::up() * followHeight();
+}
+
+float VehicleCamera::followDistance() const {
+    const Entry* e = entry();
+    return e ? e->distance.value_or(distance) : distance;
+}
+
+float VehicleCamera::followHeight() const {
+    const Entry* e = entry();
+    return e ? e->height.value_or(height) : height;
 }
 
 void VehicleCamera::snapBehind() {
@@ -190,11 +221,9 @@ host::Vec3 VehicleCamera::wanted() const {
     // Half the follow distance, from higher up and off to one side, swinging round at 12
     // degrees a second: the vehicle stays in the middle of the picture wherever it stopped.
     host::Transform v = vehicle.transform();
-    const size_t i = size_t(vehicleIndex_);
-    const float d = i < distances.size() ? distances[i] : distance;
-    const float h = i < heights.size() ? heights[i] : height;
-    const float yaw = (v.eulerAngles().y + 140 + 12 * frozenFor_) * 3.14159265f / 180;
-    const host::Vec3 offset{std::sin(yaw) * d * 0.6f, h * 1.3f + 1, std::cos(yaw) * d * 0.6f};
+    const float d = followDistance(), h = followHeight();
+    const float round = (v.eulerAngles().y + 140 + 12 * frozenFor_) * 3.14159265f / 180;
+    const host::Vec3 offset{std::sin(round) * d * 0.6f, h * 1.3f + 1, std::cos(round) * d * 0.6f};
     return clearOfSolids(v.position() + offset);
 }
 
@@ -351,18 +380,11 @@ void installVehicle(Engine& engine) {
         .optional()
         .field("distance", &VehicleCamera::distance)
         .field("height", &VehicleCamera::height)
+        .field("yaw", &VehicleCamera::yaw)
         .field("lookHeight", &VehicleCamera::lookHeight)
         .field("sharpness", &VehicleCamera::sharpness)
         .field("clearance", &VehicleCamera::clearance)
-        .field("yaws", &VehicleCamera::yaws)
         .field("vehicles", &VehicleCamera::vehicles)
-        .optional()
-        .field("huds", &VehicleCamera::huds)
-        .optional()
-        .field("distances", &VehicleCamera::distances)
-        .optional()
-        .field("heights", &VehicleCamera::heights)
-        .optional()
         .field("view", &VehicleCamera::view, Access::ReadOut)
         .operation("nextView", &VehicleCamera::nextView)
         .operation("followView", &VehicleCamera::followView)

@@ -17,11 +17,12 @@
 //                 first object of the vehicle (itself, then its descendants depth first) that
 //                 carries one. nextView cycles follow → wheel →
 //                 side-rear → top → top-front → follow, passing over views the vehicle lacks;
-//                 nextVehicle hands the camera and the heads-up canvas to the next vehicle of
+//                 nextVehicle hands the camera and the heads-up canvas to the next entry of
 //                 `vehicles`.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,21 +75,28 @@ class VehicleCamera : public host::Component {
     // Views in cycling order; 0 follows from behind.
     enum View : int32_t { Follow, Wheel, SideRear, Top, TopFront, ViewCount };
 
-    host::Object vehicle;
-    float distance = 7;                 // behind the vehicle, metres
-    float height = 2.5f;                // above it
-    float lookHeight = 1;               // the point looked at, above the vehicle's origin
-    float sharpness = 6;                // how fast the follow view catches up, per second
-    std::vector<host::Object> vehicles; // what nextVehicle cycles through; may be empty
-    std::vector<host::Object> huds;     // entry i: the heads-up canvas object of vehicles[i]
-    // Entry i: the follow view's distance and height for vehicles[i] (a truck and its trailer
-    // need more room than a car); missing entries keep `distance` and `height`.
-    std::vector<float> distances;
-    std::vector<float> heights;
-    // Entry i: how far round from straight behind vehicles[i] the follow view sits, in degrees
-    // (positive to the vehicle's right): a machine with tools at both ends (the backhoe loader)
-    // is followed from a three-quarter view that shows both. Missing entries follow from behind.
-    std::vector<float> yaws;
+    // One vehicle the camera may follow: its heads-up canvas, shown while the camera follows it,
+    // and how its follow view sits, where it differs from the camera's own (a truck and its
+    // trailer need more room than a car; a machine with tools at both ends, the backhoe loader,
+    // is followed from a three-quarter view that shows both).
+    struct Entry {
+        static constexpr const char* kRecord = "vehicle entry";
+        host::Object vehicle;
+        host::Canvas hud;
+        std::optional<float> distance;
+        std::optional<float> height;
+        std::optional<float> yaw;
+        static void describe(host::RecordBuilder<Entry>& r);
+    };
+
+    host::Object vehicle;  // followed now; at the first frame, the first entry's when unset
+    float distance = 7;    // behind the vehicle, metres
+    float height = 2.5f;   // above it
+    float yaw = 0;         // degrees round from straight behind, positive to the vehicle's right
+    float lookHeight = 1;  // the point looked at, above the vehicle's origin
+    float sharpness = 6;   // how fast the follow view catches up, per second
+    // What nextVehicle cycles through, in order; may be empty (the camera stays on `vehicle`).
+    std::vector<Entry> vehicles;
     int32_t view = Follow;
     // The follow view keeps this far in front of whatever solid stands between the vehicle and
     // the camera (a wall, a tree), as seen along a ray from the vehicle to the camera.
@@ -109,7 +117,10 @@ class VehicleCamera : public host::Component {
 
     void nextView();
     void followView();
+    // Hands the camera and the heads-up display to the next entry.
     void nextVehicle();
+    // The entry of the vehicle followed now; nullptr when it has none.
+    const Entry* entry() const;
     // Switches to a view; false, changing nothing, when the vehicle has no marker for it.
     bool showView(int32_t v);
     // The object carrying the view's marker, found anew in the current vehicle.
@@ -118,8 +129,11 @@ class VehicleCamera : public host::Component {
   private:
     void snapBehind();
     host::Vec3 behind() const;
+    // The follow view's distance and height for the followed vehicle.
+    float followDistance() const;
+    float followHeight() const;
     host::Vec3 lookPoint() const;
-    int32_t vehicleIndex_ = 0;
+    int32_t vehicleIndex_ = -1; // of the followed vehicle in `vehicles`
     float frozenFor_ = 0; // seconds since the vehicle was frozen
 };
 

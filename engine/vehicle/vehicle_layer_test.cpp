@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
@@ -88,6 +89,33 @@ TEST_F(LayerTest, AViewTheVehicleLacksIsPassedOverAndTheHudFollowsTheVehicle) {
     EXPECT_EQ(camera->view, VehicleCamera::Follow);
     camera->nextVehicle();
     EXPECT_EQ(camera->vehicle, car);
+}
+
+TEST_F(LayerTest, AnEntrysFollowViewOverridesTheCamerasOwnWhereItSaysSo) {
+    // The car faces +z from the origin; the wall is far off. Each case is snapped behind at once.
+    const struct {
+        const char* what;
+        std::optional<float> distance, height, yaw;
+        float cameraYaw;
+        host::Vec3 at; // the camera, from the car's position
+    } cases[] = {
+        {"the camera's own distance and height, straight behind", {}, {}, {}, 0, {0, 2.5f, -7}},
+        {"the entry's distance and height", 10.0f, 4.0f, {}, 0, {0, 4, -10}},
+        {"the entry's yaw, to the car's right", {}, {}, 90.0f, 0, {7, 2.5f, 0}},
+        {"the camera's own yaw where the entry has none", {}, {}, {}, 90, {7, 2.5f, 0}},
+        {"the entry's yaw over the camera's", {}, {}, 0.0f, 90, {0, 2.5f, -7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VehicleCamera::Entry& entry = camera->vehicles[0];
+        entry.distance = c.distance;
+        entry.height = c.height;
+        entry.yaw = c.yaw;
+        camera->yaw = c.cameraYaw;
+        camera->followView();
+        const host::Vec3 off = camera->transform().position() - car.transform().position();
+        EXPECT_LT(host::distance(off, c.at), 0.05f) << off.x << ", " << off.y << ", " << off.z;
+    }
 }
 
 TEST_F(LayerTest, TheFollowViewStaysInFrontOfAWallBehindTheVehicle) {
