@@ -32,7 +32,7 @@ void lightopen::degistir() {
 }
 
 void ShowWithHud::onLateFrame() {
-    const bool on = hud && hud.enabled() && hud.object().activeInHierarchy();
+    const bool on = hud && hud.shown();
     if (shown && shown.activeSelf() != on) shown.setActive(on);
 }
 

@@ -30,6 +30,11 @@ struct Canvas : ComponentHandle<Canvas> {
     bool enabled() const;
     // A disabled canvas draws nothing and takes no pointer events.
     void setEnabled(bool on) const;
+    // What the player sees: enabled, on an object active in the scene. A heads-up canvas has two
+    // writers, each of its own flag: the panels that cover the HUD (finish, crash, pause, game
+    // end) enable and disable the canvas, and the vehicle camera keeps only the followed
+    // vehicle's HUD object active.
+    bool shown() const;
 };
 
 struct Image : ComponentHandle<Image> {

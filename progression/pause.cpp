@@ -24,7 +24,7 @@ void PausePanel::pause() {
     }
     bool playing = hud.empty();
     for (const host::Canvas& c : hud)
-        if (c && c.enabled()) playing = true;
+        if (c && c.shown()) playing = true;
     if (!playing) return;
     wasShown_.assign(hud.size(), false);
     for (size_t i = 0; i < hud.size(); ++i)

@@ -3,6 +3,8 @@
 #include "progression/pause.h"
 
 #include "engine/ui/install.h"
+#include "engine/vehicle/vehicle_layer.h"
+#include "progression/catalogue.h"
 #include "progression/score.h"
 #include "progression/test_game.h"
 
@@ -107,6 +109,109 @@ TEST(Pause, NothingPausesOnceTheHeadsUpDisplayHasGone) {
     escape(g);
     EXPECT_FALSE(g.e().paused());
     EXPECT_FALSE(g.canvasOn("PausePanel"));
+}
+
+// Two vehicles, each with its heads-up canvas, which the vehicle camera hands over; a pause
+// panel over both HUDs and a finish panel.
+const char* kTwoVehicles = R"(objects:
+  - name: Ground
+    position: [0, -0.5, 0]
+    components:
+      - type: CollisionBox
+        size: [40, 1, 40]
+  - name: Car
+    position: [0, 0.5, 0]
+    components:
+      - type: RigidBody
+        mass: 50
+      - type: CollisionBox
+  - name: Truck
+    position: [8, 0.5, 0]
+    components:
+      - type: RigidBody
+        mass: 50
+      - type: CollisionBox
+  - name: MainCamera
+    tag: MainCamera
+    components:
+      - type: Camera
+      - type: VehicleCamera
+        vehicles:
+          - vehicle: Car
+            hud: CarHud
+          - vehicle: Truck
+            hud: TruckHud
+            distance: 12
+  - name: Game
+    components:
+      - type: PausePanel
+        panel: PausePanel
+        hud: [CarHud, TruckHud]
+  - name: CarHud
+    components:
+      - type: Canvas
+      - type: RectTransform
+  - name: TruckHud
+    components:
+      - type: Canvas
+      - type: RectTransform
+  - name: FinishPanel
+    components:
+      - type: Canvas
+        enabled: false
+      - type: RectTransform
+  - name: PausePanel
+    components:
+      - type: Canvas
+        sortOrder: 10
+      - type: RectTransform
+)";
+
+// What shows of the HUDs: the car's, the truck's.
+std::pair<bool, bool> hudsShown(Game& g) {
+    return {host::ui::canvasOf(g.at("CarHud")).shown(), host::ui::canvasOf(g.at("TruckHud")).shown()};
+}
+
+TEST(Pause, AHudAPanelTookDownStaysDownWhicheverVehicleThePlayerSwitchesTo) {
+    Game g;
+    g.sceneText("garage", kTwoVehicles);
+    g.start("garage");
+    g.frames(2);
+    auto* camera = g.get<engine::VehicleCamera>("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(hudsShown(g), std::make_pair(true, false));
+
+    // Paused: the game stands still, and the camera stays on the car.
+    escape(g);
+    ASSERT_TRUE(g.e().paused());
+    camera->nextVehicle();
+    g.frames(1);
+    EXPECT_EQ(camera->vehicle, g.at("Car"));
+    EXPECT_EQ(hudsShown(g), std::make_pair(false, false));
+    escape(g);
+    g.frames(1);
+    ASSERT_FALSE(g.e().paused());
+    EXPECT_EQ(hudsShown(g), std::make_pair(true, false)) << "the car's HUD, and only it, comes back";
+
+    // Playing, the HUD goes over to the truck.
+    camera->nextVehicle();
+    g.frames(1);
+    EXPECT_EQ(camera->vehicle, g.at("Truck"));
+    EXPECT_EQ(hudsShown(g), std::make_pair(false, true));
+
+    // The finish hides the followed vehicle's HUD: no switch brings a HUD back over the
+    // finish panel, and the game, over now, does not pause.
+    progression::showFinishPanel(1, {host::ui::canvasOf(g.at("TruckHud"))}, host::ui::canvasOf(g.at("FinishPanel")));
+    for (int i = 0; i < 3; ++i)
+        camera->nextVehicle();
+    g.frames(1);
+    EXPECT_EQ(camera->vehicle, g.at("Truck"));
+    EXPECT_EQ(hudsShown(g), std::make_pair(false, false));
+    escape(g);
+    g.frames(1);
+    EXPECT_FALSE(g.e().paused());
+    EXPECT_FALSE(g.canvasOn("PausePanel"));
+    EXPECT_TRUE(g.canvasOn("FinishPanel"));
 }
 
 TEST(Pause, APointsLevelKeepsEscapeForTheMenu) {

@@ -37,6 +37,9 @@ bool Canvas::enabled() const {
     auto* c = get<CanvasComponent>(id);
     return c && c->enabled();
 }
+bool Canvas::shown() const {
+    return enabled() && object().activeInHierarchy();
+}
 void Canvas::setEnabled(bool on) const {
     if (auto* c = get<CanvasComponent>(id, "canvas", "enable it")) c->setEnabled(on);
 }

@@ -170,6 +170,7 @@ void VehicleCamera::nextView() {
 
 void VehicleCamera::nextVehicle() {
     if (vehicles.empty()) return;
+    if (const Entry* e = entry(); e && e->hud && !e->hud.enabled()) return;
     vehicleIndex_ = (vehicleIndex_ + 1) % int32_t(vehicles.size());
     vehicle = vehicles[size_t(vehicleIndex_)].vehicle;
     showHudOf(vehicles, vehicleIndex_);

@@ -18,7 +18,9 @@
 //                 carries one. nextView cycles follow → wheel →
 //                 side-rear → top → top-front → follow, passing over views the vehicle lacks;
 //                 nextVehicle hands the camera and the heads-up canvas to the next entry of
-//                 `vehicles`.
+//                 `vehicles`. Of the entries' HUDs, the camera keeps the followed vehicle's
+//                 object active and the others' inactive; whether a HUD is hidden under a panel
+//                 is its canvas's enabled flag, which only the panels write.
 #pragma once
 
 #include <array>
@@ -117,7 +119,9 @@ class VehicleCamera : public host::Component {
 
     void nextView();
     void followView();
-    // Hands the camera and the heads-up display to the next entry.
+    // Hands the camera and the heads-up display to the next entry. Only while the game is being
+    // played: while the followed vehicle's HUD is hidden (a pause, finish or crash panel is up)
+    // nothing changes, so no switch brings back a HUD that a panel took down.
     void nextVehicle();
     // The entry of the vehicle followed now; nullptr when it has none.
     const Entry* entry() const;
