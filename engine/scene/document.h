@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,9 @@ class Document;
 // A view of one value of a Document; a default-constructed view is "absent".
 class DocNode {
   public:
-    class Items;
-    class Pairs;
+    template <int Stride> class Run;
+    using Items = Run<1>; // a list's items, one node each
+    using Pairs = Run<2>; // a map's entries, a key and its value each
 
     DocNode() = default;
     DocNode(const Document* doc, uint32_t index) : doc_(doc), index_(index) {}
@@ -122,22 +124,29 @@ class DocumentWriter {
     std::vector<std::pair<uint32_t, uint32_t>> open_; // (value, where its children start in pending_)
 };
 
-class DocNode::Items {
+// The children of a list or a map in file order, `Stride` node indices at a time.
+template <int Stride> class DocNode::Run {
   public:
+    using value_type = std::conditional_t<Stride == 1, DocNode, std::pair<DocNode, DocNode>>;
     class iterator {
       public:
-        using value_type = DocNode;
+        using value_type = Run::value_type;
         using difference_type = std::ptrdiff_t;
         iterator() = default;
         iterator(const Document* doc, const uint32_t* at) : doc_(doc), at_(at) {}
-        DocNode operator*() const { return DocNode(doc_, *at_); }
+        value_type operator*() const {
+            if constexpr (Stride == 1)
+                return DocNode(doc_, *at_);
+            else
+                return {DocNode(doc_, at_[0]), DocNode(doc_, at_[1])};
+        }
         iterator& operator++() {
-            ++at_;
+            at_ += Stride;
             return *this;
         }
         iterator operator++(int) {
             iterator was = *this;
-            ++at_;
+            at_ += Stride;
             return was;
         }
         bool operator==(const iterator& o) const { return at_ == o.at_; }
@@ -146,47 +155,10 @@ class DocNode::Items {
         const Document* doc_ = nullptr;
         const uint32_t* at_ = nullptr;
     };
-    Items(const Document* doc, const uint32_t* begin, size_t n) : doc_(doc), begin_(begin), n_(n) {}
+    // `n` entries of `Stride` indices each from `begin`.
+    Run(const Document* doc, const uint32_t* begin, size_t n) : doc_(doc), begin_(begin), n_(n) {}
     iterator begin() const { return iterator(doc_, begin_); }
-    iterator end() const { return iterator(doc_, begin_ + n_); }
-    size_t size() const { return n_; }
-    bool empty() const { return n_ == 0; }
-
-  private:
-    const Document* doc_;
-    const uint32_t* begin_;
-    size_t n_;
-};
-
-class DocNode::Pairs {
-  public:
-    class iterator {
-      public:
-        using value_type = std::pair<DocNode, DocNode>;
-        using difference_type = std::ptrdiff_t;
-        iterator() = default;
-        iterator(const Document* doc, const uint32_t* at) : doc_(doc), at_(at) {}
-        std::pair<DocNode, DocNode> operator*() const {
-            return {DocNode(doc_, at_[0]), DocNode(doc_, at_[1])};
-        }
-        iterator& operator++() {
-            at_ += 2;
-            return *this;
-        }
-        iterator operator++(int) {
-            iterator was = *this;
-            at_ += 2;
-            return was;
-        }
-        bool operator==(const iterator& o) const { return at_ == o.at_; }
-
-      private:
-        const Document* doc_ = nullptr;
-        const uint32_t* at_ = nullptr;
-    };
-    Pairs(const Document* doc, const uint32_t* begin, size_t n) : doc_(doc), begin_(begin), n_(n) {}
-    iterator begin() const { return iterator(doc_, begin_); }
-    iterator end() const { return iterator(doc_, begin_ + 2 * n_); }
+    iterator end() const { return iterator(doc_, begin_ + Stride * n_); }
     size_t size() const { return n_; }
     bool empty() const { return n_ == 0; }
 
