@@ -42,14 +42,19 @@ class Scene : public ::testing::Test {
         world.setErrorSink([this](std::string_view s, uint64_t) { errors.emplace_back(s); });
         ground = make("ground", Motion::Static, {0, -0.5f, 0}, box({200, 1, 200}));
     }
-    BodyId make(const std::string& name, Motion motion, Vec3 at, ColliderDesc shape, float mass = 1) {
+    // A body of one collider, for a test to change further before making it.
+    static BodyDesc desc(const std::string& name, Motion motion, Vec3 at, ColliderDesc shape,
+                         float mass = 1) {
         BodyDesc d;
         d.name = name;
         d.motion = motion;
         d.position = at;
         d.mass = mass;
         d.colliders.push_back(shape);
-        return world.createBody(d);
+        return d;
+    }
+    BodyId make(const std::string& name, Motion motion, Vec3 at, ColliderDesc shape, float mass = 1) {
+        return world.createBody(desc(name, motion, at, shape, mass));
     }
     BodyId trigger(const std::string& name, Vec3 at, Vec3 size, Motion motion = Motion::Static) {
         ColliderDesc c = box(size);
@@ -205,12 +210,8 @@ TEST_F(Scene, AKinematicBodyMovedWhileDisabledArrivesWithoutAPush) {
 
 TEST_F(Scene, CollisionMatrixLetsLayersPassThroughEachOther) {
     world.setLayersCollide(0, 9, false);
-    BodyDesc d;
-    d.name = "ghost";
-    d.motion = Motion::Dynamic;
+    BodyDesc d = desc("ghost", Motion::Dynamic, {0, 2, 0}, box({1, 1, 1}));
     d.layer = 9;
-    d.position = {0, 2, 0};
-    d.colliders.push_back(box({1, 1, 1}));
     BodyId ghost = world.createBody(d);
     BodyId solid = make("solid", Motion::Dynamic, {3, 2, 0}, box({1, 1, 1}));
     run(1.5f);
@@ -471,12 +472,7 @@ TEST_F(Scene, CentreOfMassMovedToOneSideTipsABoxOffARidge) {
 }
 
 TEST_F(Scene, APartTurnedByCodeMovesWithinItsRestingBody) {
-    BodyDesc d;
-    d.name = "digger";
-    d.motion = Motion::Dynamic;
-    d.mass = 500;
-    d.position = {0, 0.5f, 0};
-    d.colliders.push_back(box({2, 1, 2}));
+    BodyDesc d = desc("digger", Motion::Dynamic, {0, 0.5f, 0}, box({2, 1, 2}), 500);
     d.colliders.push_back(box({0.2f, 0.2f, 2}, {0, 0.6f, 2})); // the arm, reaching toward +z
     BodyId digger = world.createBody(d);
     world.setCenterOfMass(digger, {0, 0, 0}); // the heavy base carries the weight
@@ -504,12 +500,7 @@ TEST_F(Scene, APartTurnedByCodeMovesWithinItsRestingBody) {
 // --- bad input ---
 
 TEST_F(Scene, BadValuesAreReportedByNameAndReplaced) {
-    BodyDesc d;
-    d.name = "crate7";
-    d.motion = Motion::Dynamic;
-    d.mass = -3;
-    d.position = {0, 1, 0};
-    d.colliders.push_back(box({0, 1, 1}));
+    BodyDesc d = desc("crate7", Motion::Dynamic, {0, 1, 0}, box({0, 1, 1}), -3);
     BodyId crate = world.createBody(d);
     EXPECT_TRUE(mentions("crate7")) << "the error names the body";
     EXPECT_TRUE(mentions("mass"));

@@ -36,15 +36,22 @@ TEST_F(BindingTest, AGoodBindingNamesTheComponentItCalls) {
     EXPECT_EQ(s->onFlip[0].text, "Dial:Gauge.setOn(true)");
 }
 
-TEST_F(BindingTest, EveryBrokenBindingIsALocatedErrorAndIsLeftEmpty) {
-    auto r = load(R"yaml(objects:
+// A dial with a counter and a panel whose switch's onFlip is `bindings` (what follows "onFlip:"
+// on line 8).
+std::string dialAndPanel(const std::string& bindings) {
+    return R"yaml(objects:
   - name: Dial
     components:
       - type: Counter
   - name: Panel
     components:
       - type: Switch
-        onFlip:
+        onFlip:)yaml" +
+           bindings;
+}
+
+TEST_F(BindingTest, EveryBrokenBindingIsALocatedErrorAndIsLeftEmpty) {
+    auto r = load(dialAndPanel(R"yaml(
           - "Dial:Counter.reset"
           - "Dial:Counter.rest"
           - "Nobody:Counter.reset"
@@ -52,7 +59,7 @@ TEST_F(BindingTest, EveryBrokenBindingIsALocatedErrorAndIsLeftEmpty) {
           - "Dial:Gauge.setOn"
           - "Dial:Counter.reset(now)"
           - "just words"
-)yaml");
+)yaml"));
     const std::vector<std::string> expected = {
         "assets/scenes/test.yaml:10: object 'Panel', component 'Switch', field 'onFlip[1]': no operation 'rest' "
         "on Counter; did you mean 'reset'?",
@@ -76,15 +83,8 @@ TEST_F(BindingTest, EveryBrokenBindingIsALocatedErrorAndIsLeftEmpty) {
 
 TEST_F(BindingTest, TheValidatorSeesBrokenBindingsWithoutRunningAnyComponent) {
     assets.write("config/scenes.yaml", "scenes: [menu]\n");
-    assets.write("scenes/menu.yaml", R"yaml(objects:
-  - name: Dial
-    components:
-      - type: Counter
-  - name: Panel
-    components:
-      - type: Switch
-        onFlip: ["Dial:Counter.rest"]
-)yaml");
+    assets.write("scenes/menu.yaml", dialAndPanel(R"yaml( ["Dial:Counter.rest"]
+)yaml"));
     auto found = engine::validateAll(assets.dir(), registry);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].line, 8);

@@ -8,22 +8,17 @@ using namespace scenetest;
 
 struct ValidateTest : SceneTest {};
 
+// A scene of one object whose gauge aims at `target` (line 5), and a copy of the crate template.
+std::string gaugeAndCrate(const std::string& name, const std::string& target) {
+    return "objects:\n  - name: " + name +
+           "\n    components:\n      - type: Gauge\n        target: " + target +
+           "\n  - template: templates/crate.yaml\n";
+}
+
 TEST_F(ValidateTest, EveryAuthoringErrorOfTheAssetsIsCollectedOnceAndNoGameCodeRuns) {
     assets.write("config/scenes.yaml", "scenes: [menu, level1, level2, level3]\n");
-    assets.write("scenes/menu.yaml", R"(objects:
-  - name: Menu
-    components:
-      - type: Gauge
-        target: Menu
-  - template: templates/crate.yaml
-)");
-    assets.write("scenes/level1.yaml", R"(objects:
-  - name: Level
-    components:
-      - type: Gauge
-        target: Nowhere
-  - template: templates/crate.yaml
-)");
+    assets.write("scenes/menu.yaml", gaugeAndCrate("Menu", "Menu"));
+    assets.write("scenes/level1.yaml", gaugeAndCrate("Level", "Nowhere"));
     assets.write("scenes/samples/empty.yaml", "objects: []\n");
     assets.write("templates/crate.yaml", R"(object:
   name: Crate
