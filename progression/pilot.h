@@ -107,6 +107,15 @@ class Pilot {
     std::string vehicle_;
 };
 
+// A win by driving alone: the engine started, then the legs driven until the finish panel
+// shows. Returns the frames from the Start tap, or -1 when `limit` frames of driving ran out.
+inline int driveToFinish(Game& g, const std::string& vehicle, const std::vector<Leg>& legs, int limit) {
+    Pilot pilot(g, vehicle);
+    pilot.start();
+    const int frames = pilot.drive(legs, limit, [&] { return g.canvasOn("FinishPanel"); });
+    return frames < 0 ? -1 : 125 + frames;
+}
+
 // The front loader lowered to the ground with its bucket level, as the hint of a loader level
 // asks, while the engine starts; returns the frames it took.
 inline int lowerLoaderAndStart(Game& g, Pilot& pilot) {

@@ -35,56 +35,35 @@ inline int winLevel16(Game& g) {
     return won() ? frames : -1;
 }
 
-} // namespace progression::testing
-
-namespace progression::testing {
-
 // Level 17: the port road at a brisk pace, braking for the S-bend past the basin, and out
 // through the gate before the bar comes down.
 inline int winLevel17(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
     const std::vector<Leg> road = {
         {{0, 0, 28}, 12},   {{18, 0, 58}, 9},    {{18, 0, 90}, 12}, {{-10, 0, 124}, 9},
         {{-10, 0, 148}, 11}, {{0, 0, 170}, 10}, {{0, 0, 200}, 12},
     };
-    const int frames = pilot.drive(road, 3000, [&] { return g.canvasOn("FinishPanel"); });
-    return frames < 0 ? -1 : 125 + frames;
+    return driveToFinish(g, "Truck", road, 3000);
 }
-
-} // namespace progression::testing
-
-namespace progression::testing {
 
 // Level 19: down the causeway's middle through each narrow gate, slowing for the bends.
 inline int winLevel19(Game& g) {
-    Pilot pilot(g, "Car");
-    pilot.start();
     const std::vector<Leg> stage = {
         {{0, 0, 12}, 10},    {{0, 0, 34}, 10},    {{16, 0, 58}, 7},    {{16, 0, 84}, 10},
         {{-6, 0, 104}, 7},   {{-18, 0, 126}, 7},  {{-18, 0, 150}, 10}, {{2, 0, 172}, 7},
         {{2, 0, 196}, 10},   {{0, 0, 240}, 10},
     };
-    const int frames = pilot.drive(stage, 4000, [&] { return g.canvasOn("FinishPanel"); });
-    return frames < 0 ? -1 : 125 + frames;
+    return driveToFinish(g, "Car", stage, 4000);
 }
-
-} // namespace progression::testing
-
-namespace progression::testing {
 
 // Level 21: the whole haul, slowing for the crests and bends so the trailer stays on the road.
 inline int winLevel21(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
     const std::vector<Leg> haul = {
         {{0, 0, 30}, 9, 3},    {{14, 0, 70}, 7, 3},   {{14, 0, 100}, 8, 3},  {{0, 0, 130}, 6, 3},
         {{-22, 0, 152}, 5, 3}, {{-22, 0, 198}, 8, 3}, {{-8, 0, 226}, 6, 3},  {{16, 0, 250}, 7, 3},
         {{30, 0, 282}, 6, 3},  {{26, 0, 306}, 5, 3},  {{8, 0, 318}, 5, 3},   {{0, 0, 340}, 6, 3},
         {{0, 0, 400}, 8, 3},
     };
-    const int frames = pilot.drive(haul, 9000, [&] { return g.canvasOn("FinishPanel"); });
-    return frames < 0 ? -1 : 125 + frames;
+    return driveToFinish(g, "Truck", haul, 9000);
 }
 
 } // namespace progression::testing

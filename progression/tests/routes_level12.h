@@ -1,6 +1,6 @@
 // How a player wins level 12, as the test driver plays it: the truck over the mountain pass, the
 // bends taken slowly and the straights faster. It starts in the level with the engine off and
-// returns the frames after the engine's start, or -1 when not won (or crashed) in time.
+// returns the frames from the Start tap, or -1 when not won in time.
 #pragma once
 
 #include "progression/pilot.h"
@@ -15,10 +15,7 @@ inline const std::vector<Leg> kLevel12Pass = {
 };
 
 inline int winLevel12(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
-    const int f = pilot.drive(kLevel12Pass, 6000, [&] { return g.canvasOn("FinishPanel") || g.canvasOn("CrashPanel"); });
-    return g.canvasOn("FinishPanel") ? f : -1;
+    return driveToFinish(g, "Truck", kLevel12Pass, 6000);
 }
 
 } // namespace progression::testing

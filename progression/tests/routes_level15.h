@@ -1,6 +1,6 @@
 // How a player wins level 15, as the test driver plays it: up the car park's two ramps, round at
 // the top and into the roof bay. It starts in the level with the engine off and returns the
-// frames after the engine's start, or -1 when not won (or crashed) in time.
+// frames from the Start tap, or -1 when not won in time.
 #pragma once
 
 #include "progression/pilot.h"
@@ -14,10 +14,7 @@ inline const std::vector<Leg> kLevel15Up = {
 };
 
 inline int winLevel15(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
-    const int f = pilot.drive(kLevel15Up, 6000, [&] { return g.canvasOn("FinishPanel") || g.canvasOn("CrashPanel"); });
-    return g.canvasOn("FinishPanel") ? f : -1;
+    return driveToFinish(g, "Truck", kLevel15Up, 6000);
 }
 
 } // namespace progression::testing

@@ -8,8 +8,6 @@
 namespace progression::testing {
 
 inline int winLevel28(Game& g) {
-    Pilot pilot(g, "Car");
-    pilot.start();
     const std::vector<Leg> markers = {
         {{-2.2f, 0, 18.4f}, 9, 1.5f}, {{12.0f, 0, 45.1f}, 9, 1.5f},  {{21.9f, 0, 70.5f}, 9, 1.5f},
         {{24.1f, 0, 98.7f}, 9, 1.5f}, {{4.4f, 0, 118.5f}, 9, 1.5f},  {{-12.2f, 0, 139.2f}, 9, 1.5f},
@@ -17,8 +15,7 @@ inline int winLevel28(Game& g) {
         {{23.9f, 0, 226.9f}, 9, 1.5f}, {{27.8f, 0, 255.9f}, 9, 1.5f}, {{21.8f, 0, 285.2f}, 9, 1.5f},
         {{0.2f, 0, 296.8f}, 6, 1.5f},  {{-3.8f, 0, 324.3f}, 6, 1.5f}, {{-6, 0, 345}, 4, 2},
     };
-    const int frames = pilot.drive(markers, 6000, [&] { return g.canvasOn("FinishPanel"); });
-    return frames < 0 ? -1 : 125 + frames;
+    return driveToFinish(g, "Car", markers, 6000);
 }
 
 } // namespace progression::testing

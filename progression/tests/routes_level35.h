@@ -8,13 +8,10 @@
 namespace progression::testing {
 
 inline int winLevel35(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
     const std::vector<Leg> track = {
         {{0, 0, 20}, 5}, {{0, 0, 55}, 4}, {{0, 0, 84}, 2.5f}, {{0, 0, 118}, 3}, {{0, 0, 156}, 2.5f}, {{0, 0, 190}, 3, 1},
     };
-    const int frames = pilot.drive(track, 9000, [&] { return g.canvasOn("FinishPanel"); });
-    return frames < 0 ? -1 : 125 + frames;
+    return driveToFinish(g, "Truck", track, 9000);
 }
 
 } // namespace progression::testing

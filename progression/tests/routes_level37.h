@@ -20,10 +20,7 @@ inline std::vector<Leg> level37Line(float speed) {
 
 // Level 37: flat out along the line, 16 m/s where the road lets it, which beats every gate.
 inline int winLevel37(Game& g) {
-    Pilot pilot(g, "Car");
-    pilot.start();
-    const int f = pilot.drive(level37Line(16), 4000, [&] { return g.canvasOn("FinishPanel"); });
-    return f < 0 ? -1 : 125 + f;
+    return driveToFinish(g, "Car", level37Line(16), 4000);
 }
 
 } // namespace progression::testing

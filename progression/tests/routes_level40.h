@@ -12,16 +12,13 @@ namespace progression::testing {
 // The causeway's bends at 5 to 7 m/s, so the loose drums stay on the flatbed, down the quay's
 // lane at walking pace and in to the bay's buffer.
 inline int winLevel40(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
     const std::vector<Leg> run = {
         {{0, 0, 24}, 7, 3},   {{-14, 0, 50}, 6, 3}, {{-14, 0, 74}, 6, 3}, {{6, 0, 98}, 6, 3},
         {{28, 0, 112}, 6, 3}, {{40, 0, 140}, 6, 3}, {{32, 0, 168}, 5, 3}, {{10, 0, 180}, 5, 3},
         {{-6, 0, 200}, 5, 3}, {{-4, 0, 224}, 5, 3}, {{12, 0, 240}, 5, 3}, {{14, 0, 262}, 4, 2},
         {{14, 0, 280}, 3, 1}, {{14, 0, 310}, 2, 1},
     };
-    const int frames = pilot.drive(run, 9000, [&] { return g.canvasOn("FinishPanel"); });
-    return frames < 0 ? -1 : 125 + frames;
+    return driveToFinish(g, "Truck", run, 9000);
 }
 
 } // namespace progression::testing
