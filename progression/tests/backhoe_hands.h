@@ -25,6 +25,9 @@ class BackhoeHands {
     }
     // The frames played through these hands so far.
     int frames() const { return frames_; }
+    // Counts `n` frames that went by otherwise (the engine's start, a drive) with these hands'.
+    void played(int n) { frames_ += n; }
+    bool won() const { return g_.canvasOn("FinishPanel"); }
     // The rocks the level's delivery zone has counted.
     int delivered() const { return g_.stored("toplammsayi"); }
 

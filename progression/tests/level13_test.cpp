@@ -14,8 +14,6 @@ struct Level13 : progression::testing::LevelTest<13> {
         for (int i = 1; i <= 12; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());
         return out;
     }
-    // The arm's sequences the level's route plays, here for looking at what the bucket does.
-    progression::testing::BackhoeHands hands{g};
     void ready() { hands.ready(); }
     void scoop(int boomDown) { hands.scoop(boomDown, 220); }
     void dump() { hands.dump("SwingSol", "SwingSag", 260); }

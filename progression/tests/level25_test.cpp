@@ -34,14 +34,8 @@ TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
     EXPECT_NEAR(m.z, -0.2f, 0.5f) << "backed up to the parapet";
     EXPECT_LT(at("HeapEast/Rock1").y, 0.3f) << "the rocks lie on the floor, below the pad's top at 0.55 m";
     // A scoop lifted and tipped where it was, over the bunker, counts nothing.
-    hold("BoomSag", 300);
-    hold("StickSag", 300);
-    hold("BucketSol", 400);
-    hold("BucketSag", 175);
-    hold("BoomSol", 400);
-    hold("StickSol", 120);
-    hold("BucketSol", 160);
-    hold("BoomSag", 220);
+    hands.ready();
+    hands.scoop(400, 220);
     bool carried = false;
     for (int i = 1; i <= 5; ++i) carried = carried || at("HeapEast/Rock" + std::to_string(i)).y > 1.5f;
     EXPECT_TRUE(carried) << "the bucket lifts rocks up from the floor";
@@ -52,10 +46,7 @@ TEST_F(Level25, TheRocksLieBelowThePadAndOnlyThoseInTheLorryCount) {
 }
 
 TEST_F(Level25, OffThePadsSideIsACrashAndRetryClearsTheCountAndStartsAfresh) {
-    pilot.start();
-    ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
-    progression::testing::level25::Arm arm{g};
-    arm.scoop(0, "SwingSol", "SwingSag");
+    ASSERT_TRUE(progression::testing::level25::firstScoop(g, pilot)) << "backed into the east bay";
     ASSERT_GT(delivered(), 0);
     // Forwards and off the pad's east side.
     pilot.drive({{{1, 0, 5}, 3, 1}, {{9, 0, 9}, 3, 1}}, 1500, [&] { return crashed(); });

@@ -26,10 +26,7 @@ TEST_F(Level27, IsWonByWorkingAllThreeBaysIntoBothLorries) {
 }
 
 TEST_F(Level27, OffThePadsWesternDropIsACrashAndRetryClearsTheCount) {
-    pilot.start();
-    ASSERT_GT(progression::testing::level25::reverseInto(pilot, 0, 6), 0);
-    progression::testing::level25::Arm arm{g};
-    arm.scoop(0, "SwingSol", "SwingSag");
+    ASSERT_TRUE(progression::testing::level25::firstScoop(g, pilot)) << "backed into the east bay";
     ASSERT_GT(delivered(), 0);
     // Out of the bay and on across the pad, past the last bay and over its western edge.
     pilot.drive({{{-2, 0, 5}, 3, 1}, {{-10, 0, 8}, 3, 1}, {{-18, 0, 8}, 3, 1}}, 2500,

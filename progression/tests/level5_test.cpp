@@ -16,9 +16,6 @@ struct Level5 : progression::testing::LevelTest<5> {
         for (int i = 1; i <= 8; ++i) out.push_back(g.at("Heap/Rock" + std::to_string(i)).transform().position());
         return out;
     }
-
-    // The arm's sequences the level's route plays, here for looking at what the bucket does.
-    progression::testing::BackhoeHands hands{g};
 };
 
 TEST_F(Level5, TheLessonAsksForTheFourControlsInOrderAndMovesOnOnlyForTheOneItNames) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "progression/pilot.h"
+#include "progression/tests/backhoe_hands.h"
 #include "progression/score.h"
 
 namespace progression::testing {
@@ -35,11 +36,12 @@ inline const char* levelVehicle(int n) {
 }
 
 // The fixture of level N's test: a scene "levelN" made of the level's file, started, nothing run
-// but its onCreated; the test driver at the wheel of the level's vehicle. Whatever the test did,
-// no error was logged by its end.
+// but its onCreated; the test driver at the wheel of the level's vehicle, and its hands on a
+// backhoe's arm. Whatever the test did, no error was logged by its end.
 template <int N> struct LevelTest : MachineLevel {
     const std::string vehicle = levelVehicle(N);
     Pilot pilot{g, vehicle};
+    BackhoeHands hands{g};
 
     static std::string level() { return "level" + std::to_string(N); }
     void SetUp() override {

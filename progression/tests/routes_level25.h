@@ -5,38 +5,22 @@
 
 #include <string>
 
-#include "progression/pilot.h"
+#include "progression/tests/backhoe_hands.h"
 
 namespace progression::testing {
 
 namespace level25 {
 
-// The machine's heads-up buttons held one after another, with the frames they took.
-struct Arm {
-    Game& g;
-    int frames = 0;
-    void hold(const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        play(n + 2);
-    }
-    void play(int n) {
-        g.frames(n);
-        frames += n;
-    }
-    bool won() { return g.canvasOn("FinishPanel"); }
-    // Boom up, stick out (pulled back by `stickBack`), bucket curled and opened toward the
-    // machine; down over the parapet to the bunker's floor, pulled in against the bunker's front
-    // wall, curled and lifted; swung to the lorry with `toLorry`, tipped out, and swung back.
+// The arm worked from the pad, with the frames of the attempt so far (`frames` before it).
+class Arm : public BackhoeHands {
+  public:
+    explicit Arm(Game& g, int frames = 0) : BackhoeHands(g) { played(frames); }
+    // Ready (the stick pulled back by `stickBack`), then down over the parapet to the bunker's
+    // floor, pulled in against the bunker's front wall, curled and lifted; swung to the lorry
+    // with `toLorry`, tipped out, and swung back unless that won.
     void scoop(int stickBack, const char* toLorry, const char* back) {
-        hold("BoomSag", 300);
-        hold("StickSag", 300);
-        if (stickBack) hold("StickSol", stickBack);
-        hold("BucketSol", 400);
-        hold("BucketSag", 175);
-        hold("BoomSol", 400);
-        hold("StickSol", 120);
-        hold("BucketSol", 160);
-        hold("BoomSag", 220);
+        ready(stickBack);
+        BackhoeHands::scoop(400, 220);
         hold(toLorry, 260);
         hold("BucketSag", 200);
         play(50);
@@ -49,18 +33,27 @@ inline int reverseInto(Pilot& pilot, float x, float from) {
     return pilot.drive({{{x, 0, from}, -2, 1}, {{x, 0, 1}, -1.5f, 1}, {{x, 0, -0.2f}, -1, 0.3f}}, 4000);
 }
 
+// The engine started, backed into the east bay and one scoop swung left into the lorry; false
+// when the machine did not reach the bay.
+inline bool firstScoop(Game& g, Pilot& pilot) {
+    pilot.start();
+    if (reverseInto(pilot, 0, 6) <= 0) return false;
+    Arm(g).scoop(0, "SwingSol", "SwingSag");
+    return true;
+}
+
 } // namespace level25
 
 inline int winLevel25(Game& g) {
     Pilot pilot(g, "Excavator");
     pilot.start();
-    level25::Arm arm{g, 125};
+    level25::Arm arm(g, 125);
     const int stickBack[] = {0, 40, 80, 20, 60, 100};
     int f = level25::reverseInto(pilot, 0, 6);
     if (f < 0) return -1;
     arm.play(f);
     pilot.coast(100);
-    arm.frames += 100;
+    arm.played(100);
     // The east bunker holds five: never enough on its own.
     for (int r = 0; r < 3 && g.stored("toplammsayi") < 3; ++r) arm.scoop(stickBack[r], "SwingSol", "SwingSag");
     // Arm up out of the way, forward and across the pad, straightened up, and back.
@@ -70,15 +63,15 @@ inline int winLevel25(Game& g) {
                      {{-5.6f, 0, 19}, 2, 1.5f}},
                     4000);
     if (f < 0) return -1;
-    arm.frames += f;
+    arm.played(f);
     f = level25::reverseInto(pilot, -5.6f, 6);
     if (f < 0) return -1;
-    arm.frames += f;
+    arm.played(f);
     pilot.coast(100);
-    arm.frames += 100;
+    arm.played(100);
     for (int r = 0; r < 6 && !arm.won(); ++r) arm.scoop(stickBack[r], "SwingSag", "SwingSol");
     arm.play(10);
-    return arm.won() ? arm.frames : -1;
+    return arm.won() ? arm.frames() : -1;
 }
 
 } // namespace progression::testing

@@ -18,12 +18,12 @@ inline int nextBay(level25::Arm& arm, Pilot& pilot, float x) {
                          {{to, 0, 19}, 2, 1.5f}},
                         4000);
     if (f < 0) return -1;
-    arm.frames += f;
+    arm.played(f);
     f = level25::reverseInto(pilot, to, 6);
     if (f < 0) return -1;
-    arm.frames += f;
+    arm.played(f);
     pilot.coast(100);
-    arm.frames += 100;
+    arm.played(100);
     return 0;
 }
 
@@ -32,14 +32,14 @@ inline int nextBay(level25::Arm& arm, Pilot& pilot, float x) {
 inline int winLevel27(Game& g) {
     Pilot pilot(g, "Excavator");
     pilot.start();
-    level25::Arm arm{g, 125};
+    level25::Arm arm(g, 125);
     const int stickBack[] = {0, 40, 80, 20, 60, 100};
     auto count = [&] { return g.stored("toplammsayi"); };
     int f = level25::reverseInto(pilot, 0, 6);
     if (f < 0) return -1;
-    arm.frames += f;
+    arm.played(f);
     pilot.coast(100);
-    arm.frames += 100;
+    arm.played(100);
     // The east bay: its lorry is on the left.
     for (int r = 0; r < 3 && count() < 3; ++r) arm.scoop(stickBack[r], "SwingSol", "SwingSag");
     if (level27::nextBay(arm, pilot, 0) < 0) return -1;
@@ -49,7 +49,7 @@ inline int winLevel27(Game& g) {
     // The west bay, by the drop: the west lorry, on the right.
     for (int r = 0; r < 6 && !arm.won(); ++r) arm.scoop(stickBack[r], "SwingSag", "SwingSol");
     arm.play(10);
-    return arm.won() ? arm.frames : -1;
+    return arm.won() ? arm.frames() : -1;
 }
 
 } // namespace progression::testing
