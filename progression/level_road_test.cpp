@@ -10,7 +10,8 @@
 #include "progression/level_select.h"
 #include "progression/score.h"
 #include "progression/test_game.h"
-#include "progression/tests/routes.h"
+#include "progression/tests/level_run.h"
+#include "progression/tests/level_test.h"
 #include "vehicles/araba_script.h"
 
 namespace {
@@ -65,8 +66,7 @@ TEST(LevelRoad, AScriptedRunWinsLevelOneAndTheNextRunStartsWithLevelTwoOpen) {
 
 TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
     Game g;
-    g.scene("level1", "level1.yaml");
-    g.start("level1");
+    progression::testing::startLevel(g, 1);
     const host::Vec3 start = g.at("Truck").transform().position();
     const std::string swerve = script(g, "swerve.input",
                                       "5 tap Hud/Start\n"
@@ -93,8 +93,7 @@ TEST(LevelRoad, LevelOneLostInTheCanalIsRetriedAsAuthored) {
 
 TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
     Game g;
-    g.scene("level2", "level2.yaml");
-    g.start("level2");
+    progression::testing::startLevel(g, 2);
     // Lane by lane the car shoves the crates into the bay; the win asks for one advert, which
     // closes by itself before the finish panel's button is pressed.
     ASSERT_GT(progression::testing::winLevel2(g), 0);
@@ -110,8 +109,7 @@ TEST(LevelRoad, LevelTwoIsWonByPushingItsFiveCratesIntoTheBay) {
 
 TEST(LevelRoad, LevelTwosRetryButtonStartsAfreshWithAnEmptyTally) {
     Game g;
-    g.scene("level2", "level2.yaml");
-    g.start("level2");
+    progression::testing::startLevel(g, 2);
     g.frames(1);
     const host::Vec3 start = g.at("Crate1").transform().position();
     progression::SumScore::Add(3); // three crates in, and the next one went into the sea
@@ -126,10 +124,9 @@ TEST(LevelRoad, LevelTwosRetryButtonStartsAfreshWithAnEmptyTally) {
 
 TEST(LevelRoad, LevelThreeIsWonByPushingItsBouldersIntoTheCrushersBay) {
     Game g;
-    g.scene("level3", "level3.yaml");
+    progression::testing::startLevel(g, 3);
     // The loader comes down to the ground and its bucket levels while the engine starts; then the
     // machine pushes each pair of boulders in from behind.
-    g.start("level3");
     ASSERT_GT(progression::testing::winLevel3(g), 0);
     EXPECT_TRUE(g.canvasOn("FinishPanel"));
     EXPECT_FALSE(g.canvasOn("Hud"));
@@ -147,8 +144,7 @@ TEST(LevelRoad, LevelThreeIsWonByPushingItsBouldersIntoTheCrushersBay) {
 
 TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
     Game g;
-    g.scene("level3", "level3.yaml");
-    g.start("level3");
+    progression::testing::startLevel(g, 3);
     g.e().store().write("toplammsayi", 2); // left over from a visit that was quit half-way
     g.frames(1);
     EXPECT_EQ(host::ui::labelOf(g.at("Hud/Tally/Count")).text(), "2");
@@ -162,24 +158,11 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
 // A player's first session on an empty store: the three levels in a row, each from the menu.
 TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
     Game g;
-    g.scene("level1", "level1.yaml");
-    g.scene("level2", "level2.yaml");
-    g.scene("level3", "level3.yaml");
+    progression::testing::LevelRun run(g, 1, 3);
     g.start("menu");
     g.frames(20);
     // Each level opened from the menu and won as a player wins it, then back to the menu.
-    using progression::testing::winLevel1;
-    using progression::testing::winLevel2;
-    using progression::testing::winLevel3;
-    for (auto [level, win] : {std::pair{"level1", &winLevel1}, {"level2", &winLevel2}, {"level3", &winLevel3}}) {
-        SCOPED_TRACE(level);
-        g.tap(std::string("MenuCanvas/Levels/") + level);
-        g.frames(2);
-        ASSERT_EQ(g.e().sceneName(), level);
-        ASSERT_GT(win(g), 0);
-        g.tap("FinishPanel/okey");
-        g.frames(2);
-    }
+    ASSERT_NO_FATAL_FAILURE(run.winInTurn(1, 3, progression::kLastLevel + 1));
     EXPECT_EQ(g.e().sceneName(), "menu");
     EXPECT_EQ(g.unlockKeys(), (std::vector<std::string>{"level2=1", "level3=1", "level4=1"}));
     EXPECT_EQ(g.stored("toplammsayi"), 0);

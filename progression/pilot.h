@@ -126,22 +126,4 @@ inline int lowerLoaderAndStart(Game& g, Pilot& pilot) {
     return 325;
 }
 
-// The fixture of a machine level's test: the game, and the player's fingers on the machine's
-// heads-up buttons, with the frames played since the level was loaded.
-struct MachineLevel : ::testing::Test {
-    Game g;
-    int frames = 0;
-
-    // Holds the button Hud/<button> the way a finger does for `n` frames, then lets go.
-    void hold(const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        play(n + 2);
-    }
-    void play(int n) {
-        g.frames(n);
-        frames += n;
-    }
-    int delivered() { return g.stored("toplammsayi"); }
-};
-
 } // namespace progression::testing

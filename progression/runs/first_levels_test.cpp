@@ -23,14 +23,9 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     expected[0] = false;
     ASSERT_EQ(lockedLevels(g), expected) << "a new phone: only level 1 open";
 
-    for (int n = 1; n <= 21; ++n) {
-        SCOPED_TRACE(levelName(n));
-        // Levels 1 to 12 in one sitting, as level_run_test.cpp plays them; from level 13 on the
-        // player comes back to the game for each level.
-        if (n >= 13) run.comeBack();
-        ASSERT_NO_FATAL_FAILURE(run.openAndWin(n));
-        ASSERT_NO_FATAL_FAILURE(run.leaveThroughFinish(n));
-    }
+    // Levels 1 to 12 in one sitting, as level_run_test.cpp plays them; from level 13 on the
+    // player comes back to the game for each level.
+    ASSERT_NO_FATAL_FAILURE(run.winInTurn(1, 21, 13));
 
     run.comeBack();
     for (int n = 1; n <= 22; ++n) expected[static_cast<size_t>(n - 1)] = false;

@@ -28,28 +28,25 @@ TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
     for (int n = 1; n <= 21; ++n) expected[static_cast<size_t>(n - 1)] = false;
     ASSERT_EQ(lockedLevels(g), expected) << "levels 1 to 21 open, the rest locked";
 
-    for (int n = 21; n <= kLastLevel; ++n) {
-        SCOPED_TRACE(levelName(n));
-        // The player comes back to the game for each level: a fresh start on the same store, as
-        // each level's own test starts. (In one long session the physics world outlives the
-        // scenes, and some of the machine routes with fixed button holds then miss.)
-        run.comeBack();
-        ASSERT_NO_FATAL_FAILURE(run.openAndWin(n));
-        // A win may ask for an advert, which closes by itself within five seconds.
-        g.frames(300);
-        if (n < kLastLevel) {
-            ASSERT_NO_FATAL_FAILURE(run.leaveThroughFinish(n));
-            continue;
-        }
-        ASSERT_TRUE(g.canvasOn("EndPanel"));
-        EXPECT_FALSE(g.canvasOn("FinishPanel"));
-        EXPECT_EQ(SumScore::Score(), 7) << "the end panel leaves the score alone";
-        EXPECT_EQ(g.e().advertRequests(), run.advertsBeforeWin() + 1) << "the last win asks for its advert once";
-        EXPECT_EQ(host::ui::labelOf(g.at("EndPanel/Panel/Summary")).text(),
-                  "41 of 41 levels completed, 7 points in the last level");
-        g.tap("EndPanel/Menu");
-        ASSERT_NO_FATAL_FAILURE(run.backInMenu());
-    }
+    // The player comes back to the game for each level: a fresh start on the same store, as each
+    // level's own test starts. (In one long session the physics world outlives the scenes, and
+    // some of the machine routes with fixed button holds then miss.) A win may ask for an
+    // advert, which closes by itself within five seconds.
+    ASSERT_NO_FATAL_FAILURE(run.winInTurn(21, kLastLevel - 1, 21, 300));
+
+    // The last level's target brings up the end panel, whose Menu ends the run.
+    SCOPED_TRACE(levelName(kLastLevel));
+    run.comeBack();
+    ASSERT_NO_FATAL_FAILURE(run.openAndWin(kLastLevel));
+    g.frames(300);
+    ASSERT_TRUE(g.canvasOn("EndPanel"));
+    EXPECT_FALSE(g.canvasOn("FinishPanel"));
+    EXPECT_EQ(SumScore::Score(), 7) << "the end panel leaves the score alone";
+    EXPECT_EQ(g.e().advertRequests(), run.advertsBeforeWin() + 1) << "the last win asks for its advert once";
+    EXPECT_EQ(host::ui::labelOf(g.at("EndPanel/Panel/Summary")).text(),
+              "41 of 41 levels completed, 7 points in the last level");
+    g.tap("EndPanel/Menu");
+    ASSERT_NO_FATAL_FAILURE(run.backInMenu());
 
     EXPECT_EQ(g.stored("toplammsayi"), 0);
     EXPECT_EQ(lockedLevels(g), std::vector<bool>(kLastLevel, false)) << "every level open";

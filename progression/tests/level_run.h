@@ -106,6 +106,19 @@ class LevelRun {
         ASSERT_NO_FATAL_FAILURE(backInMenu());
         EXPECT_EQ(g_.stored(levelName(n + 1)), kUnlocked) << "the next level stays open";
     }
+    // Levels `from` to `to` in turn, each opened from the menu, won, and left through its finish
+    // panel once `settle` more frames have passed (an advert a win asks for closes by itself
+    // within five seconds). From level `comeBackFrom` on the game is started afresh on the same
+    // store before each level, as a player comes back to it.
+    void winInTurn(int from, int to, int comeBackFrom, int settle = 0) {
+        for (int n = from; n <= to; ++n) {
+            SCOPED_TRACE(levelName(n));
+            if (n >= comeBackFrom) comeBack();
+            ASSERT_NO_FATAL_FAILURE(openAndWin(n));
+            g_.frames(settle);
+            ASSERT_NO_FATAL_FAILURE(leaveThroughFinish(n));
+        }
+    }
     // Two frames after a level was left: the menu, with what the level counted cleared and no
     // error logged.
     void backInMenu() {

@@ -19,11 +19,7 @@ TEST(LevelRun, FromAnEmptyStoreLevelsOneToTwelveAreWonFromTheMenuInTurnEachOpeni
     g.frames(20);
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{}) << "a new player's store";
 
-    for (int n = 1; n <= 12; ++n) {
-        SCOPED_TRACE(progression::levelName(n));
-        ASSERT_NO_FATAL_FAILURE(run.openAndWin(n));
-        ASSERT_NO_FATAL_FAILURE(run.leaveThroughFinish(n));
-    }
+    ASSERT_NO_FATAL_FAILURE(run.winInTurn(1, 12, progression::kLastLevel + 1));
     run.report();
 
     std::vector<std::string> open;

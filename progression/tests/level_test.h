@@ -22,6 +22,14 @@ inline std::string where(Game& g, const std::string& path) {
     return path + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
 }
 
+// The game started in level `n`, a scene "levelN" made of the level's own file; nothing has run
+// but its onCreated.
+inline void startLevel(Game& g, int n) {
+    const std::string name = "level" + std::to_string(n);
+    g.scene(name, name + ".yaml");
+    g.start(name);
+}
+
 // The vehicle each level gives the player, level 1 first.
 inline const char* levelVehicle(int n) {
     static const char* const vehicles[] = {
@@ -35,21 +43,23 @@ inline const char* levelVehicle(int n) {
     return vehicles[n - 1];
 }
 
-// The fixture of level N's test: a scene "levelN" made of the level's file, started, nothing run
-// but its onCreated; the test driver at the wheel of the level's vehicle, and its hands on a
+// The fixture of level N's test: the game started in the level; the test driver at the wheel of the level's vehicle, and its hands on a
 // backhoe's arm. Whatever the test did, no error was logged by its end.
-template <int N> struct LevelTest : MachineLevel {
+template <int N> struct LevelTest : ::testing::Test {
+    Game g;
     const std::string vehicle = levelVehicle(N);
     Pilot pilot{g, vehicle};
     BackhoeHands hands{g};
 
     static std::string level() { return "level" + std::to_string(N); }
-    void SetUp() override {
-        g.scene(level(), level() + ".yaml");
-        g.start(level());
-    }
+    void SetUp() override { startLevel(g, N); }
     void TearDown() override { EXPECT_EQ(g.errors(), std::vector<std::string>{}); }
 
+    // Holds the button Hud/<button> the way a finger does for `n` frames, then lets go.
+    void hold(const std::string& button, int n) { hands.hold(button, n); }
+    void play(int n) { hands.play(n); }
+    // The rocks or boulders the level has counted.
+    int delivered() { return hands.delivered(); }
     std::string where(const std::string& path) { return testing::where(g, path); }
     bool won() { return g.canvasOn("FinishPanel"); }
     // The crash panel is up (never, in a level that has none).
