@@ -151,8 +151,7 @@ std::string component(const std::string& fields) {
 }
 
 // Files whose shape is wrong, from the YAML up to a component's entry.
-std::vector<Malformed> malformedFiles() {
-    const std::string f = "assets/scenes/test.yaml:";
+std::vector<Malformed> malformedFiles(const std::string& f, const std::string&) {
     return {
         {"a file that does not parse",
          "objects:\n  - name: A\n    tag: [1, 2\n",
@@ -172,9 +171,7 @@ std::vector<Malformed> malformedFiles() {
 }
 
 // Field values that do not fit their field.
-std::vector<Malformed> malformedValues() {
-    const std::string f = "assets/scenes/test.yaml:";
-    const std::string at = ": object 'A', component 'Gauge', field ";
+std::vector<Malformed> malformedValues(const std::string& f, const std::string& at) {
     return {
         {"an unknown field",
          component("        cont: 3\n"),
@@ -237,9 +234,7 @@ std::vector<Malformed> malformedValues() {
 }
 
 // Fields naming objects, components or files that are not there or not allowed.
-std::vector<Malformed> malformedReferences() {
-    const std::string f = "assets/scenes/test.yaml:";
-    const std::string at = ": object 'A', component 'Gauge', field ";
+std::vector<Malformed> malformedReferences(const std::string& f, const std::string& at) {
     return {
         {"a path to a missing child",
          component("        target: Rest/Panl\n"),
@@ -273,8 +268,7 @@ std::vector<Malformed> malformedReferences() {
 }
 
 // Faults in an object's own keys and its template.
-std::vector<Malformed> malformedObjects() {
-    const std::string f = "assets/scenes/test.yaml:";
+std::vector<Malformed> malformedObjects(const std::string& f, const std::string&) {
     return {
         {"layer 33",
          "objects:\n  - name: A\n    layer: 33\n",
@@ -297,10 +291,14 @@ std::vector<Malformed> malformedObjects() {
     };
 }
 
+// Each table's errors begin with the file and line (`f`), and a field's with its object and
+// component (`at`).
 std::vector<Malformed> malformedCases() {
+    const std::string f = "assets/scenes/test.yaml:";
+    const std::string at = ": object 'A', component 'Gauge', field ";
     std::vector<Malformed> all;
     for (auto part : {malformedFiles, malformedValues, malformedReferences, malformedObjects})
-        for (Malformed& m : part())
+        for (Malformed& m : part(f, at))
             all.push_back(std::move(m));
     return all;
 }
