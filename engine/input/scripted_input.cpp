@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -122,25 +123,18 @@ struct InputScriptParser {
             fail("a frame number (0 or more) at the start of the line", foundAt(0));
             return;
         }
+        // Each event word and the reader of the rest of its line.
+        using Reader = void (InputScriptParser::*)(int);
+        static constexpr std::pair<std::string_view, Reader> kEvents[] = {
+            {"key", &InputScriptParser::parseKey},     {"button", &InputScriptParser::parseButton},
+            {"axis", &InputScriptParser::parseAxis},   {"pointer", &InputScriptParser::parsePointer},
+            {"mouse", &InputScriptParser::parseMouse}, {"screen", &InputScriptParser::parseScreen},
+            {"tap", &InputScriptParser::parseTap},     {"hold", &InputScriptParser::parseHold},
+        };
         std::string_view event = words.size() > 1 ? words[1].text : std::string_view{};
-        if (event == "key")
-            parseKey(frame);
-        else if (event == "button")
-            parseButton(frame);
-        else if (event == "axis")
-            parseAxis(frame);
-        else if (event == "pointer")
-            parsePointer(frame);
-        else if (event == "mouse")
-            parseMouse(frame);
-        else if (event == "screen")
-            parseScreen(frame);
-        else if (event == "tap")
-            parseTap(frame);
-        else if (event == "hold")
-            parseHold(frame);
-        else
-            fail("an event (" + std::string(kEventWords) + ") after the frame number", foundAt(1));
+        for (const auto& [word, read] : kEvents)
+            if (event == word) return (this->*read)(frame);
+        fail("an event (" + std::string(kEventWords) + ") after the frame number", foundAt(1));
     }
 
     void parseKey(int frame) {
