@@ -159,8 +159,7 @@ TEST(LevelRoad, LevelThreesReadOutShowsTheStoredCountFromTheStart) {
 TEST(LevelRoad, AFirstSessionWinsTheThreeLevelsInARowFromTheMenu) {
     Game g;
     progression::testing::LevelRun run(g, 1, 3);
-    g.start("menu");
-    g.frames(20);
+    run.startInMenu();
     // Each level opened from the menu and won as a player wins it, then back to the menu.
     ASSERT_NO_FATAL_FAILURE(run.winInTurn(1, 3, progression::kLastLevel + 1));
     EXPECT_EQ(g.e().sceneName(), "menu");

@@ -17,8 +17,7 @@ using progression::testing::Game;
 TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     Game g;
     progression::testing::LevelRun run(g, 1, 21);
-    g.start("menu");
-    g.frames(20);
+    run.startInMenu();
     std::vector<bool> expected(kLastLevel, true);
     expected[0] = false;
     ASSERT_EQ(lockedLevels(g), expected) << "a new phone: only level 1 open";
@@ -27,7 +26,7 @@ TEST(FirstLevels, FromAnEmptyStoreThroughTheMenuToLevel22) {
     // player comes back to the game for each level.
     ASSERT_NO_FATAL_FAILURE(run.winInTurn(1, 21, 13));
 
-    run.comeBack();
+    run.startInMenu();
     for (int n = 1; n <= 22; ++n) expected[static_cast<size_t>(n - 1)] = false;
     EXPECT_EQ(lockedLevels(g), expected) << "levels 1 to 22 open, the rest still locked";
     EXPECT_EQ(g.stored("level22"), kUnlocked);

@@ -23,7 +23,7 @@ TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
     // game is then started afresh on it, as the player comes back another day.
     g.start("menu");
     for (int n = 2; n <= 21; ++n) g.e().store().write(levelName(n), kUnlocked);
-    run.comeBack();
+    run.startInMenu();
     std::vector<bool> expected(kLastLevel, true);
     for (int n = 1; n <= 21; ++n) expected[static_cast<size_t>(n - 1)] = false;
     ASSERT_EQ(lockedLevels(g), expected) << "levels 1 to 21 open, the rest locked";
@@ -36,7 +36,7 @@ TEST(LastLevels, FromLevel21ThroughTheMenuToTheEndOfTheGame) {
 
     // The last level's target brings up the end panel, whose Menu ends the run.
     SCOPED_TRACE(levelName(kLastLevel));
-    run.comeBack();
+    run.startInMenu();
     ASSERT_NO_FATAL_FAILURE(run.openAndWin(kLastLevel));
     g.frames(300);
     ASSERT_TRUE(g.canvasOn("EndPanel"));

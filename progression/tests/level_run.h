@@ -76,8 +76,8 @@ class LevelRun {
         for (int n = first; n <= last; ++n) g_.scene(levelName(n), levelName(n) + ".yaml");
     }
 
-    // The game started afresh on the same store, as a player coming back to it: in the menu.
-    void comeBack() {
+    // The game started in the menu (afresh, on the same store, as a player comes back to it).
+    void startInMenu() {
         g_.start("menu");
         g_.frames(20);
     }
@@ -108,12 +108,12 @@ class LevelRun {
     }
     // Levels `from` to `to` in turn, each opened from the menu, won, and left through its finish
     // panel once `settle` more frames have passed (an advert a win asks for closes by itself
-    // within five seconds). From level `comeBackFrom` on the game is started afresh on the same
+    // within five seconds). From level `startAfreshFrom` on the game is started afresh on the same
     // store before each level, as a player comes back to it.
-    void winInTurn(int from, int to, int comeBackFrom, int settle = 0) {
+    void winInTurn(int from, int to, int startAfreshFrom, int settle = 0) {
         for (int n = from; n <= to; ++n) {
             SCOPED_TRACE(levelName(n));
-            if (n >= comeBackFrom) comeBack();
+            if (n >= startAfreshFrom) startInMenu();
             ASSERT_NO_FATAL_FAILURE(openAndWin(n));
             g_.frames(settle);
             ASSERT_NO_FATAL_FAILURE(leaveThroughFinish(n));

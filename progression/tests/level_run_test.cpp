@@ -15,8 +15,7 @@ using progression::testing::Game;
 TEST(LevelRun, FromAnEmptyStoreLevelsOneToTwelveAreWonFromTheMenuInTurnEachOpeningTheNext) {
     Game g;
     progression::testing::LevelRun run(g, 1, 12);
-    g.start("menu");
-    g.frames(20);
+    run.startInMenu();
     EXPECT_EQ(g.unlockKeys(), std::vector<std::string>{}) << "a new player's store";
 
     ASSERT_NO_FATAL_FAILURE(run.winInTurn(1, 12, progression::kLastLevel + 1));

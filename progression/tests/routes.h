@@ -9,13 +9,11 @@ namespace progression::testing {
 
 // Level 1: the rig follows the causeway's bends and on through the yard's gate.
 inline int winLevel1(Game& g) {
-    Pilot pilot(g, "Truck");
-    pilot.start();
     const std::vector<Leg> causeway = {
         {{0, 0, 10}, 8},  {{2, 0, 40}, 9},    {{13, 0, 72}, 9}, {{10, 0, 100}, 9},
         {{-8, 0, 128}, 9}, {{-9, 0, 160}, 9}, {{0, 0, 188}, 9}, {{0, 0, 235}, 8},
     };
-    return pilot.drive(causeway, 4000, [&] { return g.canvasOn("FinishPanel"); });
+    return driveToFinish(g, "Truck", causeway, 4000);
 }
 
 // Level 2: each lane of crates pushed into the bay in turn, backing out between them.

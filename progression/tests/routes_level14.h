@@ -1,6 +1,6 @@
 // How a player wins level 14, as the test driver plays it: the lights switched on, then the
 // night causeway's bends followed to the far shore. It starts in the level with the engine off
-// and returns the frames after the engine's start, or -1 when not won in time.
+// and returns the frames from the Start tap, or -1 when not won in time.
 #pragma once
 
 #include "progression/pilot.h"
@@ -14,9 +14,7 @@ inline const std::vector<Leg> kLevel14Causeway = {
 
 inline int winLevel14(Game& g) {
     g.tap("Hud/Lights");
-    Pilot pilot(g, "Car");
-    pilot.start();
-    return pilot.drive(kLevel14Causeway, 4000, [&] { return g.canvasOn("FinishPanel"); });
+    return driveToFinish(g, "Car", kLevel14Causeway, 4000);
 }
 
 } // namespace progression::testing

@@ -1,6 +1,6 @@
 // How a player wins level 6, as the test driver plays it: the start block pushed over the line,
 // then through each row's gap before the gate's bar comes down. It starts in the level with the
-// engine off and returns the frames after the engine's start, or -1 when not won in time.
+// engine off and returns the frames from the Start tap, or -1 when not won in time.
 #pragma once
 
 #include "progression/pilot.h"
@@ -19,11 +19,9 @@ inline const std::vector<Leg> kLevel6Slalom = {
 };
 
 inline int winLevel6(Game& g) {
-    Pilot pilot(g, "Car");
-    pilot.start();
     std::vector<Leg> course = kLevel6StartOff;
     course.insert(course.end(), kLevel6Slalom.begin(), kLevel6Slalom.end());
-    return pilot.drive(course, 4000, [&] { return g.canvasOn("FinishPanel"); });
+    return driveToFinish(g, "Car", course, 4000);
 }
 
 } // namespace progression::testing
