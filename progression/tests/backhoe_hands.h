@@ -57,6 +57,16 @@ class BackhoeHands {
         hold(back, swing);
     }
 
+    // Boom right up, stick right out, the boom lowered for `lower` frames (the bucket at a ball's
+    // height on its post), swung out with `out` through the ball and back with `back`.
+    void sweep(int lower, const std::string& out, const std::string& back) {
+        hold("BoomSag", 300);
+        hold("StickSag", 300);
+        hold("BoomSol", lower);
+        hold(out, 300);
+        hold(back, 290);
+    }
+
   private:
     Game& g_;
     int frames_ = 0;

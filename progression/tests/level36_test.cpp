@@ -17,13 +17,9 @@ struct Level36 : progression::testing::LevelTest<36> {
         ASSERT_GT(pilot.drive({{{0, 0, 22}, 3, 1}, {{0, 0, 29.6f}, 1.5f, 0.3f}}, 3000), 0);
         pilot.coast(60);
     }
-    // Boom right up, stick right out, the boom lowered for `lower` frames, swung out and back.
+    // The route's sweep at `lower`, and a second for the ball to fall.
     void sweep(int lower, const std::string& out, const std::string& back) {
-        hold("BoomSag", 300);
-        hold("StickSag", 300);
-        hold("BoomSol", lower);
-        hold(out, 300);
-        hold(back, 290);
+        hands.sweep(lower, out, back);
         play(60);
     }
 };

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "progression/pilot.h"
+#include "progression/tests/backhoe_hands.h"
 
 namespace progression::testing {
 
@@ -25,18 +25,9 @@ inline int parkLevel18(Pilot& pilot) {
 // Boom right up, stick right out, the boom lowered for `lower` frames, swung out through the
 // ball and back to the middle; returns the frames it took.
 inline int swingLevel18(Game& g, int lower, const std::string& out, const std::string& back) {
-    int frames = 0;
-    auto hold = [&](const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        g.frames(n + 2);
-        frames += n + 2;
-    };
-    hold("BoomSag", 300);
-    hold("StickSag", 300);
-    hold("BoomSol", lower);
-    hold(out, 300);
-    hold(back, 290);
-    return frames;
+    BackhoeHands hands(g);
+    hands.sweep(lower, out, back);
+    return hands.frames();
 }
 
 // Level 18: parked in the bay, the arm set to the right-hand ball's height and swung out to the

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "progression/pilot.h"
+#include "progression/tests/backhoe_hands.h"
 
 namespace progression::testing {
 
@@ -20,13 +19,8 @@ constexpr int kLevel36Low = 200, kLevel36Mid = 150, kLevel36High = 100;
 inline int winLevel36(Game& g) {
     Pilot pilot(g, "Excavator");
     pilot.start();
-    int frames = 125;
-    auto won = [&] { return g.canvasOn("FinishPanel"); };
-    auto hold = [&](const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        g.frames(n + 2);
-        frames += n + 2;
-    };
+    BackhoeHands hands(g);
+    hands.played(125);
     struct Bay {
         float z;
         int right, left;
@@ -35,21 +29,15 @@ inline int winLevel36(Game& g) {
     for (const Bay& bay : bays) {
         const int in = pilot.drive({{{0, 0, bay.z - 8}, 3, 1}, {{0, 0, bay.z - 0.4f}, 1.5f, 0.3f}}, 3000);
         if (in < 0) return -1;
-        frames += in;
+        hands.played(in);
         pilot.coast(60);
-        frames += 60;
-        for (const auto& [lower, out, back] : {std::tuple{bay.right, "SwingSag", "SwingSol"},
-                                                std::tuple{bay.left, "SwingSol", "SwingSag"}}) {
-            hold("BoomSag", 300);
-            hold("StickSag", 300);
-            hold("BoomSol", lower);
-            hold(out, 300);
-            hold(back, 290);
-        }
-        if (won()) return frames;
+        hands.played(60);
+        hands.sweep(bay.right, "SwingSag", "SwingSol");
+        hands.sweep(bay.left, "SwingSol", "SwingSag");
+        if (hands.won()) return hands.frames();
     }
     g.frames(60);
-    return won() ? frames + 60 : -1;
+    return hands.won() ? hands.frames() + 60 : -1;
 }
 
 } // namespace progression::testing

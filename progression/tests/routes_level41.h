@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "progression/pilot.h"
+#include "progression/tests/backhoe_hands.h"
 
 namespace progression::testing {
 
@@ -16,56 +16,50 @@ namespace progression::testing {
 // behind the machine and swung across them, again with the stick further out, and again drawn
 // in; a crate pushed out of reach is swept from a metre nearer.
 inline int winLevel41(Game& g) {
-    int frames = 0;
     auto won = [&] { return g.canvasOn("EndPanel"); };
-    auto hold = [&](const std::string& button, int n) {
-        g.e().pressUiElement("Hud/" + button, n);
-        g.frames(n + 2);
-        frames += n + 2;
-    };
+    BackhoeHands hands(g);
     Pilot pilot(g, "Excavator");
-    frames += lowerLoaderAndStart(g, pilot);
+    hands.played(lowerLoaderAndStart(g, pilot));
     const int push = pilot.drive({{{0, 0, 38}, 3, 2}, {{0, 0, 56}, 2, 1}}, 2500);
     if (push < 0) return -1;
-    frames += push;
+    hands.played(push);
     pilot.coast(60);
-    frames += 60;
-    hold("LoaderSag", 300);
+    hands.played(60);
+    hands.hold("LoaderSag", 300);
     const int back = pilot.drive(
         {{{0, 0, 26}, -2.5f, 1}, {{0, 0, 12}, -2.5f, 1}, {{0, 0, 2}, -2, 1}, {{0, 0, -1}, -1, 0.3f}}, 4000);
     if (back < 0) return -1;
-    frames += back;
+    hands.played(back);
     pilot.coast(100);
-    frames += 100;
-    hold("BoomSag", 300);
-    hold("StickSag", 300);
-    hold("SwingSol", 300);
-    hold("BoomSol", 280);
+    hands.played(100);
+    hands.hold("BoomSag", 300);
+    hands.hold("StickSag", 300);
+    hands.hold("SwingSol", 300);
+    hands.hold("BoomSol", 280);
     const std::vector<std::pair<std::string, int>> sweeps = {
         {"SwingSag", 720}, {"SwingSol", 720}, {"StickSag", 60},  {"SwingSag", 720},
         {"SwingSol", 720}, {"StickSol", 120}, {"SwingSag", 720},
     };
     for (const auto& [button, n] : sweeps) {
-        hold(button, n);
-        if (won()) return frames;
+        hands.hold(button, n);
+        if (won()) return hands.frames();
     }
     // A crate pushed out beyond the arm's reach: the arm lifted clear and swung back, the machine
     // backed a metre nearer, and the arm lowered and swung across again.
     for (int tries = 0; tries < 2 && !won(); ++tries) {
-        hold("BoomSag", 120);
-        hold("SwingSol", 720);
+        hands.hold("BoomSag", 120);
+        hands.hold("SwingSol", 720);
         const int nearer = pilot.drive({{{0, 0, -2.2f - tries}, -1, 0.3f}}, 600);
-        frames += std::max(nearer, 0);
+        hands.played(std::max(nearer, 0));
         pilot.coast(50);
-        frames += 50;
-        hold("BoomSol", 120);
-        hold("SwingSag", 720);
+        hands.played(50);
+        hands.hold("BoomSol", 120);
+        hands.hold("SwingSag", 720);
     }
     for (int i = 0; i < 100 && !won(); ++i) {
-        g.frames(1);
-        ++frames;
+        hands.play(1);
     }
-    return won() ? frames : -1;
+    return won() ? hands.frames() : -1;
 }
 
 } // namespace progression::testing
