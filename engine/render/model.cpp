@@ -34,27 +34,48 @@ namespace engine::render {
 
 namespace {
 
-// Reads accessor `index` as `width` floats per element, unsigned integers as fractions of their
-// largest value (as glTF's colours are). False when the accessor or its buffer is out of range.
-bool readFloats(const tinygltf::Model& m, int index, int width, std::vector<float>& out) {
+// Where an accessor's elements lie in its buffer: the first one's bytes and the step between
+// elements, each element `componentBytes` per component.
+struct AccessorBytes {
+    const tinygltf::Accessor* accessor = nullptr;
+    const unsigned char* first = nullptr;
+    size_t stride = 0;
+    int components = 0;
+    int componentBytes = 0;
+};
+
+// Finds accessor `index` through its buffer view in its buffer. False when the accessor, the
+// view or the buffer is out of range, or when its elements, each reading `readComponents` of
+// its components (all of them when 0), would run past the view or the buffer.
+bool locate(const tinygltf::Model& m, int index, int readComponents, AccessorBytes& out) {
     if (index < 0 || size_t(index) >= m.accessors.size()) return false;
     const tinygltf::Accessor& a = m.accessors[size_t(index)];
     if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) return false;
     const tinygltf::BufferView& v = m.bufferViews[size_t(a.bufferView)];
     if (v.buffer < 0 || size_t(v.buffer) >= m.buffers.size()) return false;
     const std::vector<unsigned char>& data = m.buffers[size_t(v.buffer)].data;
-    const int comps = tinygltf::GetNumComponentsInType(uint32_t(a.type));
+    const int comps = readComponents ? readComponents : tinygltf::GetNumComponentsInType(uint32_t(a.type));
     const int size = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
     const int stride = a.ByteStride(v);
     if (comps <= 0 || size <= 0 || stride <= 0) return false;
     const size_t start = v.byteOffset + a.byteOffset;
     const size_t end = a.count > 0 ? start + (a.count - 1) * size_t(stride) + size_t(comps * size) : start;
     if (v.byteOffset + v.byteLength > data.size() || end > v.byteOffset + v.byteLength) return false;
+    out = {&a, data.data() + start, size_t(stride), comps, size};
+    return true;
+}
+
+// Reads accessor `index` as `width` floats per element, unsigned integers as fractions of their
+// largest value (as glTF's colours are). False when the accessor or its buffer is out of range.
+bool readFloats(const tinygltf::Model& m, int index, int width, std::vector<float>& out) {
+    AccessorBytes at;
+    if (!locate(m, index, 0, at)) return false;
+    const tinygltf::Accessor& a = *at.accessor;
     out.assign(a.count * size_t(width), 0.0f);
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + i * size_t(stride);
-        for (int c = 0; c < std::min(comps, width); ++c) {
-            const unsigned char* q = p + c * size;
+        const unsigned char* p = at.first + i * at.stride;
+        for (int c = 0; c < std::min(at.components, width); ++c) {
+            const unsigned char* q = p + c * at.componentBytes;
             float f = 0;
             switch (a.componentType) {
             case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, q, 4); break;
@@ -81,21 +102,12 @@ bool readIndices(const tinygltf::Model& m, int index, size_t vertexCount, std::v
             out[i] = uint32_t(i);
         return true;
     }
-    if (size_t(index) >= m.accessors.size()) return false;
-    const tinygltf::Accessor& a = m.accessors[size_t(index)];
-    if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size()) return false;
-    const tinygltf::BufferView& v = m.bufferViews[size_t(a.bufferView)];
-    if (v.buffer < 0 || size_t(v.buffer) >= m.buffers.size()) return false;
-    const std::vector<unsigned char>& data = m.buffers[size_t(v.buffer)].data;
-    const int size = tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType));
-    const int stride = a.ByteStride(v);
-    if (size <= 0 || stride <= 0) return false;
-    const size_t start = v.byteOffset + a.byteOffset;
-    const size_t end = a.count > 0 ? start + (a.count - 1) * size_t(stride) + size_t(size) : start;
-    if (v.byteOffset + v.byteLength > data.size() || end > v.byteOffset + v.byteLength) return false;
+    AccessorBytes at;
+    if (!locate(m, index, 1, at)) return false; // an index is one number
+    const tinygltf::Accessor& a = *at.accessor;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + i * size_t(stride);
+        const unsigned char* p = at.first + i * at.stride;
         uint32_t x = 0;
         switch (a.componentType) {
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: x = *p; break;
