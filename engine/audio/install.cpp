@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/registry.h"
+#include "engine/world/handle_access.h"
 #include "host/render.h"
 
 namespace engine {
@@ -120,10 +121,7 @@ using engine::audio::AudioSourceComponent;
 
 namespace {
 AudioSourceComponent* get(Id id, const char* op = nullptr) {
-    engine::World* w = engine::currentWorld();
-    auto* c = w ? dynamic_cast<AudioSourceComponent*>(w->component(id)) : nullptr;
-    if (!c && op) detail::reportEmptyHandle("audio source", op);
-    return c;
+    return engine::componentAt<AudioSourceComponent>(id, "audio source", op);
 }
 engine::audio::Mixer* mixer() {
     AudioService* s = AudioService::of(engine::Engine::current());
@@ -131,13 +129,8 @@ engine::audio::Mixer* mixer() {
 }
 } // namespace
 
-bool AudioSource::empty() const {
-    return !get(id);
-}
-Object AudioSource::object() const {
-    auto* c = get(id);
-    return c ? c->object() : Object();
-}
+bool AudioSource::empty() const { return !get(id); }
+Object AudioSource::object() const { return engine::objectOf(get(id)); }
 float AudioSource::volume() const {
     auto* c = get(id, "read its volume");
     return c ? c->volume : 0.0f;
@@ -199,10 +192,7 @@ void playClipAt(AudioClip clip, Vec3 position, float volume) {
     if (!s || clip.empty()) return;
     s->mixer().playAt(s->clipOf(clip), {position.x, position.y, position.z}, volume);
 }
-AudioSource sourceOf(Object o) {
-    auto* c = o.get<AudioSourceComponent>();
-    return c ? AudioSource{c->id()} : AudioSource{};
-}
+AudioSource sourceOf(Object o) { return engine::handleOn<AudioSource, AudioSourceComponent>(o); }
 } // namespace audio
 
 } // namespace host

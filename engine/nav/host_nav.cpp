@@ -1,5 +1,6 @@
 // host::NavAgent and host::nav served by the current engine's navigation service.
 #include "engine/nav/install.h"
+#include "engine/world/handle_access.h"
 #include "host/nav.h"
 
 namespace {
@@ -24,14 +25,8 @@ void linkHostHandles() {}
 
 namespace host {
 
-bool NavAgent::empty() const {
-    return resolve(id, nullptr) == nullptr;
-}
-
-Object NavAgent::object() const {
-    NavAgentComponent* c = resolve(id, nullptr);
-    return c ? Object(engine::currentWorld()->ownerOf(c)) : Object();
-}
+bool NavAgent::empty() const { return !resolve(id, nullptr); }
+Object NavAgent::object() const { return engine::objectOf(resolve(id, nullptr)); }
 
 bool NavAgent::setDestination(Vec3 target) const {
     NavAgentComponent* c = resolve(id, "set a destination");
@@ -72,13 +67,7 @@ void NavAgent::stop() const {
 }
 
 namespace nav {
-NavAgent agentOf(Object o) {
-    engine::World* w = engine::currentWorld();
-    if (!w) return {};
-    for (host::Component* c : w->componentsOf(o.id()))
-        if (dynamic_cast<NavAgentComponent*>(c)) return NavAgent{c->id()};
-    return {};
-}
+NavAgent agentOf(Object o) { return engine::handleOn<NavAgent, NavAgentComponent>(o); }
 } // namespace nav
 
 } // namespace host

@@ -3,6 +3,7 @@
 
 #include "engine/physics/install.h"
 #include "engine/scene/registry.h"
+#include "engine/world/handle_access.h"
 #include "host/physics.h"
 
 namespace {
@@ -54,11 +55,6 @@ engine::physics::ForceMode mode(host::ForceMode m) {
     return engine::physics::ForceMode::Force;
 }
 
-host::Object ownerObject(const host::Component* c) {
-    engine::World* w = engine::currentWorld();
-    return w && c ? host::Object(w->ownerOf(c)) : host::Object();
-}
-
 } // namespace
 
 namespace engine::physics {
@@ -71,12 +67,8 @@ namespace host {
 
 // --- Body ----------------------------------------------------------------------------------------
 
-bool Body::empty() const {
-    return !body(id);
-}
-Object Body::object() const {
-    return ownerObject(body(id).component);
-}
+bool Body::empty() const { return !body(id); }
+Object Body::object() const { return engine::objectOf(body(id).component); }
 
 Vec3 Body::velocity() const {
     auto b = body(id);
@@ -148,12 +140,8 @@ void Body::addBlastForce(float force, Vec3 centre, float radius, float upwardsMo
 
 // --- Wheel ---------------------------------------------------------------------------------------
 
-bool Wheel::empty() const {
-    return !wheel(id);
-}
-Object Wheel::object() const {
-    return ownerObject(wheel(id).component);
-}
+bool Wheel::empty() const { return !wheel(id); }
+Object Wheel::object() const { return engine::objectOf(wheel(id).component); }
 
 float Wheel::motorTorque() const {
     auto w = wheel(id);
@@ -204,7 +192,7 @@ void Wheel::worldPose(Vec3& position, Quat& rotation) const {
     if (!w) return;
     if (!w.world().alive(w.component->wheel)) {
         // A wheel without a body stays where its object is.
-        Transform t = ownerObject(w.component).transform();
+        Transform t = engine::objectOf(w.component).transform();
         position = t.position();
         rotation = t.rotation();
         return;
@@ -240,14 +228,8 @@ bool raycast(Vec3 origin, Vec3 direction, RayHit& hit, float maxDistance, LayerM
     return true;
 }
 
-Body bodyOf(Object o) {
-    auto* c = o.get<RigidBodyComponent>();
-    return c ? Body{c->id()} : Body{};
-}
-Wheel wheelOf(Object o) {
-    auto* c = o.get<PhysicsWheelComponent>();
-    return c ? Wheel{c->id()} : Wheel{};
-}
+Body bodyOf(Object o) { return engine::handleOn<Body, RigidBodyComponent>(o); }
+Wheel wheelOf(Object o) { return engine::handleOn<Wheel, PhysicsWheelComponent>(o); }
 
 } // namespace physics
 } // namespace host

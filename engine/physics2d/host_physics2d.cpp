@@ -2,6 +2,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/physics2d/install.h"
+#include "engine/world/handle_access.h"
 #include "host/physics2d.h"
 
 namespace {
@@ -33,14 +34,8 @@ void linkHostHandles() {}
 
 namespace host {
 
-bool Body2D::empty() const {
-    return resolve(id, nullptr) == nullptr;
-}
-
-Object Body2D::object() const {
-    Body2DComponent* c = resolve(id, nullptr);
-    return c ? Object(engine::currentWorld()->ownerOf(c)) : Object();
-}
+bool Body2D::empty() const { return !resolve(id, nullptr); }
+Object Body2D::object() const { return engine::objectOf(resolve(id, nullptr)); }
 
 void Body2D::addTorque(float t) const {
     if (Body2DComponent* c = resolve(id, "add a torque")) {
@@ -101,13 +96,7 @@ float Body2D::inertia() const {
 }
 
 namespace physics2d {
-Body2D bodyOf(Object o) {
-    engine::World* w = engine::currentWorld();
-    if (!w) return {};
-    for (host::Component* c : w->componentsOf(o.id()))
-        if (dynamic_cast<Body2DComponent*>(c)) return Body2D{c->id()};
-    return {};
-}
+Body2D bodyOf(Object o) { return engine::handleOn<Body2D, Body2DComponent>(o); }
 } // namespace physics2d
 
 } // namespace host

@@ -6,6 +6,7 @@
 
 #include "engine/render/model.h"
 #include "engine/scene/registry.h"
+#include "engine/world/handle_access.h"
 #include "host/render.h"
 
 namespace engine {
@@ -23,16 +24,6 @@ glm::vec4 toGlm(host::Rgba c) {
 }
 
 namespace {
-
-World* world() {
-    return currentWorld();
-}
-
-template <class T> T* resolve(host::Id id) {
-    World* w = world();
-    return w ? dynamic_cast<T*>(w->component(id)) : nullptr;
-}
-
 
 RenderService* service() {
     return RenderService::of(Engine::current());
@@ -339,19 +330,12 @@ using engine::render::MeshRendererComponent;
 
 namespace {
 template <class T> T* get(Id id, const char* what, const char* op) {
-    T* c = engine::render::resolve<T>(id);
-    if (!c && op) detail::reportEmptyHandle(what, op);
-    return c;
+    return engine::componentAt<T>(id, what, op);
 }
 } // namespace
 
-bool Renderer::empty() const {
-    return get<MeshRendererComponent>(id, "renderer", nullptr) == nullptr;
-}
-Object Renderer::object() const {
-    auto* c = get<MeshRendererComponent>(id, "renderer", nullptr);
-    return c ? c->object() : Object();
-}
+bool Renderer::empty() const { return !engine::componentAt<MeshRendererComponent>(id); }
+Object Renderer::object() const { return engine::objectOf(engine::componentAt<MeshRendererComponent>(id)); }
 Rgba Renderer::color() const {
     auto* c = get<MeshRendererComponent>(id, "renderer", "read its colour");
     return c ? c->color : Rgba();
@@ -371,13 +355,8 @@ void Renderer::setEnabled(bool on) const {
     if (auto* c = get<MeshRendererComponent>(id, "renderer", "enable it")) c->setEnabled(on);
 }
 
-bool Camera::empty() const {
-    return get<CameraComponent>(id, "camera", nullptr) == nullptr;
-}
-Object Camera::object() const {
-    auto* c = get<CameraComponent>(id, "camera", nullptr);
-    return c ? c->object() : Object();
-}
+bool Camera::empty() const { return !engine::componentAt<CameraComponent>(id); }
+Object Camera::object() const { return engine::objectOf(engine::componentAt<CameraComponent>(id)); }
 bool Camera::enabled() const {
     auto* c = get<CameraComponent>(id, "camera", nullptr);
     return c && c->enabled();
@@ -423,10 +402,7 @@ Camera mainCamera() {
     CameraComponent* c = s ? s->mainCamera() : nullptr;
     return c ? Camera{c->id()} : Camera{};
 }
-Renderer rendererOf(Object o) {
-    auto* c = o.get<MeshRendererComponent>();
-    return c ? Renderer{c->id()} : Renderer{};
-}
+Renderer rendererOf(Object o) { return engine::handleOn<Renderer, MeshRendererComponent>(o); }
 } // namespace render
 
 } // namespace host

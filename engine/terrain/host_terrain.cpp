@@ -3,6 +3,7 @@
 
 #include "engine/terrain/service.h"
 #include "engine/terrain/terrain.h"
+#include "engine/world/handle_access.h"
 #include "engine/world/world.h"
 #include "host/terrain.h"
 
@@ -13,10 +14,7 @@ using engine::terrain::TerrainComponent;
 namespace {
 
 TerrainComponent* get(Id id, const char* op) {
-    engine::World* w = engine::currentWorld();
-    auto* t = w ? dynamic_cast<TerrainComponent*>(w->component(id)) : nullptr;
-    if (!t && op) detail::reportEmptyHandle("terrain", op);
-    return t;
+    return engine::componentAt<TerrainComponent>(id, "terrain", op);
 }
 
 // A setting written by code: a value that is not a finite number is reported and left alone,
@@ -29,13 +27,8 @@ bool finite(float v, const char* what, TerrainComponent& t) {
 
 } // namespace
 
-bool Terrain::empty() const {
-    return get(id, nullptr) == nullptr;
-}
-Object Terrain::object() const {
-    auto* t = get(id, nullptr);
-    return t ? t->object() : Object();
-}
+bool Terrain::empty() const { return !get(id, nullptr); }
+Object Terrain::object() const { return engine::objectOf(get(id, nullptr)); }
 Vec3 Terrain::position() const {
     auto* t = get(id, "read its position");
     return t ? t->corner() : Vec3();
@@ -102,10 +95,7 @@ Terrain active() {
     TerrainComponent* t = engine::terrain::activeTerrain();
     return t ? Terrain{t->id()} : Terrain{};
 }
-Terrain terrainOf(Object o) {
-    auto* t = o.get<TerrainComponent>();
-    return t ? Terrain{t->id()} : Terrain{};
-}
+Terrain terrainOf(Object o) { return engine::handleOn<Terrain, TerrainComponent>(o); }
 } // namespace terrain
 
 } // namespace host

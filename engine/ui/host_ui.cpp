@@ -1,5 +1,6 @@
 // host/ui.h, served by the UI service's components.
 #include "engine/ui/install.h"
+#include "engine/world/handle_access.h"
 #include "host/ui.h"
 
 namespace host {
@@ -9,15 +10,7 @@ using namespace engine::ui;
 namespace {
 
 template <class T> T* get(Id id, const char* what = nullptr, const char* op = nullptr) {
-    engine::World* w = engine::currentWorld();
-    T* c = w ? dynamic_cast<T*>(w->component(id)) : nullptr;
-    if (!c && what && op) detail::reportEmptyHandle(what, op);
-    return c;
-}
-
-template <class T> Object objectOf(Id id) {
-    T* c = get<T>(id);
-    return c ? c->object() : Object();
+    return engine::componentAt<T>(id, what, op);
 }
 
 const std::string& noText() {
@@ -27,12 +20,8 @@ const std::string& noText() {
 
 } // namespace
 
-bool Canvas::empty() const {
-    return !get<CanvasComponent>(id);
-}
-Object Canvas::object() const {
-    return objectOf<CanvasComponent>(id);
-}
+bool Canvas::empty() const { return !get<CanvasComponent>(id); }
+Object Canvas::object() const { return engine::objectOf(get<CanvasComponent>(id)); }
 bool Canvas::enabled() const {
     auto* c = get<CanvasComponent>(id);
     return c && c->enabled();
@@ -44,12 +33,8 @@ void Canvas::setEnabled(bool on) const {
     if (auto* c = get<CanvasComponent>(id, "canvas", "enable it")) c->setEnabled(on);
 }
 
-bool Image::empty() const {
-    return !get<ImageComponent>(id);
-}
-Object Image::object() const {
-    return objectOf<ImageComponent>(id);
-}
+bool Image::empty() const { return !get<ImageComponent>(id); }
+Object Image::object() const { return engine::objectOf(get<ImageComponent>(id)); }
 Sprite Image::sprite() const {
     auto* c = get<ImageComponent>(id, "image", "read its sprite");
     return c ? c->sprite : Sprite{};
@@ -65,12 +50,8 @@ void Image::setColor(Rgba col) const {
     if (auto* c = get<ImageComponent>(id, "image", "set its colour")) c->color = col;
 }
 
-bool Label::empty() const {
-    return !get<LabelComponent>(id);
-}
-Object Label::object() const {
-    return objectOf<LabelComponent>(id);
-}
+bool Label::empty() const { return !get<LabelComponent>(id); }
+Object Label::object() const { return engine::objectOf(get<LabelComponent>(id)); }
 const std::string& Label::text() const {
     auto* c = get<LabelComponent>(id, "text label", "read its text");
     return c ? c->text : noText();
@@ -84,12 +65,8 @@ void Label::setKey(std::string_view key) const {
     if (s) s->rekey(c, key);
 }
 
-bool Slider::empty() const {
-    return !get<SliderComponent>(id);
-}
-Object Slider::object() const {
-    return objectOf<SliderComponent>(id);
-}
+bool Slider::empty() const { return !get<SliderComponent>(id); }
+Object Slider::object() const { return engine::objectOf(get<SliderComponent>(id)); }
 float Slider::value() const {
     auto* c = get<SliderComponent>(id, "slider", "read its value");
     return c ? c->value : 0.0f;
@@ -113,12 +90,8 @@ void Slider::setInteractable(bool on) const {
     if (auto* c = get<SliderComponent>(id, "slider", "set its interactable flag")) c->interactable = on;
 }
 
-bool Toggle::empty() const {
-    return !get<ToggleComponent>(id);
-}
-Object Toggle::object() const {
-    return objectOf<ToggleComponent>(id);
-}
+bool Toggle::empty() const { return !get<ToggleComponent>(id); }
+Object Toggle::object() const { return engine::objectOf(get<ToggleComponent>(id)); }
 bool Toggle::isOn() const {
     auto* c = get<ToggleComponent>(id, "toggle", "read its state");
     return c && c->isOn;
@@ -127,12 +100,8 @@ void Toggle::setIsOn(bool on) const {
     if (auto* c = get<ToggleComponent>(id, "toggle", "set its state")) c->setIsOn(on);
 }
 
-bool TextField::empty() const {
-    return !get<TextFieldComponent>(id);
-}
-Object TextField::object() const {
-    return objectOf<TextFieldComponent>(id);
-}
+bool TextField::empty() const { return !get<TextFieldComponent>(id); }
+Object TextField::object() const { return engine::objectOf(get<TextFieldComponent>(id)); }
 const std::string& TextField::text() const {
     auto* c = get<TextFieldComponent>(id, "text field", "read its text");
     return c ? c->text : noText();
@@ -146,19 +115,14 @@ bool Graphic::empty() const {
 }
 Object Graphic::object() const {
     if (auto* c = get<ImageComponent>(id)) return c->object();
-    if (auto* c = get<LabelComponent>(id)) return c->object();
-    return Object();
+    return engine::objectOf(get<LabelComponent>(id));
 }
 Transform Graphic::transform() const {
     return object().transform();
 }
 
-bool EventTrigger::empty() const {
-    return !get<EventTriggerComponent>(id);
-}
-Object EventTrigger::object() const {
-    return objectOf<EventTriggerComponent>(id);
-}
+bool EventTrigger::empty() const { return !get<EventTriggerComponent>(id); }
+Object EventTrigger::object() const { return engine::objectOf(get<EventTriggerComponent>(id)); }
 void EventTrigger::add(PointerEventKind kind, std::function<void(const PointerEvent&)> callback) const {
     if (auto* c = get<EventTriggerComponent>(id, "event trigger", "add an entry"))
         c->entries.push_back({kind, {std::move(callback)}});
@@ -178,30 +142,12 @@ EventTrigger eventTriggerOf(Object o, bool addIfMissing) {
     if (!c && addIfMissing) c = o.add<EventTriggerComponent>();
     return c ? EventTrigger{c->id()} : EventTrigger{};
 }
-Canvas canvasOf(Object o) {
-    auto* c = o.get<CanvasComponent>();
-    return c ? Canvas{c->id()} : Canvas{};
-}
-Image imageOf(Object o) {
-    auto* c = o.get<ImageComponent>();
-    return c ? Image{c->id()} : Image{};
-}
-Label labelOf(Object o) {
-    auto* c = o.get<LabelComponent>();
-    return c ? Label{c->id()} : Label{};
-}
-Slider sliderOf(Object o) {
-    auto* c = o.get<SliderComponent>();
-    return c ? Slider{c->id()} : Slider{};
-}
-Toggle toggleOf(Object o) {
-    auto* c = o.get<ToggleComponent>();
-    return c ? Toggle{c->id()} : Toggle{};
-}
-TextField textFieldOf(Object o) {
-    auto* c = o.get<TextFieldComponent>();
-    return c ? TextField{c->id()} : TextField{};
-}
+Canvas canvasOf(Object o) { return engine::handleOn<Canvas, CanvasComponent>(o); }
+Image imageOf(Object o) { return engine::handleOn<Image, ImageComponent>(o); }
+Label labelOf(Object o) { return engine::handleOn<Label, LabelComponent>(o); }
+Slider sliderOf(Object o) { return engine::handleOn<Slider, SliderComponent>(o); }
+Toggle toggleOf(Object o) { return engine::handleOn<Toggle, ToggleComponent>(o); }
+TextField textFieldOf(Object o) { return engine::handleOn<TextField, TextFieldComponent>(o); }
 Vec2 worldToScreenPoint(Camera camera, Vec3 world) {
     if (camera.empty()) return {world.x, world.y};
     Vec3 p = camera.worldToScreenPoint(world);
