@@ -96,57 +96,58 @@ struct Drive : GameTest {
     }
     float speed() const { return v->r.velocity().length(); }
     float along() const { return host::dot(v->r.velocity(), tr.forward()); }
+
+    // Runs `test` for every vehicle on flat ground and on the slope facing either way, each time
+    // in a fresh scene; it is told where the vehicle was put.
+    template <class Test> void onEveryGround(Test test) {
+        for (const Vehicle& vehicle : kVehicles) {
+            for (Ground ground : {Ground::Flat, Ground::FacingUphill, Ground::FacingDownhill}) {
+                SCOPED_TRACE(std::string(vehicle.what) + ", " + groundName(ground));
+                place(vehicle, ground);
+                if (HasFatalFailure()) return;
+                test(vehicle, ground, tr.position());
+            }
+        }
+    }
 };
 
 TEST_F(Drive, ARunningVehicleNobodyDrivesStandsOnFlatGroundAndOnASlopeAndCanBeSwitchedOff) {
-    for (const Vehicle& vehicle : kVehicles) {
-        for (Ground ground : {Ground::Flat, Ground::FacingUphill, Ground::FacingDownhill}) {
-            SCOPED_TRACE(std::string(vehicle.what) + ", " + groundName(ground));
-            place(vehicle, ground);
-            if (HasFatalFailure()) return;
-            const host::Vec3 placed = tr.position();
-            startEngine();
-            // Its handbrake holds it through the two seconds of the start; the running engine's
-            // light brake takes over.
-            const float caught = until([&] { return speed() < 0.05f; }, 5);
-            EXPECT_LT(caught, 5);
-            const host::Vec3 rest = tr.position();
-            frames(600); // ten seconds with no input
-            const float drift = host::distance(tr.position(), rest);
-            std::printf(
-                "%-18s %-23s stands %.2f s after the start, %.2f m from where it was put, then drifts "
-                "%.4f m in 10 s\n",
-                vehicle.what, groundName(ground), caught, host::distance(rest, placed), drift);
-            EXPECT_LT(drift, 0.05f);
-            EXPECT_LT(speed(), 0.05f);
-            EXPECT_NEAR(tr.up().y, ground == Ground::Flat ? 1 : std::cos(kSlopeDegrees * host::kDegToRad),
-                        0.02f);
-            v->ArabayiDurdur();
-            EXPECT_FALSE(v->ArabaCalisiyorMu()) << "the stop is accepted at rest";
-        }
-    }
+    onEveryGround([&](const Vehicle& vehicle, Ground ground, host::Vec3 placed) {
+        startEngine();
+        // Its handbrake holds it through the two seconds of the start; the running engine's
+        // light brake takes over.
+        const float caught = until([&] { return speed() < 0.05f; }, 5);
+        EXPECT_LT(caught, 5);
+        const host::Vec3 rest = tr.position();
+        frames(600); // ten seconds with no input
+        const float drift = host::distance(tr.position(), rest);
+        std::printf(
+            "%-18s %-23s stands %.2f s after the start, %.2f m from where it was put, then drifts "
+            "%.4f m in 10 s\n",
+            vehicle.what, groundName(ground), caught, host::distance(rest, placed), drift);
+        EXPECT_LT(drift, 0.05f);
+        EXPECT_LT(speed(), 0.05f);
+        EXPECT_NEAR(tr.up().y, ground == Ground::Flat ? 1 : std::cos(kSlopeDegrees * host::kDegToRad),
+                    0.02f);
+        v->ArabayiDurdur();
+        EXPECT_FALSE(v->ArabaCalisiyorMu()) << "the stop is accepted at rest";
+    });
 }
 
 // Before its engine first runs, a vehicle stands on its handbrake: on flat ground and on the
 // slope, and the truck too with its trailer on the hitch, for a minute.
 TEST_F(Drive, AParkedVehicleStandsOnItsHandbrakeBeforeItsEngineRuns) {
-    for (const Vehicle& vehicle : kVehicles) {
-        for (Ground ground : {Ground::Flat, Ground::FacingUphill, Ground::FacingDownhill}) {
-            SCOPED_TRACE(std::string(vehicle.what) + ", " + groundName(ground));
-            place(vehicle, ground);
-            if (HasFatalFailure()) return;
-            const host::Vec3 placed = tr.position();
-            frames(60); // down on its springs
-            const host::Vec3 settled = tr.position();
-            frames(3600);
-            const float drift = host::distance(tr.position(), settled);
-            std::printf("%-18s %-23s parked: %.3f m onto its springs, then drifts %.4f m in 60 s\n",
-                        vehicle.what, groundName(ground), host::distance(settled, placed), drift);
-            EXPECT_LT(host::distance(settled, placed), 0.2f);
-            EXPECT_LT(drift, 0.05f);
-            EXPECT_FALSE(v->ArabaCalisiyorMu());
-        }
-    }
+    onEveryGround([&](const Vehicle& vehicle, Ground ground, host::Vec3 placed) {
+        frames(60); // down on its springs
+        const host::Vec3 settled = tr.position();
+        frames(3600);
+        const float drift = host::distance(tr.position(), settled);
+        std::printf("%-18s %-23s parked: %.3f m onto its springs, then drifts %.4f m in 60 s\n", vehicle.what,
+                    groundName(ground), host::distance(settled, placed), drift);
+        EXPECT_LT(host::distance(settled, placed), 0.2f);
+        EXPECT_LT(drift, 0.05f);
+        EXPECT_FALSE(v->ArabaCalisiyorMu());
+    });
 }
 
 TEST_F(Drive, GasDrivesTheBrakeStopsHardThenReversesAndNoInputSlowsToAStand) {

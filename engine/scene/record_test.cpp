@@ -33,9 +33,17 @@ struct RecordTest : SceneTest {
     }
 };
 
+// The objects the stops below name.
+const std::string kDepot = R"(  - name: Depot
+    components:
+      - type: Lamp
+    children:
+      - name: Gate
+)";
+
 // Two stops, the first with every field and the second with none but its place, then the
 // objects they name.
-const char* kBlock = R"(objects:
+const std::string kBlock = R"(objects:
   - name: Bus
     components:
       - type: Route
@@ -46,29 +54,19 @@ const char* kBlock = R"(objects:
             laps: 3
           - at: Depot
         limit: ~
-  - name: Depot
-    components:
-      - type: Lamp
-    children:
-      - name: Gate
-)";
+)" + kDepot;
 
 // The same in flow maps, which the scene reader hands to yaml-cpp.
-const char* kFlow = R"(objects:
+const std::string kFlow = R"(objects:
   - name: Bus
     components:
       - type: Route
         stops: [{at: Depot/Gate, lamp: Depot, wait: 2.5, laps: 3}, {at: Depot}]
         limit: ~
-  - name: Depot
-    components:
-      - type: Lamp
-    children:
-      - name: Gate
-)";
+)" + kDepot;
 
 TEST_F(RecordTest, EntriesBuildTheirValuesAndReferencesAndLeaveWhatTheyDoNotNameAsConstructed) {
-    for (const char* text : {kBlock, kFlow}) {
+    for (const std::string& text : {kBlock, kFlow}) {
         SCOPED_TRACE(text == kBlock ? "block maps" : "flow maps");
         world.clear();
         ASSERT_TRUE(load(text).ok());
