@@ -1,5 +1,6 @@
 // host::Body, host::Wheel and host::physics served by the current engine's physics service.
 #include <cmath>
+#include <type_traits>
 
 #include "engine/physics/install.h"
 #include "engine/scene/registry.h"
@@ -41,6 +42,26 @@ Resolved<PhysicsWheelComponent> wheel(host::Id id, const char* op = nullptr) {
     return resolve<PhysicsWheelComponent>(id, "physics wheel", op);
 }
 
+// What the physics world knows a rigid body or a wheel by.
+engine::physics::BodyId key(const RigidBodyComponent& c) {
+    return c.body;
+}
+engine::physics::WheelId key(const PhysicsWheelComponent& c) {
+    return c.wheel;
+}
+
+// One setting of a rigid body or a wheel through its handle: a read through an empty handle
+// answers `none`; a write through one changes nothing (resolving it with an operation named has
+// reported it).
+template <class T, class Key, class R>
+R read(const Resolved<T>& r, R (PhysicsWorld::*get)(Key) const, R none) {
+    return r ? (r.world().*get)(key(*r.component)) : none;
+}
+template <class T, class Key, class V>
+void write(const Resolved<T>& r, void (PhysicsWorld::*set)(Key, V), std::type_identity_t<V> value) {
+    if (r) (r.world().*set)(key(*r.component), value);
+}
+
 engine::physics::ForceMode mode(host::ForceMode m) {
     switch (m) {
     case host::ForceMode::Force:
@@ -70,58 +91,31 @@ namespace host {
 bool Body::empty() const { return !body(id); }
 Object Body::object() const { return engine::objectOf(body(id).component); }
 
-Vec3 Body::velocity() const {
-    auto b = body(id);
-    return b ? b.world().velocity(b.component->body) : Vec3{};
-}
+Vec3 Body::velocity() const { return read(body(id), &PhysicsWorld::velocity, Vec3{}); }
 void Body::setVelocity(Vec3 v) const {
-    if (auto b = body(id, "set a rigid body's velocity")) b.world().setVelocity(b.component->body, v);
+    write(body(id, "set a rigid body's velocity"), &PhysicsWorld::setVelocity, v);
 }
-Vec3 Body::angularVelocity() const {
-    auto b = body(id);
-    return b ? b.world().angularVelocity(b.component->body) : Vec3{};
-}
+Vec3 Body::angularVelocity() const { return read(body(id), &PhysicsWorld::angularVelocity, Vec3{}); }
 void Body::setAngularVelocity(Vec3 w) const {
-    if (auto b = body(id, "set a rigid body's angular velocity"))
-        b.world().setAngularVelocity(b.component->body, w);
+    write(body(id, "set a rigid body's angular velocity"), &PhysicsWorld::setAngularVelocity, w);
 }
-float Body::mass() const {
-    auto b = body(id);
-    return b ? b.world().mass(b.component->body) : 0.0f;
-}
-void Body::setMass(float kg) const {
-    if (auto b = body(id, "set a rigid body's mass")) b.world().setMass(b.component->body, kg);
-}
-bool Body::kinematic() const {
-    auto b = body(id);
-    return b && b.world().kinematic(b.component->body);
-}
+float Body::mass() const { return read(body(id), &PhysicsWorld::mass, 0.0f); }
+void Body::setMass(float kg) const { write(body(id, "set a rigid body's mass"), &PhysicsWorld::setMass, kg); }
+bool Body::kinematic() const { return read(body(id), &PhysicsWorld::kinematic, false); }
 void Body::setKinematic(bool on) const {
-    if (auto b = body(id, "make a rigid body kinematic")) b.world().setKinematic(b.component->body, on);
+    write(body(id, "make a rigid body kinematic"), &PhysicsWorld::setKinematic, on);
 }
-bool Body::detectCollisions() const {
-    auto b = body(id);
-    return b && b.world().detectCollisions(b.component->body);
-}
+bool Body::detectCollisions() const { return read(body(id), &PhysicsWorld::detectCollisions, false); }
 void Body::setDetectCollisions(bool on) const {
-    if (auto b = body(id, "switch a rigid body's collision detection"))
-        b.world().setDetectCollisions(b.component->body, on);
+    write(body(id, "switch a rigid body's collision detection"), &PhysicsWorld::setDetectCollisions, on);
 }
-Vec3 Body::centerOfMass() const {
-    auto b = body(id);
-    return b ? b.world().centerOfMass(b.component->body) : Vec3{};
-}
+Vec3 Body::centerOfMass() const { return read(body(id), &PhysicsWorld::centerOfMass, Vec3{}); }
 void Body::setCenterOfMass(Vec3 local) const {
-    if (auto b = body(id, "set a rigid body's centre of mass"))
-        b.world().setCenterOfMass(b.component->body, local);
+    write(body(id, "set a rigid body's centre of mass"), &PhysicsWorld::setCenterOfMass, local);
 }
-float Body::maxAngularVelocity() const {
-    auto b = body(id);
-    return b ? b.world().maxAngularVelocity(b.component->body) : 0.0f;
-}
+float Body::maxAngularVelocity() const { return read(body(id), &PhysicsWorld::maxAngularVelocity, 0.0f); }
 void Body::setMaxAngularVelocity(float w) const {
-    if (auto b = body(id, "set a rigid body's maximum angular velocity"))
-        b.world().setMaxAngularVelocity(b.component->body, w);
+    write(body(id, "set a rigid body's maximum angular velocity"), &PhysicsWorld::setMaxAngularVelocity, w);
 }
 void Body::addForce(Vec3 f, ForceMode m) const {
     if (auto b = body(id, "add a force to a rigid body")) b.world().addForce(b.component->body, f, mode(m));
@@ -143,26 +137,17 @@ void Body::addBlastForce(float force, Vec3 centre, float radius, float upwardsMo
 bool Wheel::empty() const { return !wheel(id); }
 Object Wheel::object() const { return engine::objectOf(wheel(id).component); }
 
-float Wheel::motorTorque() const {
-    auto w = wheel(id);
-    return w ? w.world().motorTorque(w.component->wheel) : 0.0f;
-}
+float Wheel::motorTorque() const { return read(wheel(id), &PhysicsWorld::motorTorque, 0.0f); }
 void Wheel::setMotorTorque(float nm) const {
-    if (auto w = wheel(id, "set a wheel's motor torque")) w.world().setMotorTorque(w.component->wheel, nm);
+    write(wheel(id, "set a wheel's motor torque"), &PhysicsWorld::setMotorTorque, nm);
 }
-float Wheel::brakeTorque() const {
-    auto w = wheel(id);
-    return w ? w.world().brakeTorque(w.component->wheel) : 0.0f;
-}
+float Wheel::brakeTorque() const { return read(wheel(id), &PhysicsWorld::brakeTorque, 0.0f); }
 void Wheel::setBrakeTorque(float nm) const {
-    if (auto w = wheel(id, "set a wheel's brake torque")) w.world().setBrakeTorque(w.component->wheel, nm);
+    write(wheel(id, "set a wheel's brake torque"), &PhysicsWorld::setBrakeTorque, nm);
 }
-float Wheel::steerAngle() const {
-    auto w = wheel(id);
-    return w ? w.world().steerAngle(w.component->wheel) : 0.0f;
-}
+float Wheel::steerAngle() const { return read(wheel(id), &PhysicsWorld::steerAngle, 0.0f); }
 void Wheel::setSteerAngle(float degrees) const {
-    if (auto w = wheel(id, "set a wheel's steer angle")) w.world().setSteerAngle(w.component->wheel, degrees);
+    write(wheel(id, "set a wheel's steer angle"), &PhysicsWorld::setSteerAngle, degrees);
 }
 float Wheel::dampingRate() const {
     auto w = wheel(id);
@@ -171,7 +156,7 @@ float Wheel::dampingRate() const {
                                                : w.component->dampingRate;
 }
 void Wheel::setDampingRate(float rate) const {
-    if (auto w = wheel(id, "set a wheel's damping rate")) w.world().setDampingRate(w.component->wheel, rate);
+    write(wheel(id, "set a wheel's damping rate"), &PhysicsWorld::setDampingRate, rate);
 }
 float Wheel::radius() const {
     auto w = wheel(id);
@@ -183,10 +168,7 @@ float Wheel::rpm() const {
     auto w = wheel(id);
     return w ? w.world().wheelSpin(w.component->wheel) * 60.0f / (2 * 3.14159265f) : 0.0f;
 }
-bool Wheel::grounded() const {
-    auto w = wheel(id);
-    return w && w.world().grounded(w.component->wheel);
-}
+bool Wheel::grounded() const { return read(wheel(id), &PhysicsWorld::grounded, false); }
 void Wheel::worldPose(Vec3& position, Quat& rotation) const {
     auto w = wheel(id, "read a wheel's pose");
     if (!w) return;
