@@ -19,10 +19,13 @@
 #include "host/audio.h"
 #include "host/physics.h"
 #include "host/services.h"
+#include "host/text.h"
 
 namespace engine::track {
 
 namespace {
+
+using host::text::decimal; // the numbers in the pieces' problem messages
 
 glm::vec3 g(host::Vec3 v) {
     return {v.x, v.y, v.z};
@@ -32,14 +35,6 @@ host::Vec3 h(glm::vec3 v) {
 }
 glm::vec4 g(host::Rgba c) {
     return {c.r, c.g, c.b, c.a};
-}
-
-std::string number(float v) {
-    std::string s = std::to_string(v);
-    while (s.size() > 1 && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
 }
 
 // The piece's world matrix (position, rotation and scale) and its inverse.
@@ -201,10 +196,10 @@ std::vector<host::FieldProblem> checkRoad(const RoadComponent& r) {
         out.push_back({"points", "the road has " + std::to_string(distinct) +
                                      " distinct point(s); give it at least two, or nothing is built"});
     if (!(r.width > 0))
-        out.push_back({"width", "width is " + number(r.width) + "; a road needs a width above 0, or nothing is built"});
+        out.push_back({"width", "width is " + decimal(r.width) + "; a road needs a width above 0, or nothing is built"});
     else if (r.width > 100)
-        out.push_back({"width", "width is " + number(r.width) + "; a road is at most 100 m wide, or nothing is built"});
-    if (!(r.step > 0)) out.push_back({"step", "step is " + number(r.step) + "; expected metres above 0"});
+        out.push_back({"width", "width is " + decimal(r.width) + "; a road is at most 100 m wide, or nothing is built"});
+    if (!(r.step > 0)) out.push_back({"step", "step is " + decimal(r.step) + "; expected metres above 0"});
     return out;
 }
 
@@ -378,8 +373,8 @@ std::vector<host::FieldProblem> checkHazard(const HazardComponent& hz) {
     if (hz.kind != "water" && hz.kind != "drop")
         out.push_back({"kind", "kind is '" + hz.kind + "'; expected water or drop"});
     if (!(hz.size.x > 0 && hz.size.y > 0))
-        out.push_back({"size", "size is [" + number(hz.size.x) + ", " + number(hz.size.y) + "]; expected both above 0"});
-    if (!(hz.depth > 0)) out.push_back({"depth", "depth is " + number(hz.depth) + "; expected metres above 0"});
+        out.push_back({"size", "size is [" + decimal(hz.size.x) + ", " + decimal(hz.size.y) + "]; expected both above 0"});
+    if (!(hz.depth > 0)) out.push_back({"depth", "depth is " + decimal(hz.depth) + "; expected metres above 0"});
     return out;
 }
 
@@ -466,9 +461,9 @@ void HazardComponent::onCreated() {
 
 std::vector<host::FieldProblem> checkRamp(const RampComponent& r) {
     std::vector<host::FieldProblem> out;
-    if (!(r.width > 0)) out.push_back({"width", "width is " + number(r.width) + "; expected metres above 0"});
-    if (!(r.length > 0)) out.push_back({"length", "length is " + number(r.length) + "; expected metres above 0"});
-    if (!(r.height > 0)) out.push_back({"height", "height is " + number(r.height) + "; expected metres above 0"});
+    if (!(r.width > 0)) out.push_back({"width", "width is " + decimal(r.width) + "; expected metres above 0"});
+    if (!(r.length > 0)) out.push_back({"length", "length is " + decimal(r.length) + "; expected metres above 0"});
+    if (!(r.height > 0)) out.push_back({"height", "height is " + decimal(r.height) + "; expected metres above 0"});
     return out;
 }
 
@@ -497,8 +492,8 @@ void RampComponent::onCreated() {
 
 std::vector<host::FieldProblem> checkGate(const GateComponent& gt) {
     std::vector<host::FieldProblem> out;
-    if (!(gt.width > 0)) out.push_back({"width", "width is " + number(gt.width) + "; expected metres above 0"});
-    if (!(gt.height > 0.5f)) out.push_back({"height", "height is " + number(gt.height) + "; expected above 0.5 m"});
+    if (!(gt.width > 0)) out.push_back({"width", "width is " + decimal(gt.width) + "; expected metres above 0"});
+    if (!(gt.height > 0.5f)) out.push_back({"height", "height is " + decimal(gt.height) + "; expected above 0.5 m"});
     return out;
 }
 
@@ -537,7 +532,7 @@ void GateComponent::onCreated() {
 std::vector<host::FieldProblem> checkBay(const ParkingBayComponent& b) {
     std::vector<host::FieldProblem> out;
     if (!(b.size.x > 0 && b.size.y > 0))
-        out.push_back({"size", "size is [" + number(b.size.x) + ", " + number(b.size.y) + "]; expected both above 0"});
+        out.push_back({"size", "size is [" + decimal(b.size.x) + ", " + decimal(b.size.y) + "]; expected both above 0"});
     return out;
 }
 
@@ -583,8 +578,8 @@ void ParkingBayComponent::onCreated() {
 
 std::vector<host::FieldProblem> checkFinish(const FinishGateComponent& f) {
     std::vector<host::FieldProblem> out;
-    if (!(f.width > 0)) out.push_back({"width", "width is " + number(f.width) + "; expected metres above 0"});
-    if (!(f.height > 1)) out.push_back({"height", "height is " + number(f.height) + "; expected above 1 m"});
+    if (!(f.width > 0)) out.push_back({"width", "width is " + decimal(f.width) + "; expected metres above 0"});
+    if (!(f.height > 1)) out.push_back({"height", "height is " + decimal(f.height) + "; expected above 1 m"});
     return out;
 }
 
@@ -630,7 +625,7 @@ std::vector<host::FieldProblem> checkScatter(const PropScatterComponent& p) {
     if (p.road.id().unset() && p.points.size() < 2)
         out.push_back({"points", "the path has " + std::to_string(p.points.size()) +
                                      " point(s) and no road is named; give a road or at least two points"});
-    if (!(p.spacing > 0)) out.push_back({"spacing", "spacing is " + number(p.spacing) + "; expected metres above 0"});
+    if (!(p.spacing > 0)) out.push_back({"spacing", "spacing is " + decimal(p.spacing) + "; expected metres above 0"});
     return out;
 }
 
