@@ -106,6 +106,16 @@ std::string didYouMean(std::string_view name, const std::vector<std::string_view
     return n.empty() ? std::string() : "; did you mean '" + n + "'?";
 }
 
+// The message for a field a map sets a second time, or empty the first time, which `seen` then
+// remembers with its line.
+template <class Field>
+std::string setTwice(std::vector<std::pair<const Field*, int>>& seen, const Field* field, int line) {
+    for (const auto& [earlier, first] : seen)
+        if (earlier == field) return "the field is set twice (first on line " + std::to_string(first) + ")";
+    seen.emplace_back(field, line);
+    return {};
+}
+
 const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                    "scale", "components", "children", "template", "set",      "with"};
 
@@ -656,15 +666,10 @@ void Builder::component(const DocNode& node, host::Id id, const std::string& pat
             error(s, lineOf(kv.first), "no such field" + didYouMean(key, names));
             continue;
         }
-        bool twice = false;
-        for (auto& [sf, line] : seen)
-            if (sf == field) {
-                error(s, lineOf(kv.first),
-                      "the field is set twice (first on line " + std::to_string(line) + ")");
-                twice = true;
-            }
-        if (twice) continue;
-        seen.emplace_back(field, lineOf(kv.first));
+        if (std::string twice = setTwice(seen, field, lineOf(kv.first)); !twice.empty()) {
+            error(s, lineOf(kv.first), twice);
+            continue;
+        }
         if (!settable(*field, s, lineOf(kv.first))) continue;
         s.info = field;
         assign(kv.second, *field->type, field->address(c), s);
@@ -987,23 +992,19 @@ void Builder::assignRecord(const DocNode& v, const host::FieldType& t, void* add
         const host::RecordFieldInfo* field = record.field(key);
         if (!field) {
             std::vector<std::string_view> names;
-            for (const auto& f : record.fields)
-                names.push_back(f.name);
             std::string all;
-            for (const auto& f : record.fields)
+            for (const auto& f : record.fields) {
+                names.push_back(f.name);
                 all += (all.empty() ? "" : ", ") + f.name;
+            }
             error(each, lineOf(kv.first),
                   "a " + record.name + " has no such field" + didYouMean(key, names) + "; it has " + all);
             continue;
         }
-        bool twice = false;
-        for (auto& [sf, line] : seen)
-            if (sf == field) {
-                error(each, lineOf(kv.first), "the field is set twice (first on line " + std::to_string(line) + ")");
-                twice = true;
-            }
-        if (twice) continue;
-        seen.emplace_back(field, lineOf(kv.first));
+        if (std::string twice = setTwice(seen, field, lineOf(kv.first)); !twice.empty()) {
+            error(each, lineOf(kv.first), twice);
+            continue;
+        }
         assign(kv.second, *field->type, field->address(addr), each);
     }
 }
