@@ -26,6 +26,7 @@
 
 #include "app/runner.h"
 #include "engine/core/engine.h"
+#include "engine/core/test_engine.h"
 #include "host/host.h"
 
 namespace app::testing {
@@ -151,14 +152,12 @@ class Game {
     // with no scene loaded.
     engine::Engine& start() {
         engine_.reset();
-        engine::EngineOptions o;
-        if (scratch_) o.assets = assets(); // else the engine finds the real ones from the build
-        if (options_.dataFolder)
+        // Without a scratch folder the engine finds the real assets from the build.
+        engine::EngineOptions o = engine::testing::quietOptions(scratch_ ? assets() : fs::path());
+        if (options_.dataFolder) {
+            o.memoryStore = false;
             o.dataDir = data();
-        else
-            o.memoryStore = true;
-        o.echoLog = false;
-        o.keepLog = true;
+        }
         if (options_.quality) o.quality = *options_.quality;
         o.editMode = options_.editMode;
         o.deviceLanguage = options_.deviceLanguage;
